@@ -1,0 +1,73 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace zf {
+
+/// The balance registry: every number that tunes difficulty and economy from outside the code
+/// (per-wave zombie counts and multipliers, plank health, shop prices), read once per run from the
+/// text resource "balancesettings-new" and kept for the whole run. Static only, main thread only.
+///
+/// File layout (root element "Balance"; only its direct children are read, by name):
+///   <wave id="N"> <moneyMultiplier>f</moneyMultiplier> <damageMultiplier>f</damageMultiplier>
+///                 <healthMultiplier>f</healthMultiplier>
+///                 <zombies><zombie type="0..2" count="n"/>...</zombies> </wave>
+///   <plank> <plankHealth>n</plankHealth> </plank>               (the last plank wins)
+///   <item id="N"> <priceItem>n</priceItem> <priceUnit>n</priceUnit> </item>
+/// Records with the same id are all kept; lookups answer with the last one.
+class BalanceSettings {
+public:
+    struct Wave {
+        int32_t id = 0;
+        float moneyMultiplier = 0.0f;  ///< factor on money per kill
+        float damageMultiplier = 0.0f; ///< factor on zombie damage
+        float healthMultiplier = 0.0f; ///< factor on zombie and plank health
+        std::array<int32_t, 3> zombies{}; ///< zombies per type 0, 1, 2 (spawn level 1, 2, 3)
+    };
+
+    struct Item {
+        int32_t id = 0;        ///< catalogue item id
+        int32_t priceItem = 0; ///< price of the item itself
+        int32_t priceUnit = 0; ///< price of one magazine (firearm) or one piece (usable item)
+    };
+
+    static std::vector<Wave> waves;  ///< in file order
+    static std::vector<Item> items;  ///< in file order
+    static int32_t plankHealth;      ///< health of one plank before multipliers; 0 until read
+    static pugi::xml_document xmlDoc; ///< the parsed balance file (kept after loading)
+    static std::string textXml;       ///< the balance file's text
+    static std::string fileName;      ///< resource name, "balancesettings-new"
+
+    /// Loads and reads the balance file. False (with an error logged) when the resource is
+    /// missing, is not well-formed, holds no document or has a bad record; records read before a
+    /// bad record stay.
+    static bool GetSettings();
+    /// Parses the resource text into xmlDoc; true when the document has content.
+    static bool LoadXML();
+    /// Appends the document's records to waves and items and sets plankHealth. Stops at the first
+    /// bad record (logged) and answers false; true when the whole document was read.
+    static bool ReadXML();
+
+    /// Zombies of `type` (0..2) in wave `index`; 0 with an error logged when there is no such wave
+    /// or type.
+    static int32_t GetZombiesSettings(int32_t index, int32_t type);
+    /// Wave `index`'s money (type 0), damage (1) or health (2) multiplier; 0 for an unknown wave,
+    /// 1 for any other type.
+    static float GetMultiplierSettings(int32_t index, int32_t type);
+    /// Item `index`'s item price (type 0) or unit price (1); 0 for an unknown item, 1 for any
+    /// other type.
+    static int32_t GetItemsSettings(int32_t index, int32_t type);
+
+    /// Back to the state at program start (empty lists, plank health 0, no document).
+    static void Reset();
+
+private:
+    enum class LoadOutcome { Loaded, NoDocument, Fault };
+    static LoadOutcome LoadDocument();
+};
+
+} // namespace zf
