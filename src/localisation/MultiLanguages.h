@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zf {
+
+/// Every user-facing text that the game composes or sets at run time, in eight languages.
+/// Static only, main thread only.
+///
+/// `Language` holds the code of the current language. Each text property (one static function per
+/// key, named after the key) picks its text from one constant table every time it is read, so a
+/// change of language shows up in every text read after it. A code that is none of the eight gives
+/// the English text. Texts that a number or price follows ("Wave", then ": 3") carry no trailing
+/// punctuation or space; the caller adds the separator.
+///
+/// Fixed labels and pictures of the screens are not in here; they carry their own English/Chinese
+/// variants and follow the two-language setting.
+class MultiLanguages {
+public:
+    MultiLanguages() = delete;
+
+    /// Code of the current language; "en" when the program starts.
+    static std::string Language;
+
+    static constexpr std::string_view English = "en";
+    static constexpr std::string_view Russian = "ru";
+    static constexpr std::string_view Spanish = "es";
+    static constexpr std::string_view Deutsch = "de";
+    static constexpr std::string_view Portugal = "pt";
+    static constexpr std::string_view Korean = "kr";
+    static constexpr std::string_view Japanese = "jp";
+    static constexpr std::string_view Chinese = "cn";
+
+    /// Number of languages; positions run 0 to LanguageCount - 1.
+    static constexpr int32_t LanguageCount = 8;
+
+    /// Sets `Language` to the code at `language`, the position saved under the "Language"
+    /// preference and shown in the settings drop-down (0 "en", 1 "ru", 2 "es", 3 "de", 4 "pt",
+    /// 5 "kr", 6 "jp", 7 "cn"). Any other value sets "en".
+    static void SetLanguage(int32_t language);
+    /// Position of the current code; 0 when it is none of the eight.
+    static int32_t GetLanguage();
+    /// A new list of the eight display names in position order ("English" ... "中文").
+    static std::vector<std::string> GetLanguages();
+
+    /// Text of `key` (a property name such as "SCORE") in the current language, English for an
+    /// unknown code; empty for an unknown key. For code that holds the key as data.
+    static std::string Text(std::string_view key);
+    /// All text keys in declaration order.
+    static std::span<const std::string_view> Keys();
+
+    // Text properties, in declaration order.
+    static std::string START_GAME();
+    static std::string SETTINGS();
+    static std::string MORE_GAMES();
+    static std::string EXIT();
+    static std::string QUALITY();
+    static std::string LANGUAGE();
+    static std::string INVENTORY();
+    static std::string SHOP();
+    static std::string CLOSE();
+    static std::string PAUSE();              ///< in-game menu title
+    static std::string RESUME();             ///< in-game menu
+    static std::string MAIN_MENU();          ///< in-game menu
+    static std::string RESTART_GAME();       ///< modal window
+    static std::string START_MESSAGE();      ///< wave cycle message
+    static std::string SPAWN_MESSAGE();      ///< wave cycle message
+    static std::string SHOP_MESSAGE();       ///< message when a wave ends
+    static std::string GAME_OVER_MESSAGE();  ///< modal window when the player dies
+    static std::string SKIP();               ///< tutorial panel
+    static std::string TUTORIAL();           ///< tutorial panel header
+    static std::string INTERNET_MESSAGE();
+    static std::string ERROR_MESSAGE();
+    static std::string ERROR_SERVER();       ///< first setup, balance file unreadable
+    static std::string GAME_TUTORIAL_1();    ///< tutorial stages 1 to 6
+    static std::string GAME_TUTORIAL_2();
+    static std::string GAME_TUTORIAL_3();
+    static std::string GAME_TUTORIAL_4();
+    static std::string GAME_TUTORIAL_5();
+    static std::string GAME_TUTORIAL_6();
+    static std::string LEVEL_SHOP_MESSAGE(); ///< followed by " $" or " ", the price and "?"
+    static std::string YES();                ///< level shop window
+    static std::string NO();                 ///< level shop window
+    static std::string ZOMBIES();            ///< HUD counter, followed by ": " and the number
+    static std::string ZOMBIE_COUNT();       ///< kill count, followed by ": " and the number
+    static std::string SCORE();              ///< followed by ": " and the number
+    static std::string CURRENT_WAVE();       ///< followed by ": " and the wave number
+    static std::string RECOVERY();           ///< modal window
+    static std::string SCORE_TABLE();
+    static std::string RATE_US();            ///< rating window
+    static std::string RATE_YES();           ///< rating window
+    static std::string RATE_LATER();         ///< rating window
+};
+
+} // namespace zf
