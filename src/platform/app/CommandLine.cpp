@@ -1,0 +1,70 @@
+#include "platform/app/CommandLine.h"
+
+#include <charconv>
+
+namespace zf {
+
+const char* CommandLine::usage() {
+    return "usage: zedfence [--headless] [--frames N] [--scene NAME] [--assets DIR] [--data-dir DIR]\n"
+           "                [--seed N] [--dump FILE]\n"
+           "  --headless      no window and no audio device\n"
+           "  --frames N      stop after N frames\n"
+           "  --scene NAME    start scene (default Startup)\n"
+           "  --assets DIR    another asset folder\n"
+           "  --data-dir DIR  another save folder\n"
+           "  --seed N        seed of the random source\n"
+           "  --dump FILE     at exit, write the loaded scenes as JSON\n";
+}
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+} // namespace
+
+std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine c;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") c.headless = true;
+        else if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, c.frames) || c.frames < 0) {
+                error = "--frames needs a whole number of at least 0, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, c.seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--scene") {
+            if (!value(c.scene)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(c.assets)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(c.dataDir)) return std::nullopt;
+        } else if (a == "--dump") {
+            if (!value(c.dump)) return std::nullopt;
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return c;
+}
+
+} // namespace zf

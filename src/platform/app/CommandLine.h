@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zf {
+
+/// The game's command line, for automation and level designers.
+struct CommandLine {
+    bool headless = false;
+    int64_t frames = -1;          ///< stop after this many frames; -1 runs until closed
+    std::string scene = "Startup";
+    std::string assets;           ///< another asset folder
+    std::string dataDir;          ///< another save folder
+    uint32_t seed = 1;
+    std::string dump;             ///< at exit, the loaded scenes as JSON
+    bool help = false;
+
+    /// Parses arguments; nullopt and a message in error for a bad command line.
+    static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};
+
+} // namespace zf

@@ -1,0 +1,47 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace zf {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_; }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!owner_ || !owner_->activeInHierarchy() || destroyed_) return;
+    if (enabled && !enabledCalled_) {
+        enabledCalled_ = true;
+        onEnable();
+        if (!started_) world().pendingStart_.push_back(this);
+    } else if (!enabled && enabledCalled_) {
+        enabledCalled_ = false;
+        onDisable();
+    }
+}
+
+RoutineId Component::startRoutine(Routine routine) {
+    if (!owner_ || !owner_->activeInHierarchy() || destroyed_) {
+        Log::error(std::string("a timed sequence cannot start on the inactive object \"") +
+                   (owner_ ? owner_->path() : std::string("?")) + "\"; activate it first");
+        return 0;
+    }
+    return world().routines().start(this, std::move(routine));
+}
+
+void Component::stopRoutine(RoutineId id) {
+    if (owner_) world().routines().stop(id);
+}
+
+void Component::stopAllRoutines() {
+    if (owner_) world().routines().stopAllOf(this);
+}
+
+} // namespace zf

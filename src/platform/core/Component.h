@@ -1,0 +1,92 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Routine.h"
+
+namespace zf {
+
+class Collider;
+class FieldVisitor;
+class GameObject;
+class Transform;
+class World;
+struct Collision;
+
+/// Behaviour attached to a game object. The World calls the steps in the frame order:
+/// awake (creation: when the object is first active in a scene), onEnable, start (before the
+/// first frame step), fixedUpdate (each 0.02 s physics step), update, lateUpdate, onDisable,
+/// onDestroy (when the object is removed at the end of a frame).
+///
+/// Every concrete component puts ZF_COMPONENT(ClassName) first in its class body and registers
+/// itself in its source file with ZF_REGISTER_COMPONENT(ClassName), so scene files can name it.
+class Component {
+public:
+    virtual ~Component();
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    /// The name this component has in scene files.
+    virtual const char* typeName() const = 0;
+    /// A copy for a template copy; references are remapped by the World afterwards.
+    virtual std::unique_ptr<Component> clone() const = 0;
+    /// Declares every field a scene file may set, by its game name; used by the loader,
+    /// the scene dump and template copies.
+    virtual void declareFields(FieldVisitor& fields) {}
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    virtual void onTriggerEnter(Collider& other) {}
+    virtual void onTriggerStay(Collider& other) {}
+    virtual void onTriggerExit(Collider& other) {}
+    virtual void onCollisionEnter(const Collision& collision) {}
+
+    /// Starts a timed sequence owned by this component: it runs at once up to its first wait and
+    /// stops when the component is removed or its object deactivated.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+protected:
+    Component() = default;
+    Component(const Component& other) : enabled_(other.enabled_) {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // onEnable ran and onDisable has not
+    bool destroyed_ = false;
+};
+
+} // namespace zf
+
+/// Names a component type for scene files and gives it its copy for template copies.
+#define ZF_COMPONENT(Type)                                                                    \
+public:                                                                                       \
+    static constexpr const char* kTypeName = #Type;                                           \
+    const char* typeName() const override { return kTypeName; }                               \
+    std::unique_ptr<::zf::Component> clone() const override { return std::make_unique<Type>(*this); }
+
+/// Registers a component type under its class name so scene files can create it.
+#define ZF_REGISTER_COMPONENT(Type)                                                           \
+    static const bool zfRegistered_##Type [[maybe_unused]] =                                  \
+        ::zf::ComponentRegistry::add(#Type, [] { return std::unique_ptr<::zf::Component>(std::make_unique<Type>()); })

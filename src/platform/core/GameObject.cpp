@@ -1,0 +1,35 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
+
+namespace zf {
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    world_->onActiveChanged(*this, activeInHierarchy_);
+}
+
+Component& GameObject::addComponent(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    world_->registerComponent(c);
+    return c;
+}
+
+std::string GameObject::path() const {
+    std::string p = name;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
+    return p;
+}
+
+void GameObject::onParentChanged() { world_->onActiveChanged(*this, activeInHierarchy_); }
+
+} // namespace zf

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+#include "platform/core/Math.h"
+
+namespace zf {
+
+/// The game's one random source. Integer ranges include the lower and exclude the upper bound
+/// (equal bounds give the bound); float ranges may give either bound. Seedable for repeatable runs.
+class Random {
+public:
+    explicit Random(uint32_t seed = 5489u) : engine_(seed) {}
+    void seed(uint32_t s) { engine_.seed(s); }
+
+    int range(int minInclusive, int maxExclusive);
+    float range(float minInclusive, float maxInclusive);
+    /// 0..1, both included.
+    float value() { return range(0.0f, 1.0f); }
+    Vec3 insideUnitSphere();
+    Vec2 insideUnitCircle();
+    Vec3 onUnitSphere();
+
+private:
+    std::mt19937 engine_;
+};
+
+} // namespace zf

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace zf {
+
+class World;
+class Scene;
+class GameObject;
+
+/// An engine service stepped by the frame loop (physics, navigation, animation, rendering).
+/// Systems are made on first use through World::system<T>() and live as long as the World.
+class System {
+public:
+    virtual ~System() = default;
+    /// Lower runs first within each step.
+    virtual int order() const { return 0; }
+    /// After the components' physics steps, once per fixed step.
+    virtual void fixedStep() {}
+    /// After the components' frame steps.
+    virtual void afterUpdate() {}
+    /// After the components' late steps (rendering).
+    virtual void lateStep() {}
+    /// After a scene became live (its objects awake).
+    virtual void onSceneLoaded(Scene&) {}
+    /// Before a scene's objects are removed.
+    virtual void onSceneUnloading(Scene&) {}
+};
+
+} // namespace zf

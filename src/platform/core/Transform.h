@@ -1,0 +1,91 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace zf {
+
+class GameObject;
+
+/// Position, rotation and scale of a game object relative to its parent, and the hierarchy.
+/// World values are derived from the local ones and cached until something above changes.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    // Hierarchy
+    Transform* parent() const { return parent_; }
+    /// Re-parents; with worldPositionStays the world placement is kept, otherwise the local one.
+    void setParent(Transform* newParent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int index) const { return children_.at(static_cast<size_t>(index)); }
+    /// Descendant by a "/"-separated path of names, relative to this transform (nullptr if absent).
+    Transform* find(std::string_view path) const;
+    /// Deep search of the whole subtree by name (this transform included).
+    Transform* findDeep(std::string_view name);
+    Transform& root();
+    bool isChildOf(const Transform& ancestor) const;
+    int siblingIndex() const;
+
+    // Local placement
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
+
+    // World placement
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
+    Vec3 lossyScale() const;
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+
+    void translate(const Vec3& worldOffset) { setPosition(position() + worldOffset); }
+    /// Rotates by Euler angles in degrees about the local axes.
+    void rotate(const Vec3& degrees) { setLocalRotation(localRotation_ * quatFromEuler(degrees)); }
+    void lookAt(const Vec3& target, const Vec3& up = kUp);
+
+    /// Grows whenever this transform's world placement may have changed; for systems that mirror it.
+    uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void markDirty();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    mutable Mat4 world_{1.0f};
+    mutable bool dirty_ = true;
+    uint64_t version_ = 0;
+};
+
+} // namespace zf

@@ -1,0 +1,566 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Log.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/SceneFile.h"
+#include "platform/services/UserFolders.h"
+
+namespace zf {
+namespace {
+World* g_current = nullptr;
+
+/// Points references of copied components at the copies of the objects they named.
+class RemapVisitor final : public FieldVisitor {
+public:
+    RemapVisitor(const std::unordered_map<GameObject*, GameObject*>& objects,
+                 const std::unordered_map<Component*, Component*>& components)
+        : objects_(objects), components_(components) {}
+    void field(const char*, bool&) override {}
+    void field(const char*, int32_t&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char*, GameObject*& v) override {
+        if (auto it = objects_.find(v); it != objects_.end()) v = it->second;
+    }
+    void componentRef(const char*, const ComponentRefAccess& a) override {
+        if (auto it = components_.find(a.get()); it != components_.end()) a.set(it->second);
+    }
+    void record(const char*, const std::function<void(FieldVisitor&)>& body) override { body(*this); }
+    void list(const char*, const ListAccess& a) override {
+        for (size_t i = 0, n = a.size(); i < n; ++i) a.element(i, *this);
+    }
+
+private:
+    const std::unordered_map<GameObject*, GameObject*>& objects_;
+    const std::unordered_map<Component*, Component*>& components_;
+};
+/// Clears references to objects and components that are being removed, so that a declared
+/// reference never points at a removed object (it reads as "none" instead).
+class ClearRemovedVisitor final : public FieldVisitor {
+public:
+    explicit ClearRemovedVisitor(const std::unordered_set<GameObject*>& gone) : gone_(gone) {}
+    void field(const char*, bool&) override {}
+    void field(const char*, int32_t&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char*, GameObject*& v) override {
+        if (v && gone_.count(v)) v = nullptr;
+    }
+    void componentRef(const char*, const ComponentRefAccess& a) override {
+        Component* c = a.get();
+        if (c && gone_.count(&c->gameObject())) a.set(nullptr);
+    }
+    void record(const char*, const std::function<void(FieldVisitor&)>& body) override { body(*this); }
+    void list(const char*, const ListAccess& a) override {
+        for (size_t i = 0, n = a.size(); i < n; ++i) a.element(i, *this);
+    }
+
+private:
+    const std::unordered_set<GameObject*>& gone_;
+};
+} // namespace
+
+World::World(WorldOptions options)
+    : options_(std::move(options)), random_(options_.seed), routines_(clock_),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", Scene::Kind::Persistent)),
+      templates_(std::make_unique<Scene>("Templates", Scene::Kind::Templates)) {
+    persistent_->live_ = true;
+    previous_ = g_current;
+    g_current = this;
+}
+
+World::~World() {
+    // Remove every object while the systems they registered with still exist.
+    for (auto* scenes : {&scenes_})
+        for (auto& s : *scenes)
+            for (auto& o : s->objects_) destroy(*o);
+    for (auto& o : persistent_->objects_) destroy(*o);
+    flushDestroyed();
+    scenes_.clear();
+    persistent_.reset();
+    templates_.reset();
+    systems_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+World* World::current() { return g_current; }
+
+Preferences& World::preferences() {
+    if (!preferences_) {
+        const auto dir = options_.dataDir.empty() ? UserFolders::dataDir() : options_.dataDir;
+        preferences_ = std::make_unique<Preferences>(dir / "preferences.db");
+    }
+    return *preferences_;
+}
+
+System& World::addSystem(std::unique_ptr<System> system) {
+    System& s = *system;
+    systems_.push_back(std::move(system));
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+    return s;
+}
+
+// ---- Frame loop ---------------------------------------------------------------------------
+
+void World::step(float realDelta) {
+    World* saved = g_current;
+    g_current = this;
+    if (inputPoller_) inputPoller_();
+
+    const int fixedSteps = clock_.beginFrame(realDelta);
+    for (int i = 0; i < fixedSteps; ++i) {
+        clock_.beginFixedStep();
+        for (size_t k = 0, n = components_.size(); k < n; ++k) {
+            Component* c = components_[k];
+            if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        }
+        for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->fixedStep();
+        clock_.endFixedStep();
+    }
+
+    runStarts();
+    for (size_t k = 0, n = components_.size(); k < n; ++k) {
+        Component* c = components_[k];
+        if (c->started_ && c->isActiveAndEnabled()) c->update();
+    }
+    for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->afterUpdate();
+
+    routines_.resumeTimed();
+
+    for (size_t k = 0, n = components_.size(); k < n; ++k) {
+        Component* c = components_[k];
+        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+    }
+    for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->lateStep();
+
+    routines_.resumeEndOfFrame();
+    finishFrame();
+    g_current = saved;
+}
+
+void World::runStarts() {
+    std::vector<Component*> due;
+    due.swap(pendingStart_);
+    for (Component* c : due) {
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) continue; // starts when it is first enabled
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void World::finishFrame() {
+    const double now = clock_.time();
+    for (size_t i = 0; i < delayedDestroy_.size();) {
+        if (delayedDestroy_[i].first <= now + 1e-9) {
+            GameObject* o = delayedDestroy_[i].second;
+            delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
+            destroy(*o);
+        } else {
+            ++i;
+        }
+    }
+    flushDestroyed();
+
+    if (pendingAsync_ && clock_.frameCount() >= asyncReadyFrame_) {
+        auto load = std::move(pendingAsync_);
+        pendingAsync_.reset();
+        load->failed = !loadNamed(load->sceneName);
+        load->progress = 1;
+        load->isDone = true;
+    }
+    if (!pendingLoad_.empty()) {
+        const std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        loadNamed(name);
+    }
+}
+
+// ---- Scenes -------------------------------------------------------------------------------
+
+Scene& World::activeScene() {
+    if (scenes_.empty()) createScene("Untitled");
+    return *scenes_.back();
+}
+
+std::vector<Scene*> World::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_) out.push_back(s.get());
+    out.push_back(persistent_.get());
+    return out;
+}
+
+Scene& World::createScene(std::string name) {
+    auto scene = std::make_unique<Scene>(std::move(name));
+    scene->live_ = true;
+    scenes_.push_back(std::move(scene));
+    return *scenes_.back();
+}
+
+void World::loadScene(std::string name) { pendingLoad_ = std::move(name); }
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->sceneName = std::move(name);
+    load->progress = 0.5f;
+    pendingAsync_ = load;
+    asyncReadyFrame_ = clock_.frameCount() + 1;
+    return load;
+}
+
+bool World::loadSceneNow(const std::string& name) { return loadNamed(name); }
+
+bool World::loadNamed(const std::string& name) {
+    std::unique_ptr<Scene> scene = SceneFile::loadScene(*this, name);
+    if (!scene) {
+        Log::error("scene \"" + name + "\" could not be loaded; the current scene stays");
+        return false;
+    }
+    replaceScenes(std::move(scene));
+    return true;
+}
+
+void World::unloadRegularScenes() {
+    for (auto& s : scenes_) {
+        for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->onSceneUnloading(*s);
+        for (auto& o : s->objects_)
+            if (!o->destroyRequested_) destroy(*o);
+    }
+    flushDestroyed();
+    scenes_.clear();
+}
+
+void World::replaceScenes(std::unique_ptr<Scene> scene) {
+    World* saved = g_current;
+    g_current = this;
+    unloadRegularScenes();
+    Scene& s = *scene;
+    scenes_.push_back(std::move(scene));
+    s.live_ = true;
+    // Every object's active state first, then the creation steps in file order.
+    std::vector<GameObject*> order;
+    for (auto& o : s.objects_) order.push_back(o.get());
+    for (GameObject* o : order) {
+        Transform* p = o->transform().parent();
+        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    }
+    for (GameObject* o : order)
+        for (auto& c : o->components_) components_.push_back(c.get());
+    for (GameObject* o : order)
+        if (o->activeInHierarchy_ && !o->destroyRequested_) activate(*o);
+    for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->onSceneLoaded(s);
+    g_current = saved;
+}
+
+GameObject* World::findTemplate(const std::string& name) {
+    for (auto& [n, o] : templateIndex_)
+        if (n == name) return o;
+    GameObject* root = SceneFile::loadTemplate(*this, name);
+    if (root) templateIndex_.emplace_back(name, root);
+    return root;
+}
+
+void World::addTemplate(const std::string& name, GameObject& root) { templateIndex_.emplace_back(name, &root); }
+
+// ---- Objects ------------------------------------------------------------------------------
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+    Scene& scene = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : activeScene();
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *obj;
+    o.scene_ = &scene;
+    o.isTemplate_ = scene.kind() == Scene::Kind::Templates;
+    scene.objects_.push_back(std::move(obj));
+    if (parent) {
+        o.transform_.parent_ = parent;
+        parent->children_.push_back(&o.transform_);
+    }
+    o.activeInHierarchy_ = scene.live() && (!parent || parent->gameObject().activeInHierarchy_);
+    return o;
+}
+
+GameObject& World::createStaged(Scene& scene, std::string name) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *obj;
+    o.scene_ = &scene;
+    o.isTemplate_ = scene.kind() == Scene::Kind::Templates;
+    o.activeInHierarchy_ = false;
+    scene.objects_.push_back(std::move(obj));
+    return o;
+}
+
+void World::registerComponent(Component& c) {
+    GameObject& o = *c.owner_;
+    if (!o.scene_ || !o.scene_->live()) return; // registered when its scene goes live
+    components_.push_back(&c);
+    if (!o.activeInHierarchy_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    if (c.enabled_ && !c.enabledCalled_ && o.activeInHierarchy_) {
+        c.enabledCalled_ = true;
+        c.onEnable();
+    }
+    if (!c.started_) pendingStart_.push_back(&c);
+}
+
+void World::activate(GameObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.activeInHierarchy_) return; // an awake step switched its own object off
+        Component* c = o.components_[i].get();
+        if (c->destroyed_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        if (c->enabled_ && !c->enabledCalled_ && o.activeInHierarchy_) {
+            c->enabledCalled_ = true;
+            c->onEnable();
+        }
+        if (!c->started_) pendingStart_.push_back(c);
+    }
+}
+
+void World::deactivate(GameObject& o) {
+    for (auto& cp : o.components_) {
+        Component* c = cp.get();
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->onDisable();
+        }
+        routines_.stopAllOf(c);
+    }
+}
+
+void World::collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform_.children_) collectSubtree(c->gameObject(), out);
+}
+
+void World::onActiveChanged(GameObject& root, bool) {
+    if (!root.scene_ || !root.scene_->live()) return;
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    std::vector<std::pair<GameObject*, bool>> changes;
+    for (GameObject* o : subtree) {
+        Transform* p = o->transform_.parent_;
+        const bool now = o->activeSelf_ && !o->isTemplate_ && (!p || p->gameObject().activeInHierarchy_);
+        if (now != o->activeInHierarchy_) {
+            o->activeInHierarchy_ = now;
+            changes.emplace_back(o, now);
+        }
+    }
+    for (auto& [o, now] : changes) {
+        if (o->destroyRequested_ && now) continue;
+        if (now) activate(*o);
+        else deactivate(*o);
+    }
+}
+
+GameObject& World::instantiate(GameObject& original, Transform* parent) {
+    Scene& scene = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : activeScene();
+    return copyTree(original, scene, parent);
+}
+
+GameObject& World::instantiateStaged(GameObject& original, Scene& scene, Transform* parent) {
+    return copyTree(original, scene, parent);
+}
+
+GameObject& World::copyTree(GameObject& original, Scene& scene, Transform* parent) {
+    std::vector<GameObject*> source;
+    collectSubtree(original, source);
+    std::unordered_map<GameObject*, GameObject*> objMap;
+    std::unordered_map<Component*, Component*> compMap;
+
+    std::vector<GameObject*> copies;
+    for (GameObject* src : source) {
+        GameObject& copy = createStaged(scene, src->name);
+        copy.isTemplate_ = false;
+        copy.tag = src->tag;
+        copy.layer = src->layer;
+        copy.isStatic = src->isStatic;
+        copy.activeSelf_ = src->activeSelf_;
+        copy.transform_.localPosition_ = src->transform_.localPosition_;
+        copy.transform_.localRotation_ = src->transform_.localRotation_;
+        copy.transform_.localScale_ = src->transform_.localScale_;
+        if (src != &original) {
+            Transform* p = &objMap.at(&src->transform_.parent_->gameObject())->transform_;
+            copy.transform_.parent_ = p;
+            p->children_.push_back(&copy.transform_);
+        }
+        for (auto& c : src->components_) {
+            std::unique_ptr<Component> cc = c->clone();
+            cc->owner_ = &copy;
+            compMap[c.get()] = cc.get();
+            copy.components_.push_back(std::move(cc));
+        }
+        objMap[src] = &copy;
+        copies.push_back(&copy);
+    }
+    RemapVisitor remap(objMap, compMap);
+    for (GameObject* copy : copies)
+        for (auto& c : copy->components_) c->declareFields(remap);
+
+    GameObject& root = *copies.front();
+    if (parent) {
+        root.transform_.parent_ = parent;
+        parent->children_.push_back(&root.transform_);
+    }
+    root.transform_.markDirty();
+    if (!scene.live()) return root;
+    for (GameObject* o : copies) {
+        Transform* p = o->transform_.parent_;
+        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    }
+    for (GameObject* o : copies)
+        for (auto& c : o->components_) components_.push_back(c.get());
+    for (GameObject* o : copies)
+        if (o->activeInHierarchy_) activate(*o);
+    return root;
+}
+
+GameObject& World::instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+    // Place the copy before its creation steps run, as they may read where they are.
+    const bool wasActive = original.activeSelf_;
+    original.activeSelf_ = false;
+    GameObject& copy = instantiate(original, parent);
+    original.activeSelf_ = wasActive;
+    copy.transform_.setPositionAndRotation(position, rotation);
+    copy.activeSelf_ = false;
+    copy.setActive(wasActive);
+    return copy;
+}
+
+void World::destroy(GameObject& object, float delaySeconds) {
+    if (object.destroyRequested_) return;
+    if (delaySeconds > 0) {
+        delayedDestroy_.emplace_back(clock_.time() + delaySeconds, &object);
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    for (GameObject* o : subtree) o->destroyRequested_ = true;
+    destroyQueue_.push_back(&object);
+}
+
+void World::flushDestroyed() {
+    while (!destroyQueue_.empty()) {
+        std::vector<GameObject*> roots;
+        roots.swap(destroyQueue_);
+        std::vector<GameObject*> all;
+        for (GameObject* r : roots) collectSubtree(*r, all);
+        for (GameObject* o : all)
+            if (o->activeInHierarchy_) {
+                o->activeInHierarchy_ = false;
+                deactivate(*o);
+            }
+        for (GameObject* o : all)
+            for (auto& c : o->components_) {
+                routines_.stopAllOf(c.get());
+                if (c->awoken_ && !c->destroyed_) c->onDestroy();
+                c->destroyed_ = true;
+            }
+        std::unordered_set<GameObject*> gone(all.begin(), all.end());
+        ClearRemovedVisitor clear(gone);
+        for (Component* c : components_)
+            if (!c->destroyed_) c->declareFields(clear);
+        for (GameObject* r : roots) {
+            if (Transform* p = r->transform_.parent_; p && !gone.count(&p->gameObject())) {
+                auto& sib = p->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), &r->transform_), sib.end());
+            }
+        }
+        components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                         [](Component* c) { return c->destroyed_; }),
+                          components_.end());
+        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                           [](Component* c) { return c->destroyed_; }),
+                            pendingStart_.end());
+        delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
+                                             [&](auto& d) { return gone.count(d.second) > 0; }),
+                              delayedDestroy_.end());
+        templateIndex_.erase(std::remove_if(templateIndex_.begin(), templateIndex_.end(),
+                                            [&](auto& t) { return gone.count(t.second) > 0; }),
+                             templateIndex_.end());
+        for (Scene* s : {persistent_.get(), templates_.get()}) {
+            if (!s) continue;
+            auto& v = s->objects_;
+            v.erase(std::remove_if(v.begin(), v.end(), [&](auto& o) { return gone.count(o.get()) > 0; }), v.end());
+        }
+        for (auto& s : scenes_) {
+            auto& v = s->objects_;
+            v.erase(std::remove_if(v.begin(), v.end(), [&](auto& o) { return gone.count(o.get()) > 0; }), v.end());
+        }
+    }
+}
+
+void World::moveToScene(GameObject& root, Scene& target) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    Scene* from = root.scene_;
+    if (!from || from == &target) return;
+    for (GameObject* o : subtree) {
+        auto& v = from->objects_;
+        auto it = std::find_if(v.begin(), v.end(), [o](auto& p) { return p.get() == o; });
+        if (it == v.end()) continue;
+        target.objects_.push_back(std::move(*it));
+        v.erase(it);
+        o->scene_ = &target;
+    }
+}
+
+void World::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform_.root().gameObject();
+    moveToScene(root, *persistent_);
+}
+
+GameObject* World::find(std::string_view name) const {
+    const bool isPath = name.find('/') != std::string_view::npos;
+    for (Scene* s : loadedScenes()) {
+        if (isPath) {
+            GameObject* o = s->findByPath(std::string(name));
+            if (o && o->activeInHierarchy_ && !o->destroyRequested_) return o;
+            continue;
+        }
+        for (auto& o : s->objects_)
+            if (o->activeInHierarchy_ && !o->destroyRequested_ && o->name == name) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* World::findIncludingInactive(std::string_view name) const {
+    for (Scene* s : loadedScenes())
+        for (auto& o : s->objects_)
+            if (!o->destroyRequested_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (Scene* s : loadedScenes())
+        for (auto& o : s->objects_)
+            if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (Scene* s : loadedScenes())
+        for (auto& o : s->objects_)
+            if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+} // namespace zf

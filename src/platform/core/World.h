@@ -1,0 +1,172 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Scene.h"
+#include "platform/core/System.h"
+
+namespace zf {
+
+class Preferences;
+
+struct WorldOptions {
+    std::filesystem::path dataDir;   ///< save folder (preferences store)
+    uint32_t seed = 1;
+    bool headless = true;
+};
+
+/// A scene load requested in the background; replaced when ready (at the end of a later frame).
+struct SceneLoad {
+    std::string sceneName;
+    bool isDone = false;
+    bool failed = false;
+    float progress = 0;
+};
+
+/// Everything that runs: scenes and their objects, the clock, timed sequences, the random source,
+/// the engine systems and the frame loop. One World at a time is current (World::current()).
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* current();
+    const WorldOptions& options() const { return options_; }
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Random& random() { return random_; }
+    RoutineScheduler& routines() { return routines_; }
+    Preferences& preferences();
+
+    // ---- Frame loop -------------------------------------------------------------------------
+    /// Runs one frame of the given real frame time (seconds).
+    void step(float realDelta);
+    /// Called at the start of every frame (input polling).
+    void setInputPoller(std::function<void()> poll) { inputPoller_ = std::move(poll); }
+
+    // ---- Scenes -------------------------------------------------------------------------------
+    /// The scene that new objects go into.
+    Scene& activeScene();
+    Scene& persistentScene() { return *persistent_; }
+    Scene& templateScene() { return *templates_; }
+    std::vector<Scene*> loadedScenes() const;
+    /// Loads a scene file by name in place of the current scenes, at the end of this frame.
+    void loadScene(std::string name);
+    /// Loads a scene file by name at the end of the next frame; the handle tells when it is done.
+    std::shared_ptr<SceneLoad> loadSceneAsync(std::string name);
+    /// Loads at once (outside a frame: tests, start-up). False when the file failed to load.
+    bool loadSceneNow(const std::string& name);
+    /// Makes an empty regular scene the active one (fixtures made in code).
+    Scene& createScene(std::string name);
+    /// Makes a staged scene live in place of the regular scenes: awake and enable its objects.
+    void replaceScenes(std::unique_ptr<Scene> scene);
+    /// Loads a template by name from the asset folder (cached); nullptr and an error if it fails.
+    GameObject* findTemplate(const std::string& name);
+    void addTemplate(const std::string& name, GameObject& root);
+
+    // ---- Objects ----------------------------------------------------------------------------
+    /// A new empty object, active, in the active scene (or under parent).
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    /// A new object that is not yet live (for loaders): made live by the scene that takes it.
+    GameObject& createStaged(Scene& scene, std::string name);
+    /// Copies an object with its children and components; references inside the copied tree
+    /// point at the copies. The copy goes into the active scene (or under parent).
+    GameObject& instantiate(GameObject& original, Transform* parent = nullptr);
+    GameObject& instantiate(GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    /// A copy into a scene that is being built (not live yet): no creation steps run.
+    GameObject& instantiateStaged(GameObject& original, Scene& scene, Transform* parent = nullptr);
+    /// Removes the object and its children at the end of the frame (or after delay seconds).
+    void destroy(GameObject& object, float delaySeconds = 0);
+    void dontDestroyOnLoad(GameObject& object);
+
+    /// Active object by name (or "/"-path from a root), nullptr if none.
+    GameObject* find(std::string_view name) const;
+    /// Any object (active or not) by name in the loaded scenes.
+    GameObject* findIncludingInactive(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+                return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
+                out.push_back(t);
+        return out;
+    }
+
+    // ---- Systems ----------------------------------------------------------------------------
+    template <class T>
+    T& system() {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        return static_cast<T&>(addSystem(std::make_unique<T>(*this)));
+    }
+    template <class T>
+    T* findSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    System& addSystem(std::unique_ptr<System> system);
+
+    /// Number of live components (for benchmarks and tests).
+    size_t componentCount() const { return components_.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void registerComponent(Component& c);
+    void activate(GameObject& o);          // awake + onEnable of its components
+    void deactivate(GameObject& o);        // onDisable + stop sequences
+    void onActiveChanged(GameObject& root, bool wasActive);
+    void runStarts();
+    void flushDestroyed();
+    void finishFrame();
+    void collectSubtree(GameObject& o, std::vector<GameObject*>& out);
+    void moveToScene(GameObject& root, Scene& target);
+    void unloadRegularScenes();
+    GameObject& copyTree(GameObject& original, Scene& scene, Transform* parent);
+    bool loadNamed(const std::string& name);
+
+    WorldOptions options_;
+    Clock clock_;
+    Random random_;
+    RoutineScheduler routines_;
+    std::unique_ptr<Preferences> preferences_;
+    std::vector<std::unique_ptr<Scene>> scenes_;   // regular scenes; the last is active
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> templates_;
+    std::vector<std::pair<std::string, GameObject*>> templateIndex_;
+    std::vector<Component*> components_;           // live, in creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<std::pair<double, GameObject*>> delayedDestroy_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::function<void()> inputPoller_;
+    std::string pendingLoad_;
+    std::shared_ptr<SceneLoad> pendingAsync_;
+    int64_t asyncReadyFrame_ = 0;
+    World* previous_ = nullptr;
+};
+
+} // namespace zf

@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace zf {
+
+/// A pressable button. Listeners added in code can be removed again; bindings from the scene
+/// file ("onClick": [{"target": PATH, "method": NAME, "argument": TEXT}]) call named operations
+/// of the target's components (MessageRegistry).
+class Button : public Component {
+    ZF_COMPONENT(Button)
+public:
+    using ListenerId = int;
+
+    /// A click binding written in the scene file.
+    struct Binding {
+        GameObject* target = nullptr;
+        std::string method;
+        std::string argument;
+        void declareFields(FieldVisitor& f);
+    };
+
+    bool interactable = true;
+    std::vector<Binding> onClick;
+
+    void declareFields(FieldVisitor& f) override;
+
+    ListenerId addListener(std::function<void()> listener);
+    void removeListener(ListenerId id);
+    void removeAllListeners();
+    size_t listenerCount() const { return listeners_.size(); }
+
+    /// Interactable here and through every opacity group above, and active.
+    bool isInteractable() const;
+    /// A press and release over the button: runs the bindings, then the listeners, when it is
+    /// interactable. Returns whether it ran them.
+    bool click();
+
+private:
+    std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
+    ListenerId nextId_ = 1;
+};
+
+} // namespace zf

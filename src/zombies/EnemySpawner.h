@@ -1,0 +1,33 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace zf {
+
+class GameplayManager;
+
+/// A spawn point: a box-shaped area (its scale) that brings its own zombie objects into play.
+/// The wave cycle switches it on and off through onActive.
+class EnemySpawner : public Component {
+    ZF_COMPONENT(EnemySpawner)
+public:
+    std::vector<GameObject*> enemyObjects;
+    bool onActive = true;
+    float timeSpawn = 3;
+    float timeDelay = 0;
+    int32_t spawnLevel = 1;
+    int32_t maxObject = 10;
+    bool isTutorial = false;
+    int32_t allObject = 0;
+    int32_t currentObject = 0;
+    int32_t indexSpawn = 0;
+    int32_t objectsNumber = 0;
+    float timetemp = 0;
+    std::vector<GameObject*> spawnList;
+    GameplayManager* gameManager = nullptr;
+
+    void declareFields(FieldVisitor& f) override;
+};
+
+} // namespace zf

@@ -1,0 +1,47 @@
+#include "support/TestWorld.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <random>
+#include <unistd.h>
+
+#include "platform/core/Log.h"
+#include "platform/services/TextResources.h"
+
+namespace zf::test {
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("zedfence-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+             std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+TestWorld::TestWorld(uint32_t seed) {
+    Log::setConsoleEnabled(std::getenv("ZEDFENCE_TEST_LOG") != nullptr);
+    if (const char* assets = std::getenv("ZEDFENCE_ASSETS")) TextResources::setRoot(assets);
+    WorldOptions options;
+    options.dataDir = dir_.path();
+    options.seed = seed;
+    world_ = std::make_unique<World>(options);
+}
+
+TestWorld::~TestWorld() { world_.reset(); }
+
+void TestWorld::frames(int count, float frameTime) {
+    for (int i = 0; i < count; ++i) world_->step(frameTime);
+}
+
+void TestWorld::seconds(double seconds, float frameTime) {
+    const double end = world_->clock().realTime() + seconds - 1e-9;
+    while (world_->clock().realTime() < end) world_->step(frameTime);
+}
+
+} // namespace zf::test
