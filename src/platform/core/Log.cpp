@@ -34,7 +34,7 @@ void Log::write(Channel channel, std::string_view line) {
         FILE* out = channel == Channel::Error ? stderr : stdout;
         std::fwrite(line.data(), 1, line.size(), out);
         std::fputc('\n', out);
-        if (channel == Channel::Error) std::fflush(out);
+        std::fflush(out); // a log read while the game runs (or after it is killed) is complete
     }
     // Copy: a sink may add or remove sinks.
     auto sinks = s.sinks;

@@ -1,0 +1,179 @@
+// The real game binary, headless, as a player or a level designer starts it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "localisation/MultiLanguages.h"
+#include "platform/core/Log.h"
+#include "platform/services/Preferences.h"
+#include "support/TestWorld.h"
+
+extern char** environ;
+
+namespace zf {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+/// Starts the game with arguments, its output going to files in dir; returns the process id.
+pid_t startGame(const std::vector<std::string>& args, const fs::path& dir) {
+    std::vector<std::string> all = {ZEDFENCE_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+int waitExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct Result {
+    int exitCode;
+    std::string out, err;
+};
+
+Result runGame(const std::vector<std::string>& args, const fs::path& dir) {
+    pid_t pid = startGame(args, dir);
+    if (pid < 0) return {-1, "", "could not start"};
+    const int code = waitExit(pid);
+    return {code, readFile(dir / "stdout.txt"), readFile(dir / "stderr.txt")};
+}
+
+/// The components of the named object in a scene dump.
+nlohmann::json componentsOf(const nlohmann::json& dump, const std::string& path) {
+    for (auto& scene : dump["scenes"])
+        for (auto& o : scene["objects"])
+            if (o["path"] == path) return o["components"];
+    return nlohmann::json::array();
+}
+
+nlohmann::json component(const nlohmann::json& dump, const std::string& path, const std::string& type) {
+    for (auto& c : componentsOf(dump, path))
+        if (c["type"] == type) return c;
+    return nullptr;
+}
+
+fs::path sourceAssets() { return fs::path(std::getenv("ZEDFENCE_ASSETS")); }
+
+struct GameBinaryTest : ::testing::Test {
+    TempDir dir;
+    fs::path data() { return dir.path() / "save"; }
+};
+
+TEST_F(GameBinaryTest, StartsTheStartupSceneAndLoadsTheBalance) {
+    Result r = runGame({"--headless", "--frames", "10", "--data-dir", data().string(), "--assets",
+                        sourceAssets().string()}, dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* line : {"初始化游戏\n", "加载？\n", "加载？66666666666666666\n", "成功\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(GameBinaryTest, BrokenBalanceShowsTheServerErrorAndLocksStart) {
+    const std::string good = readFile(sourceAssets() / "balancesettings-new.xml");
+    ASSERT_NE(good.find("<plankHealth>"), std::string::npos);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        const size_t at = s.find(from);
+        return at == std::string::npos ? std::string("<not found>") : s.replace(at, from.size(), to);
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"missing", ""},
+        {"not well-formed", good.substr(0, good.size() / 2)},
+        {"missing element", replaced("<healthMultiplier>", "<health>").replace(0, 0, "")},
+        {"missing attribute", replaced("<wave id=\"3\">", "<wave>")},
+        {"bad number", replaced("<plankHealth>", "<plankHealth>x")},
+        {"zombie type out of range", replaced("type=\"0\"", "type=\"3\"")},
+    };
+    for (auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        TempDir assets;
+        fs::copy(sourceAssets(), assets.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove(assets.path() / "balancesettings-new.xml");
+        if (name != "missing") std::ofstream(assets.path() / "balancesettings-new.xml", std::ios::binary) << text;
+        const fs::path dump = dir.path() / "dump.json";
+        Result r = runGame({"--headless", "--frames", "5", "--data-dir", (dir.path() / name).string(), "--assets",
+                            assets.path().string(), "--dump", dump.string()}, dir.path());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err, "");
+        EXPECT_EQ(r.out.find("成功\n"), std::string::npos);
+        const auto scenes = nlohmann::json::parse(readFile(dump), nullptr, false);
+        ASSERT_FALSE(scenes.is_discarded());
+        EXPECT_EQ(component(scenes, "Canvas/MessageWindow/MessageWindowText", "Label")["text"],
+                  MultiLanguages::ERROR_SERVER());
+        EXPECT_EQ(component(scenes, "Canvas/MessageWindow", "OpacityGroup")["alpha"], 1.0);
+        EXPECT_EQ(component(scenes, "Canvas/StartButton", "Button")["interactable"], false);
+    }
+}
+
+TEST_F(GameBinaryTest, AKilledGameRestartsWithEveryCommittedWrite) {
+    pid_t pid = startGame({"--headless", "--frames", "4000000000000", "--data-dir", data().string(), "--assets",
+                           sourceAssets().string()}, dir.path());
+    ASSERT_GT(pid, 0);
+    // Wait (bounded) until the first setup has committed its writes, then kill the game.
+    const fs::path store = data() / "preferences.db";
+    bool written = false;
+    for (int i = 0; i < 200 && !written; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        written = readFile(dir.path() / "stdout.txt").find("成功\n") != std::string::npos;
+    }
+    kill(pid, SIGKILL);
+    EXPECT_EQ(waitExit(pid), 128 + SIGKILL);
+    ASSERT_TRUE(written);
+    {
+        Log::setConsoleEnabled(false);
+        Preferences prefs(store);
+        EXPECT_EQ(prefs.getInt("SessionNumber"), 1);
+        EXPECT_EQ(prefs.getInt("PlayerMoney"), 500);
+        EXPECT_EQ(prefs.getInt("NeedTutorial"), 1);
+    }
+    Result again = runGame({"--headless", "--frames", "2", "--data-dir", data().string(), "--assets",
+                            sourceAssets().string()}, dir.path());
+    EXPECT_EQ(again.exitCode, 0);
+    Preferences prefs(store);
+    EXPECT_EQ(prefs.getInt("SessionNumber"), 2);
+}
+
+TEST_F(GameBinaryTest, RefusesABadCommandLine) {
+    for (auto args : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "ten"}, {"--bogus"}, {"--seed", "-1"}}) {
+        Result r = runGame(args, dir.path());
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+    Result missing = runGame({"--headless", "--frames", "1", "--scene", "NoSuchScene", "--data-dir", data().string()},
+                             dir.path());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("NoSuchScene"), std::string::npos);
+}
+
+} // namespace
+} // namespace zf
