@@ -393,7 +393,7 @@ std::unique_ptr<Scene> SceneFile::parseScene(World& world, const std::string& sc
         return nullptr;
     }
     auto scene = std::make_unique<Scene>(sceneName);
-    LoadContext ctx{world, file, *scene};
+    LoadContext ctx{world, file, *scene, nullptr, {}};
     for (const json& o : doc["objects"]) buildObject(ctx, o, nullptr, "");
     for (auto& r : ctx.pendingRefs) r();
     return scene;
@@ -420,7 +420,7 @@ GameObject* SceneFile::loadTemplate(World& world, const std::string& name) {
     }
     json doc;
     if (!parseJson(*text, rel, doc)) return nullptr;
-    LoadContext ctx{world, rel, world.templateScene()};
+    LoadContext ctx{world, rel, world.templateScene(), nullptr, {}};
     GameObject* root = nullptr;
     // The root has to be known before its own references resolve, so build, then resolve.
     root = buildObject(ctx, doc, nullptr, "");
