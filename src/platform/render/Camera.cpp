@@ -1,0 +1,42 @@
+#include "platform/render/Camera.h"
+
+#include <cmath>
+
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+
+namespace zf {
+
+ZF_REGISTER_COMPONENT(Camera);
+
+void Camera::declareFields(FieldVisitor& f) {
+    f.field("fieldOfView", fieldOfView);
+    f.field("nearClipPlane", nearClipPlane);
+    f.field("farClipPlane", farClipPlane);
+    f.field("aspect", aspect);
+    f.field("depth", depth);
+}
+
+bool Camera::seesSphere(const Vec3& centre, float radius) const {
+    // In the camera's own frame (x right, y up, z forward), unscaled.
+    const Transform& t = transform();
+    const Vec3 p = glm::inverse(t.rotation()) * (centre - t.position());
+    if (p.z + radius < nearClipPlane || p.z - radius > farClipPlane) return false;
+    const float halfV = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f;
+    const float halfH = std::atan(std::tan(halfV) * std::max(aspect, 0.01f));
+    // Side planes through the eye; their normals point out of the view.
+    auto outside = [&](float coord, float half) {
+        return coord * std::cos(half) - p.z * std::sin(half) > radius;
+    };
+    return !outside(p.x, halfH) && !outside(-p.x, halfH) && !outside(p.y, halfV) && !outside(-p.y, halfV);
+}
+
+Camera* Camera::main(const World& world) {
+    for (Camera* c : world.findObjectsOfType<Camera>())
+        if (c->gameObject().tag == "MainCamera") return c;
+    return nullptr;
+}
+
+} // namespace zf
