@@ -1,5 +1,7 @@
 #include "platform/ui/OpacityGroup.h"
 
+#include <algorithm>
+
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/GameObject.h"
 
@@ -26,9 +28,11 @@ void forEachGroup(GameObject& object, Fn&& fn) {
 }
 } // namespace
 
+void OpacityGroup::setAlpha(float value) { alpha = std::clamp(value, 0.0f, 1.0f); }
+
 float OpacityGroup::effectiveAlpha(GameObject& object) {
     float a = 1;
-    forEachGroup(object, [&](OpacityGroup& g) { a *= g.alpha; });
+    forEachGroup(object, [&](OpacityGroup& g) { a *= std::clamp(g.alpha, 0.0f, 1.0f); });
     return a;
 }
 

@@ -8,12 +8,14 @@ namespace zf {
 class OpacityGroup : public Component {
     ZF_COMPONENT(OpacityGroup)
 public:
-    float alpha = 1;
+    float alpha = 1; ///< 0 to 1; use setAlpha for changes that may overshoot
     bool blocksRaycasts = true;
     bool interactable = true;
     bool ignoreParentGroups = false;
 
     void declareFields(FieldVisitor& f) override;
+    /// Sets the opacity, kept within 0 to 1 (fades add and subtract frame by frame).
+    void setAlpha(float value);
 
     /// Opacity, input and interactable flags as they act on an object, through every group above.
     static float effectiveAlpha(GameObject& object);
