@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/core/Component.h"
+
+namespace zf {
+
+class GameplayManager;
+
+/// One plank nailed over a doorway: health from the balance file, broken at 0.
+class PlankManager : public Component {
+    ZF_COMPONENT(PlankManager)
+public:
+    float HP = 100;
+    float currentHP = 0;
+    int32_t indexPlank = -1;  ///< slot in its place
+    int32_t indexPlace = -1;  ///< placeIndex of its place
+    bool onPlace = false;     ///< settled in its slot
+    GameObject* destroyEffect = nullptr;
+    GameplayManager* gameManager = nullptr;
+
+    void declareFields(FieldVisitor& f) override;
+    void start() override;
+    void update() override;
+
+    void ApplyDamage(float damage);
+    void DestroyPlank();
+};
+
+} // namespace zf

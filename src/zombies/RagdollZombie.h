@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace zf {
+
+class Animator;
+class Collider;
+class NavAgent;
+class Rigidbody;
+
+/// Switches a zombie body between the living set-up (one capsule around the body, one on the
+/// head, moved by its agent and animations) and the ragdoll (limb bones under physics).
+class RagdollZombie : public Component {
+    ZF_COMPONENT(RagdollZombie)
+public:
+    std::vector<Rigidbody*> bonesRB;
+    std::vector<Collider*> bonesColliders;
+    Collider* capsuleCollider = nullptr;
+    Collider* headCollider = nullptr;
+    Rigidbody* rootRB = nullptr;
+    Animator* _anim = nullptr;
+    NavAgent* _agent = nullptr;
+    bool isRagdolled = false;
+
+    void InitializeBones();
+    void SetKinematicBones(bool active);
+    void SetColliderBones(bool active);
+    void RagdollEnable();
+    void RagdollDisable();
+    /// The explosion death push; like the hit push it only switches off the body capsule.
+    void RagdollForce(float explosionForce, const Vec3& explosionPosition, float explosionRadius,
+                      float upwardsModifier);
+    void RagdollForce(const Vec3& explosionForce);
+
+    /// Depth-first search of the object and its descendants, the object first.
+    static GameObject* FindDeep(GameObject& root, const std::string& name);
+};
+
+} // namespace zf
