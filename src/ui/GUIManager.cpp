@@ -10,8 +10,37 @@ namespace zf {
 ZF_REGISTER_COMPONENT(GUIManager);
 
 void GUIManager::declareFields(FieldVisitor& f) {
+    f.field("panels", panels);
+    f.field("playerControls", playerControls);
+    f.field("itemsShortcuts", itemsShortcuts);
+    f.field("playerHUD", playerHUD);
+    f.field("shop", shop);
+    f.field("showButtons", showButtons);
     f.field("modalWindow", modalWindow);
     f.field("modalWindowText", modalWindowText);
+}
+
+void GUIManager::ShowGUI() {
+    if (IsPanelOpened()) return;
+    for (OpacityGroup* control : playerControls) {
+        if (!control) continue;
+        GameObject& o = control->gameObject();
+        o.setActive(showButtons || (o.name != "ZoomButton" && o.name != "ReloadButton"));
+    }
+}
+
+void GUIManager::HideGUI(bool items) {
+    for (OpacityGroup* control : playerControls)
+        if (control) control->gameObject().setActive(false);
+    if (!items) return;
+    for (GameObject* o : {itemsShortcuts, playerHUD, shop})
+        if (o) o->setActive(false);
+}
+
+bool GUIManager::IsPanelOpened() const {
+    for (GameObject* panel : panels)
+        if (panel && panel->activeSelf()) return true;
+    return false;
 }
 
 void GUIManager::OpenModalWindow(bool needPause, const std::string& text) {

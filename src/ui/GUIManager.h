@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -12,10 +13,22 @@ class OpacityGroup;
 class GUIManager : public Component {
     ZF_COMPONENT(GUIManager)
 public:
+    std::vector<GameObject*> panels;            ///< a panel is open while its object is active
+    std::vector<OpacityGroup*> playerControls;  ///< the touch controls
+    GameObject* itemsShortcuts = nullptr;
+    GameObject* playerHUD = nullptr;
+    GameObject* shop = nullptr;
     OpacityGroup* modalWindow = nullptr;
     Label* modalWindowText = nullptr;
+    bool showButtons = true; ///< the current weapon uses the zoom and reload buttons
 
     void declareFields(FieldVisitor& f) override;
+
+    /// Shows the touch controls unless a panel is open.
+    void ShowGUI();
+    /// Hides the touch controls; with items also the quick-use slots, the HUD group and the shop.
+    void HideGUI(bool items);
+    bool IsPanelOpened() const;
 
     /// The game-over window with a text; pauses the game when needPause.
     void OpenModalWindow(bool needPause, const std::string& text);

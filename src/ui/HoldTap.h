@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/core/Component.h"
+
+namespace zf {
+
+/// Press-and-hold state of a button: longTap is true from press to release.
+class HoldTap : public Component {
+    ZF_COMPONENT(HoldTap)
+public:
+    bool longTap = false;
+
+    void declareFields(FieldVisitor& f) override;
+    void OnPointerDownButton() { longTap = true; }
+    void OnPointerUpButton() { longTap = false; }
+};
+
+} // namespace zf
