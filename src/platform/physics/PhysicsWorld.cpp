@@ -629,26 +629,30 @@ void PhysicsWorld::deliver(Collider& receiver, const std::function<void(Componen
 }
 
 void PhysicsWorld::updateTriggers() {
+    // Pairs are kept with the trigger first, so its object hears of the meeting first.
+    auto unordered = [](const ColliderPair& p) { return p.first < p.second ? p : ColliderPair(p.second, p.first); };
+    auto leaving = [](const Collider& c) { return c.gameObject().destroyRequested(); };
     std::vector<ColliderPair> now;
     std::unordered_set<ColliderPair, PairHash> nowSet;
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider& t = *colliders_[i];
-        if (!t.isTrigger || !t.objectInWorld_) continue;
+        if (!t.isTrigger || !t.objectInWorld_ || leaving(t)) continue;
         TouchCallback touching(*this, *t.object_, AllLayers, QueryTriggers::Collide);
         dynamics_->contactTest(t.object_.get(), touching);
         for (Collider* other : touching.found) {
-            if (other == &t || !layersCollide(t.layer(), other->layer())) continue;
+            if (other == &t || leaving(*other) || !layersCollide(t.layer(), other->layer())) continue;
             if (!takesPartInTriggers(t) && !takesPartInTriggers(*other)) continue;
             const Rigidbody* tb = t.attachedRigidbody();
             if (tb && tb == other->attachedRigidbody()) continue;
-            const ColliderPair key = &t < other ? ColliderPair(&t, other) : ColliderPair(other, &t);
-            if (nowSet.insert(key).second) now.push_back(key);
+            const ColliderPair pair(&t, other);
+            if (nowSet.insert(unordered(pair)).second) now.push_back(pair);
         }
     }
-    std::unordered_set<ColliderPair, PairHash> before(triggerPairs_.begin(), triggerPairs_.end());
+    std::unordered_set<ColliderPair, PairHash> before;
+    for (const ColliderPair& p : triggerPairs_) before.insert(unordered(p));
     std::vector<ColliderPair> left;
     for (const ColliderPair& p : triggerPairs_)
-        if (!nowSet.count(p)) left.push_back(p);
+        if (!nowSet.count(unordered(p))) left.push_back(p);
     triggerPairs_ = now;
 
     // Callbacks may switch colliders off; those leave the pair list at once and are skipped here.
@@ -657,7 +661,7 @@ void PhysicsWorld::updateTriggers() {
     };
     for (const ColliderPair& p : now) {
         if (!stillPaired(p)) continue;
-        if (before.count(p)) {
+        if (before.count(unordered(p))) {
             deliver(*p.first, [&](Component& c) { c.onTriggerStay(*p.second); });
             if (stillPaired(p)) deliver(*p.second, [&](Component& c) { c.onTriggerStay(*p.first); });
         } else {
@@ -706,6 +710,7 @@ void PhysicsWorld::updateCollisions() {
             Collider* b = colliderOf(m->getBody1(), pt.m_index1, nullptr);
             if (!a || !b || a == b || a->physics_ != this || b->physics_ != this || a->isTrigger || b->isTrigger)
                 continue;
+            if (a->gameObject().destroyRequested() || b->gameObject().destroyRequested()) continue;
             const bool swap = b < a;
             const ColliderPair key = swap ? ColliderPair(b, a) : ColliderPair(a, b);
             now.insert(key);
