@@ -9,6 +9,7 @@
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/navigation/NavPath.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/services/SceneFile.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
@@ -26,6 +27,30 @@ TEST(NavigationWorldTest, BuildsWhenASceneWithSettingsLoads) {
 
     loadLevel(tw.world(), tw.dataDir() / "navmesh", {kGround}, "Plain", false);
     EXPECT_FALSE(nav.hasMesh()) << "the mesh leaves with its scene";
+}
+
+TEST(NavigationWorldTest, ASceneFileSetsUpTheMeshAndItsAgents) {
+    TestWorld tw;
+    tw->system<NavigationWorld>().setCacheFolder(tw.dataDir() / "navmesh");
+    const char* kScene = R"({ "objects": [
+      { "name": "Navigation", "components": [ { "type": "NavMeshSettings", "agentRadius": 0.4, "maxAgents": 64 } ] },
+      { "name": "Ground", "static": true, "position": [0, -0.5, 0],
+        "components": [ { "type": "TestBox", "halfExtents": [10, 0.5, 10] } ] },
+      { "name": "Zombie", "position": [-5, 0, 0],
+        "components": [ { "type": "NavAgent", "speed": 2, "stoppingDistance": 1, "updateRotation": false } ] }
+    ] })";
+    tw->replaceScenes(SceneFile::parseScene(tw.world(), "Yard", kScene, "test Yard"));
+    NavigationWorld& nav = tw->system<NavigationWorld>();
+    ASSERT_TRUE(nav.hasMesh());
+    EXPECT_EQ(nav.crowd()->getAgentCount(), 64);
+    auto* agent = tw->find("Zombie")->getComponent<NavAgent>();
+    ASSERT_TRUE(agent->isOnNavMesh());
+    ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+    tw.frames(30, 1.0f / 30);
+    EXPECT_NEAR(glm::length(agent->velocity()), 2, 0.05f) << "the scene's speed";
+    EXPECT_EQ(agent->transform().rotation(), Quat(1, 0, 0, 0)) << "the scene turned rotation updates off";
+    tw.frames(150, 1.0f / 30);
+    EXPECT_NEAR(agent->transform().position().x, 4, 0.1f) << "the scene's stopping distance";
 }
 
 TEST(NavigationWorldTest, OnlyActiveStaticGeometryCounts) {
@@ -88,6 +113,7 @@ struct UnwalkableCase {
     const char* name;
     std::vector<BoxSpec> boxes;
 };
+void PrintTo(const UnwalkableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnwalkableLevel : public ::testing::TestWithParam<UnwalkableCase> {};
 

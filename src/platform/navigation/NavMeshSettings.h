@@ -12,6 +12,7 @@ namespace zf {
 class NavMeshSettings : public Component {
     ZF_COMPONENT(NavMeshSettings)
 public:
+    static constexpr int32_t kDefaultMaxAgents = 512;
     float agentRadius = NavMeshBuilder::Config{}.agentRadius;
     float agentHeight = NavMeshBuilder::Config{}.agentHeight;
     float agentClimb = NavMeshBuilder::Config{}.agentClimb;
@@ -19,7 +20,7 @@ public:
     float cellSize = NavMeshBuilder::Config{}.cellSize;
     float cellHeight = NavMeshBuilder::Config{}.cellHeight;
     /// Crowd capacity: the most agents walking at once. [Limit: 1..4096]
-    int32_t maxAgents = 512;
+    int32_t maxAgents = kDefaultMaxAgents;
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;
