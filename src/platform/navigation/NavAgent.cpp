@@ -106,11 +106,7 @@ void NavAgent::place() {
         return;
     }
     live_.crowdIndex = index;
-    live_.appliedSpeed = speed;
-    live_.appliedAcceleration = acceleration;
-    live_.appliedRadius = radius;
-    live_.appliedHeight = height;
-    live_.appliedAvoidance = obstacleAvoidance;
+    rememberApplied();
     live_.writtenVersion = transform().version();
     live_.writtenPosition = at;
     pathChanged();
@@ -131,6 +127,10 @@ void NavAgent::applyParams() {
     dtCrowdAgentParams params;
     fillCrowdParams(params);
     live_.nav->crowd()->updateAgentParameters(live_.crowdIndex, &params);
+    rememberApplied();
+}
+
+void NavAgent::rememberApplied() {
     live_.appliedSpeed = speed;
     live_.appliedAcceleration = acceleration;
     live_.appliedRadius = radius;

@@ -102,6 +102,7 @@ private:
     void beforeCrowdStep();        // applies field edits and moves from outside
     void afterCrowdStep(float dt); // arrival, the object's position and rotation
     void applyParams();
+    void rememberApplied();
     bool requestTarget(const Vec3& target, uint64_t ref, const Vec3& onMesh);
     bool slideTarget(const Vec3& onMesh);
     bool relocate(const Vec3& position); // puts the crowd agent there, keeping its destination
