@@ -108,6 +108,37 @@ TEST(NavigationWorldTest, CalculatePathGoesAroundTheWall) {
     EXPECT_EQ(path.status, NavPath::Status::Invalid);
 }
 
+/// A raised platform beside the ground: reachable when its step is no higher than agentClimb.
+struct StepCase {
+    const char* name;
+    float stepHeight;
+    float agentClimb;
+    NavPath::Status expected;
+};
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class StepUp : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepUp, IsClimbedOnlyUpToAgentClimb) {
+    const StepCase& c = GetParam();
+    TestWorld tw;
+    NavMeshSettings* settings = loadLevel(tw.world(), tw.dataDir() / "navmesh",
+                                          {kGround, {{5, c.stepHeight / 2, 5}, {3, c.stepHeight / 2, 3}}});
+    settings->agentClimb = c.agentClimb;
+    NavigationWorld& nav = tw->system<NavigationWorld>();
+    ASSERT_TRUE(nav.rebuild());
+    NavPath path;
+    ASSERT_TRUE(nav.CalculatePath({-5, 0, -5}, {5, c.stepHeight, 5}, path));
+    EXPECT_EQ(path.status, c.expected);
+    if (c.expected == NavPath::Status::Complete) EXPECT_NEAR(path.corners.back().y, c.stepHeight, 0.25f); // polygon heights sit a cell or two high
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepUp,
+                         ::testing::Values(StepCase{"LowStep", 0.3f, 0.4f, NavPath::Status::Complete},
+                                           StepCase{"HighStep", 0.7f, 0.4f, NavPath::Status::Partial},
+                                           StepCase{"HighStepTallClimb", 0.7f, 0.8f, NavPath::Status::Complete}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// Levels that have nothing an agent can walk on.
 struct UnwalkableCase {
     const char* name;
