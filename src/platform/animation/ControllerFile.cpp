@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,12 @@ using json = nlohmann::json;
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
+std::string shortNumber(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
 /// Reads members of JSON objects with defaults; every wrong member is logged under one prefix
 /// (the file and the item being read) and replaced by its default.
 class MemberReader {
@@ -33,7 +40,7 @@ public:
         auto it = object.find(key);
         if (it == object.end()) return fallback;
         if (!it->is_number() || !std::isfinite(it->get<double>())) {
-            wrong(key, "a number", std::to_string(fallback));
+            wrong(key, "a number", shortNumber(fallback));
             return fallback;
         }
         return it->get<float>();
@@ -141,7 +148,7 @@ std::shared_ptr<AnimationClip> readClip(const json& data, const std::string& nam
             }
             const float time = e["time"].get<float>();
             if (time < 0 || time > clip->length())
-                r.error("event " + quoted(function) + " at " + std::to_string(time) +
+                r.error("event " + quoted(function) + " at " + shortNumber(time) +
                         " s lies outside the clip; moved to its nearest end");
             AnimationEvent& event = clip->addEvent(time, function);
             const MemberReader er = r.nested("event " + quoted(function));
@@ -174,7 +181,7 @@ void readParameters(AnimatorController& c, const json& doc, const MemberReader& 
         const MemberReader pr = r.nested("parameter " + quoted(name));
         const auto type = p.is_object() ? parameterType(pr.text(p, "type")) : std::nullopt;
         if (name.empty() || !type) {
-            r.error("parameter " + std::to_string(i) + " needs a \"name\" and a \"type\" (bool, float, int or trigger); left out");
+            r.error("parameter " + std::to_string(i) + (name.empty() ? "" : " (" + quoted(name) + ")") + " needs a \"name\" and a \"type\" (bool, float, int or trigger); left out");
             continue;
         }
         AnimatorParameter& added = c.addParameter(name, *type);
@@ -334,7 +341,8 @@ std::shared_ptr<AnimatorController> ControllerFile::parse(std::string_view text,
                                                           const std::string& file) {
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::error(file + ": controller " + quoted(name) + " is not a JSON object; animators using it stay still");
+        Log::error(file + ": controller " + quoted(name) + (doc.is_discarded() ? " is not valid JSON" : " is not a JSON object") +
+                   "; animators using it stay still");
         return nullptr;
     }
     auto controller = std::make_shared<AnimatorController>(name, file);
