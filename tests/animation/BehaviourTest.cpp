@@ -42,7 +42,8 @@ TEST_F(BehaviourTest, FieldsComeFromTheDataAndEachAnimatorHasItsOwnCopy) {
     EXPECT_EQ(prototype.label, "sound");
     EXPECT_EQ(prototype.volume, 7);
     EXPECT_EQ(prototype.updates, 0) << "the shared prototype is never told anything";
-    EXPECT_EQ(journal, (std::vector<std::string>{"sound.enter Opening@0", "sound.update Opening@0", "sound.update Opening@0"}))
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"sound.enter Opening@0", "sound.update Opening@0", "sound.update Opening@0"}))
         << "only the animator that plays the state";
     (void)second;
 }

@@ -35,6 +35,22 @@ TEST_F(ControllerFileTest, LoadsByNameWithSharedClipFilesOnce) {
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
+TEST_F(ControllerFileTest, SceneFileNamesTheControllerAndSpeed) {
+    write("animations/Door.json", kDoor);
+    write("animations/clips/DoorSwing.json", kDoorSwing);
+    write("scenes/Hall.json", R"({"objects": [{"name": "Door",
+        "components": [{"type": "Animator", "controller": "Door", "speed": 2}],
+        "children": [{"name": "Arm"}]}]})");
+    ASSERT_TRUE(tw->loadSceneNow("Hall"));
+    Animator* a = tw->find("Door")->getComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(a->speed, 2.0f);
+    a->SetBool("Open", true);
+    frames(3); // the cut to Opening, then 0.25 s at double speed
+    EXPECT_EQ(a->currentStateName(), "Opening");
+    EXPECT_NEAR(bone(*a, "Arm").localEulerAngles().y, 45.0f, 0.05f);
+}
+
 TEST_F(ControllerFileTest, NamesOutsideTheAssetFolderAreRefused) {
     write("secret.json", kDoor);
     for (const char* name : {"../secret", "/etc/passwd", "a/../../secret", "", "..\\secret"}) {
@@ -74,32 +90,48 @@ TEST_F(ControllerFileTest, FaultsAreReportedByFileAndItemAndTheRestPlays) {
         std::vector<std::string> expected; ///< fragments of one error line
     };
     const Row rows[] = {
-        {"transition to a missing state", R"("transitions": [)",
+        {"transition to a missing state",
+         R"("transitions": [)",
          R"("transitions": [{"from": "Closed", "to": "Flying", "conditions": [{"parameter": "Open"}]}, )",
          {"animations/Faulty.json", "transition from \"Closed\" to \"Flying\"", "no state \"Flying\""}},
-        {"transition from a missing state", R"("transitions": [)",
+        {"transition from a missing state",
+         R"("transitions": [)",
          R"("transitions": [{"from": "Ajar", "to": "Closed", "hasExitTime": true}, )",
          {"animations/Faulty.json", "no state \"Ajar\""}},
-        {"condition on a missing parameter", R"("transitions": [)",
+        {"condition on a missing parameter",
+         R"("transitions": [)",
          R"("transitions": [{"from": "Closed", "to": "Closed", "conditions": [{"parameter": "Locked"}]}, )",
          {"animations/Faulty.json", "no parameter \"Locked\""}},
-        {"transition that could never end", R"("transitions": [)", R"("transitions": [{"from": "Opening", "to": "Closed"}, )",
+        {"transition that could never end",
+         R"("transitions": [)",
+         R"("transitions": [{"from": "Opening", "to": "Closed"}, )",
          {"animations/Faulty.json", "neither a condition nor an exit time"}},
-        {"missing clip", R"("clip": "DoorSwing")", R"("clip": "NoSuchClip")",
+        {"missing clip",
+         R"("clip": "DoorSwing")",
+         R"("clip": "NoSuchClip")",
          {"animations/Faulty.json", "state \"Opening\"", "clip \"NoSuchClip\""}},
-        {"missing default state", R"("defaultState": "Closed")", R"("defaultState": "Ajar")",
+        {"missing default state",
+         R"("defaultState": "Closed")",
+         R"("defaultState": "Ajar")",
          {"animations/Faulty.json", "default state \"Ajar\""}},
-        {"unknown behaviour", R"({"name": "Closed"})", R"({"name": "Closed", "behaviours": [{"type": "NoSuchBehaviour"}]})",
+        {"unknown behaviour",
+         R"({"name": "Closed"})",
+         R"({"name": "Closed", "behaviours": [{"type": "NoSuchBehaviour"}]})",
          {"animations/Faulty.json", "state \"Closed\"", "\"NoSuchBehaviour\""}},
-        {"unknown behaviour field", R"({"name": "Closed"})",
+        {"unknown behaviour field",
+         R"({"name": "Closed"})",
          R"({"name": "Closed", "behaviours": [{"type": "StateProbe", "colour": 3}]})",
          {"animations/Faulty.json", "StateProbe", "unknown field \"colour\""}},
-        {"wrong value type", R"({"name": "Closed"})", R"({"name": "Closed", "speed": "fast"})",
+        {"wrong value type",
+         R"({"name": "Closed"})",
+         R"({"name": "Closed", "speed": "fast"})",
          {"animations/Faulty.json", "state \"Closed\"", "\"speed\" must be a number"}},
-        {"unknown parameter type", R"({"name": "Open", "type": "bool"})",
+        {"unknown parameter type",
+         R"({"name": "Open", "type": "bool"})",
          R"({"name": "Open", "type": "bool"}, {"name": "Level", "type": "vector"})",
          {"animations/Faulty.json", "parameter 1"}},
-        {"unknown condition mode", R"("transitions": [)",
+        {"unknown condition mode",
+         R"("transitions": [)",
          R"("transitions": [{"from": "Opening", "to": "Closed", "conditions": [{"parameter": "Open", "mode": "maybe"}]}, )",
          {"animations/Faulty.json", "mode \"maybe\""}},
     };
@@ -121,7 +153,8 @@ TEST_F(ControllerFileTest, FaultsAreReportedByFileAndItemAndTheRestPlays) {
         frames(2);
         EXPECT_EQ(a.currentStateName(), "Opening");
         ASSERT_EQ(log.errors().size(), 1u);
-        for (const std::string& fragment : row.expected) EXPECT_NE(log.errors()[0].find(fragment), std::string::npos) << log.errors()[0];
+        for (const std::string& fragment : row.expected)
+            EXPECT_NE(log.errors()[0].find(fragment), std::string::npos) << log.errors()[0];
         tw->destroy(a.gameObject());
         frames(1);
     }

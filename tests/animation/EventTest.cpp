@@ -54,7 +54,8 @@ TEST_F(EventTest, CarriesItsArgumentToTheNamedOperation) {
 
 TEST_F(EventTest, OutgoingStateKeepsFiringUntilTheFadeEnds) {
     // The reload leaves at 0.75 with a 0.25 s fade; its event at 0.875 lies inside the fade.
-    Animator& a = rig(parse(R"({"clips": {"Reload": {"length": 1, "events": [{"time": 0.875, "function": "ReloadFinish"}]}},
+    Animator& a =
+        rig(parse(R"({"clips": {"Reload": {"length": 1, "events": [{"time": 0.875, "function": "ReloadFinish"}]}},
         "layers": [{"states": [{"name": "Reload", "clip": "Reload"}, {"name": "Idle"}],
                     "transitions": [{"from": "Reload", "to": "Idle", "hasExitTime": true, "exitTime": 0.75, "duration": 0.25}]}]})"));
     frames(6);
@@ -76,8 +77,10 @@ TEST_F(EventTest, NothingMovesAtSpeedZeroOrTimeScaleZero) {
         SCOPED_TRACE(pauseTheClock ? "time scale 0" : "speed 0");
         Animator& a = rig(parse(json));
         frames(2);
-        if (pauseTheClock) tw->clock().setTimeScale(0);
-        else a.speed = 0;
+        if (pauseTheClock)
+            tw->clock().setTimeScale(0);
+        else
+            a.speed = 0;
         a.SetTrigger("Go");
         frames(8);
         EXPECT_EQ(a.currentStateName(), "Clip");

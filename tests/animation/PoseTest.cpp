@@ -35,7 +35,8 @@ TEST_F(PoseTest, KeyFramesAreInterpolatedAndHeldOutsideTheKeys) {
         float yaw;
     };
     int done = 0;
-    for (const Row& row : {Row{2, {0, 1, 0}, 0}, Row{8, {0, 2, 2}, 45}, Row{10, {0, 2.5f, 3}, 67.5f}, Row{24, {0, 3, 4}, 90}}) {
+    for (const Row& row :
+         {Row{2, {0, 1, 0}, 0}, Row{8, {0, 2, 2}, 45}, Row{10, {0, 2.5f, 3}, 67.5f}, Row{24, {0, 3, 4}, 90}}) {
         SCOPED_TRACE(row.framesAt8PerSecond);
         frames(row.framesAt8PerSecond - done);
         done = row.framesAt8PerSecond;

@@ -56,24 +56,32 @@ TEST_F(TransitionTest, EachConditionModeHoldsOnlyForItsValues) {
          [](Animator& a) { a.SetBool("P", false); }, [](Animator& a) { a.SetBool("P", true); }},
         {"bool false", R"({"name": "P", "type": "bool", "default": true})", R"({"parameter": "P", "mode": "false"})",
          [](Animator&) {}, [](Animator& a) { a.SetBool("P", false); }},
-        {"float greater", R"({"name": "P", "type": "float"})", R"({"parameter": "P", "mode": "greater", "threshold": 0.5})",
-         [](Animator& a) { a.SetFloat("P", 0.5f); }, [](Animator& a) { a.SetFloat("P", 0.75f); }},
-        {"float less", R"({"name": "P", "type": "float", "default": 1})", R"({"parameter": "P", "mode": "less", "threshold": 0.5})",
-         [](Animator& a) { a.SetFloat("P", 0.5f); }, [](Animator& a) { a.SetFloat("P", 0.25f); }},
+        {"float greater", R"({"name": "P", "type": "float"})",
+         R"({"parameter": "P", "mode": "greater", "threshold": 0.5})", [](Animator& a) { a.SetFloat("P", 0.5f); },
+         [](Animator& a) { a.SetFloat("P", 0.75f); }},
+        {"float less", R"({"name": "P", "type": "float", "default": 1})",
+         R"({"parameter": "P", "mode": "less", "threshold": 0.5})", [](Animator& a) { a.SetFloat("P", 0.5f); },
+         [](Animator& a) { a.SetFloat("P", 0.25f); }},
         {"int equals", R"({"name": "P", "type": "int"})", R"({"parameter": "P", "mode": "equals", "threshold": 3})",
          [](Animator& a) { a.SetInteger("P", 4); }, [](Animator& a) { a.SetInteger("P", 3); }},
-        {"int notEqual", R"({"name": "P", "type": "int", "default": 3})", R"({"parameter": "P", "mode": "notEqual", "threshold": 3})",
-         [](Animator&) {}, [](Animator& a) { a.SetInteger("P", 2); }},
+        {"int notEqual", R"({"name": "P", "type": "int", "default": 3})",
+         R"({"parameter": "P", "mode": "notEqual", "threshold": 3})", [](Animator&) {},
+         [](Animator& a) { a.SetInteger("P", 2); }},
         {"int greater", R"({"name": "P", "type": "int"})", R"({"parameter": "P", "mode": "greater", "threshold": 3})",
          [](Animator& a) { a.SetInteger("P", 3); }, [](Animator& a) { a.SetInteger("P", 4); }},
         {"trigger reset", R"({"name": "P", "type": "trigger"})", R"({"parameter": "P"})",
-         [](Animator& a) { a.SetTrigger("P"); a.ResetTrigger("P"); }, [](Animator& a) { a.SetTrigger("P"); }},
+         [](Animator& a) {
+             a.SetTrigger("P");
+             a.ResetTrigger("P");
+         },
+         [](Animator& a) { a.SetTrigger("P"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const std::string json = std::string(R"({"parameters": [)") + row.parameter + R"(],
             "layers": [{"states": [{"name": "Idle"}, {"name": "Target"}],
-                        "transitions": [{"from": "Idle", "to": "Target", "conditions": [)" + row.condition + "]}]}]}";
+                        "transitions": [{"from": "Idle", "to": "Target", "conditions": [)" +
+                                 row.condition + "]}]}]}";
         const auto controller = parse(json);
         Animator& unmet = rig(controller, "Unmet");
         Animator& met = rig(controller, "Met");
@@ -153,7 +161,7 @@ TEST_F(TransitionTest, CrossFadeIsATransitionUntilItsDurationHasPassed) {
 
 TEST_F(TransitionTest, PlayJumpsAtOnceAndCancelsAFade) {
     const auto controller = parse(std::string(kArms).replace(std::string(kArms).find(R"("to": "Fire", )"), 14,
-                                                  R"("to": "Fire", "duration": 0.25, )"));
+                                                             R"("to": "Fire", "duration": 0.25, )"));
     Animator& a = rig(controller);
     frames(1);
     a.SetTrigger("Shoot");
@@ -184,7 +192,8 @@ TEST_F(TransitionTest, SpeedMultipliesTheFrameTime) {
     };
     for (const Row& row : {Row{"Walk", 1, 0, 1}, Row{"Walk", 0.5f, 0, 0.5f}, Row{"Sprint", 1, 2, 1},
                            Row{"Sprint", 1, 3, 1.5f}, Row{"Sprint", 2, -1, 0}}) {
-        SCOPED_TRACE(std::string(row.state) + " speed " + std::to_string(row.animatorSpeed) + " run " + std::to_string(row.run));
+        SCOPED_TRACE(std::string(row.state) + " speed " + std::to_string(row.animatorSpeed) + " run " +
+                     std::to_string(row.run));
         Animator& a = arms();
         a.speed = row.animatorSpeed;
         a.SetFloat("Run", row.run);

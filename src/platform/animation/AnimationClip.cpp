@@ -2,22 +2,19 @@
 
 #include <algorithm>
 
-
 namespace zf {
 namespace {
 
 template <class Key>
 auto insertSorted(std::vector<Key>& keys, float time) {
-    auto at = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Key& k) { return t < k.time; });
+    auto at = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     return keys.insert(at, Key{time, {}});
 }
 
 /// Index of the last key at or before time (keys not empty, time inside them).
 template <class Key>
 size_t segmentStart(const std::vector<Key>& keys, float time) {
-    auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                  [](float t, const Key& k) { return t < k.time; });
+    auto after = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     return static_cast<size_t>(after - keys.begin()) - 1;
 }
 

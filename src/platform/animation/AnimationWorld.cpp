@@ -21,8 +21,7 @@ void AnimationWorld::afterUpdate() {
 }
 
 void AnimationWorld::add(Animator& animator) {
-    if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end())
-        animators_.push_back(&animator);
+    if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end()) animators_.push_back(&animator);
 }
 
 void AnimationWorld::remove(Animator& animator) {

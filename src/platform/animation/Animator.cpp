@@ -103,7 +103,8 @@ void Animator::restart() {
         lp.current.state = layer.defaultIndex;
     }
     for (int l = 0; l < layerCount(); ++l)
-        if (layers_[static_cast<size_t>(l)].current.state >= 0) notify(NoticeKind::Enter, l, layers_[static_cast<size_t>(l)].current);
+        if (layers_[static_cast<size_t>(l)].current.state >= 0)
+            notify(NoticeKind::Enter, l, layers_[static_cast<size_t>(l)].current);
 }
 
 void Animator::rebind() { bound_ = false; }
@@ -132,7 +133,8 @@ void Animator::bind() {
                     for (const auto& curve : state.clip->curves())
                         if (curve.bone == paths[i]) clipName = state.clip->name();
         report("bone:" + paths[i], data_->where() + ": clip \"" + clipName + "\" animates bone \"" + paths[i] +
-                                       "\", which \"" + gameObject().path() + "\" does not have; that bone stays still");
+                                       "\", which \"" + gameObject().path() +
+                                       "\" does not have; that bone stays still");
     }
 }
 
@@ -314,7 +316,8 @@ double Animator::advanceState(int layer, Playing& playing, float deltaTime) {
         const double lastPass = s.loop ? std::min(std::floor(to / length), firstPass + kMaxLoopPassesPerFrame) : 0;
         for (double pass = firstPass; pass <= lastPass; ++pass)
             for (const auto& e : events)
-                if (passed(pass * length + e.time)) pending_.push_back({NoticeKind::Event, layer, playing.state, &e, {}});
+                if (passed(pass * length + e.time))
+                    pending_.push_back({NoticeKind::Event, layer, playing.state, &e, {}});
     }
     notify(NoticeKind::Update, layer, playing);
     return from;
@@ -434,12 +437,14 @@ void Animator::writePose() {
         for (size_t b = 0; b < bones; ++b) {
             if (layerPose_.hasPosition[b]) {
                 const Vec3 below = pose_.hasPosition[b] ? pose_.position[b] : restPosition_[b];
-                pose_.position[b] = weight >= 1 ? layerPose_.position[b] : glm::mix(below, layerPose_.position[b], weight);
+                pose_.position[b] =
+                    weight >= 1 ? layerPose_.position[b] : glm::mix(below, layerPose_.position[b], weight);
                 pose_.hasPosition[b] = 1;
             }
             if (layerPose_.hasRotation[b]) {
                 const Quat below = pose_.hasRotation[b] ? pose_.rotation[b] : restRotation_[b];
-                pose_.rotation[b] = weight >= 1 ? layerPose_.rotation[b] : glm::slerp(below, layerPose_.rotation[b], weight);
+                pose_.rotation[b] =
+                    weight >= 1 ? layerPose_.rotation[b] : glm::slerp(below, layerPose_.rotation[b], weight);
                 pose_.hasRotation[b] = 1;
             }
         }
@@ -470,10 +475,10 @@ void Animator::dispatch() {
         if (generation_ != generation || !isActiveAndEnabled()) return;
         if (n.kind == NoticeKind::Event) {
             if (!MessageRegistry::send(gameObject(), n.event->function, n.event->argument))
-                report("event:" + n.event->function,
-                       keep->where() + ": event \"" + n.event->function + "\" of state \"" +
-                           stateOf(n.layer, n.state).name + "\": no component of \"" + gameObject().path() +
-                           "\" handles it; ignored (reported once)");
+                report("event:" + n.event->function, keep->where() + ": event \"" + n.event->function +
+                                                         "\" of state \"" + stateOf(n.layer, n.state).name +
+                                                         "\": no component of \"" + gameObject().path() +
+                                                         "\" handles it; ignored (reported once)");
             continue;
         }
         auto& list = behaviours_[static_cast<size_t>(n.layer)][static_cast<size_t>(n.state)];

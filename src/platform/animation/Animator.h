@@ -55,6 +55,7 @@ public:
     /// Plays a controller built in code (finalized here when needed); restarts from the defaults.
     void setController(std::shared_ptr<AnimatorController> data);
     void setController(std::shared_ptr<const AnimatorController> data);
+    void setController(std::nullptr_t) { setController(std::shared_ptr<const AnimatorController>()); }
     /// The controller playing, nullptr when there is none (or it failed to load).
     const AnimatorController* runtimeController() const { return data_.get(); }
 
@@ -86,7 +87,8 @@ public:
     /// [Limit: 0..1] share of the layer over the layers below (layer 0 always counts fully).
     void SetLayerWeight(int layer, float weight);
 
-    /// Finds the bones again (after children were added, removed or renamed).
+    /// Finds the bones again. Bones are looked up by path once, on the first frame after the
+    /// controller is set; call this after adding, removing or renaming children under the animator.
     void rebind();
     /// One frame step of deltaTime seconds of game time (called by AnimationWorld).
     void advance(float deltaTime);

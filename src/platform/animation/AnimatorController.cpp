@@ -234,14 +234,16 @@ void AnimatorController::resolveLayer(AnimatorLayer& layer) {
     layer.anyState.clear();
     for (size_t i = 0; i < layer.transitions.size(); ++i) {
         const int source = layer.transitions[i].source;
-        (source < 0 ? layer.anyState : layer.states[static_cast<size_t>(source)].transitions).push_back(static_cast<int>(i));
+        (source < 0 ? layer.anyState : layer.states[static_cast<size_t>(source)].transitions)
+            .push_back(static_cast<int>(i));
     }
 }
 
 bool AnimatorController::resolveTransition(const AnimatorLayer& layer, AnimatorTransition& t) {
     const int layerIndex = static_cast<int>(&layer - layers_.data());
     const std::string here = where() + ": layer \"" + layer.name + "\" transition from " +
-                             (t.from.empty() ? std::string("any state") : "\"" + t.from + "\"") + " to \"" + t.to + "\"";
+                             (t.from.empty() ? std::string("any state") : "\"" + t.from + "\"") + " to \"" + t.to +
+                             "\"";
     auto drop = [&](const std::string& why) {
         Log::error(here + ": " + why + "; the transition is left out");
         return false;

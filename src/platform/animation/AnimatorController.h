@@ -38,7 +38,7 @@ struct TransitionCondition {
 /// A way from one state (or from any state) to another. It starts when every condition holds
 /// and, with hasExitTime, the source state has reached exitTime; the triggers it tested are then
 /// used up. Only one transition runs at a time on a layer: a blend is never interrupted except
-/// by Animator::play.
+/// by Animator::Play.
 struct AnimatorTransition {
     std::string from;        ///< source state; "" for an any-state transition
     std::string to;          ///< destination state

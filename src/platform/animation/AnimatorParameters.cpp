@@ -19,7 +19,8 @@ bool AnimatorParameters::holds(const AnimatorTransition& transition) const {
 
 bool AnimatorParameters::holds(const TransitionCondition& c) const {
     const ParameterValue& v = at(c.parameterIndex);
-    const bool isInt = controller_->parameters()[static_cast<size_t>(c.parameterIndex)].type == AnimatorParameterType::Int;
+    const bool isInt =
+        controller_->parameters()[static_cast<size_t>(c.parameterIndex)].type == AnimatorParameterType::Int;
     const float number = isInt ? static_cast<float>(v.integer) : v.number;
     switch (c.mode) {
     case ConditionMode::IsTrue:

@@ -181,7 +181,8 @@ void readParameters(AnimatorController& c, const json& doc, const MemberReader& 
         const MemberReader pr = r.nested("parameter " + quoted(name));
         const auto type = p.is_object() ? parameterType(pr.text(p, "type")) : std::nullopt;
         if (name.empty() || !type) {
-            r.error("parameter " + std::to_string(i) + (name.empty() ? "" : " (" + quoted(name) + ")") + " needs a \"name\" and a \"type\" (bool, float, int or trigger); left out");
+            r.error("parameter " + std::to_string(i) + (name.empty() ? "" : " (" + quoted(name) + ")") +
+                    " needs a \"name\" and a \"type\" (bool, float, int or trigger); left out");
             continue;
         }
         AnimatorParameter& added = c.addParameter(name, *type);
@@ -225,8 +226,10 @@ void readStates(AnimatorLayer& layer, const json& data, const MemberReader& r,
         const MemberReader sr = r.nested("state " + quoted(name));
         std::shared_ptr<const AnimationClip> clip;
         if (const std::string clipName = sr.text(s, "clip"); !clipName.empty()) {
-            if (auto it = inlineClips.find(clipName); it != inlineClips.end()) clip = it->second;
-            else clip = ControllerFile::loadClip(clipName, sr.where());
+            if (auto it = inlineClips.find(clipName); it != inlineClips.end())
+                clip = it->second;
+            else
+                clip = ControllerFile::loadClip(clipName, sr.where());
             if (!clip)
                 sr.error("clip " + quoted(clipName) + " is neither in this file nor the asset animations/clips/" +
                          clipName + ".json; the state holds still");
@@ -266,8 +269,8 @@ bool readTransition(AnimatorController& c, AnimatorLayer& layer, const json& t, 
     const bool anyState = r.flag(t, "anyState", false);
     const std::string from = r.text(t, "from");
     const std::string to = r.text(t, "to");
-    const MemberReader tr = r.nested("transition " + (anyState ? std::string("from any state") : "from " + quoted(from)) +
-                                     " to " + quoted(to));
+    const MemberReader tr = r.nested(
+        "transition " + (anyState ? std::string("from any state") : "from " + quoted(from)) + " to " + quoted(to));
     if (anyState == !from.empty() || to.empty()) {
         tr.error("needs a \"to\" state and either a \"from\" state or \"anyState\": true; left out");
         return false;
@@ -293,8 +296,9 @@ bool readTransition(AnimatorController& c, AnimatorLayer& layer, const json& t, 
         const std::string modeName = tr.text(k, "mode");
         const ConditionMode mode = conditionMode(modeName, type, known);
         if (!known) {
-            tr.error("condition on " + quoted(parameter) + ": mode " + quoted(modeName) +
-                     " is not one of true, false, greater, less, equals, notEqual, trigger; the transition is left out");
+            tr.error(
+                "condition on " + quoted(parameter) + ": mode " + quoted(modeName) +
+                " is not one of true, false, greater, less, equals, notEqual, trigger; the transition is left out");
             layer.transitions.pop_back();
             return false;
         }
@@ -327,10 +331,12 @@ void readLayers(AnimatorController& c, const json& doc, const MemberReader& r,
 
 bool ControllerFile::acceptableName(std::string_view name, std::string& why) {
     const std::filesystem::path path{std::string(name)};
-    if (name.empty()) why = "the name is empty";
+    if (name.empty())
+        why = "the name is empty";
     else if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos)
         why = "the name contains a NUL byte or a backslash";
-    else if (path.is_absolute() || path.has_root_path()) why = "names are relative to the asset folder";
+    else if (path.is_absolute() || path.has_root_path())
+        why = "names are relative to the asset folder";
     else
         for (const auto& part : path)
             if (part == "..") why = "names may not contain \"..\"";
@@ -341,7 +347,8 @@ std::shared_ptr<AnimatorController> ControllerFile::parse(std::string_view text,
                                                           const std::string& file) {
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::error(file + ": controller " + quoted(name) + (doc.is_discarded() ? " is not valid JSON" : " is not a JSON object") +
+        Log::error(file + ": controller " + quoted(name) +
+                   (doc.is_discarded() ? " is not valid JSON" : " is not a JSON object") +
                    "; animators using it stay still");
         return nullptr;
     }
@@ -351,7 +358,8 @@ std::shared_ptr<AnimatorController> ControllerFile::parse(std::string_view text,
 
     std::map<std::string, std::shared_ptr<const AnimationClip>> inlineClips;
     if (auto it = doc.find("clips"); it != doc.end()) {
-        if (!it->is_object()) r.error("\"clips\" must be an object of clips by name; ignored");
+        if (!it->is_object())
+            r.error("\"clips\" must be an object of clips by name; ignored");
         else
             for (auto c = it->begin(); c != it->end(); ++c)
                 if (auto clip = readClip(c.value(), c.key(), r)) inlineClips[c.key()] = std::move(clip);
@@ -375,8 +383,10 @@ std::shared_ptr<const AnimationClip> ControllerFile::loadClip(std::string_view n
     std::shared_ptr<const AnimationClip> clip;
     if (const auto text = TextResources::load(asset)) {
         const json data = json::parse(*text, nullptr, false);
-        if (data.is_discarded()) Log::error(asset + ".json: not valid JSON; the clip is not loaded");
-        else clip = readClip(data, std::string(name), MemberReader(asset + ".json"));
+        if (data.is_discarded())
+            Log::error(asset + ".json: not valid JSON; the clip is not loaded");
+        else
+            clip = readClip(data, std::string(name), MemberReader(asset + ".json"));
     }
     cache[key] = clip; // a missing or broken clip is not read again
     return clip;

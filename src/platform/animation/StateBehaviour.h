@@ -53,5 +53,6 @@ public:                                                                         
 
 /// Registers a state behaviour type under its class name so controller data can attach it.
 #define ZF_REGISTER_STATE_BEHAVIOUR(Type)                                                     \
-    static const bool zfStateBehaviour_##Type [[maybe_unused]] = ::zf::StateBehaviourRegistry::add( \
-        #Type, [] { return std::unique_ptr<::zf::StateBehaviour>(std::make_unique<Type>()); })
+    static const bool zfStateBehaviour_##Type [[maybe_unused]] =                              \
+        ::zf::StateBehaviourRegistry::add(                                                    \
+            #Type, [] { return std::unique_ptr<::zf::StateBehaviour>(std::make_unique<Type>()); })
