@@ -1,7 +1,13 @@
 #include "zombies/EnemySpawner.h"
 
+#include <cmath>
+
 #include "flow/GameplayManager.h"
 #include "platform/core/FieldVisitor.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "zombies/DamageManager.h"
 
 namespace zf {
 
@@ -22,6 +28,77 @@ void EnemySpawner::declareFields(FieldVisitor& f) {
     f.field("timetemp", timetemp);
     f.field("spawnList", spawnList);
     f.field("gameManager", gameManager);
+}
+
+void EnemySpawner::awake() { gameManager = world().findObjectOfType<GameplayManager>(); }
+
+void EnemySpawner::start() {
+    indexSpawn = randomIndex();
+    timetemp = static_cast<float>(world().clock().time());
+}
+
+void EnemySpawner::update() {
+    if (!onActive) return;
+    if (allObject > 0 && currentObject >= allObject) return;
+    ObjectExistCheck();
+    if (indexSpawn < 0 || static_cast<size_t>(indexSpawn) >= enemyObjects.size() || !enemyObjects[indexSpawn]) return;
+    if (objectsNumber >= maxObject) return;
+    if (!(world().clock().time() > timetemp + timeSpawn + timeDelay)) return;
+    if (!gameManager || spawnLevel < 1 || spawnLevel > 3) return;
+    if (CheckZombieCount(spawnLevel) >= gameManager->zombiesCount[static_cast<size_t>(spawnLevel - 1)]) return;
+    SpawnNewObject();
+}
+
+void EnemySpawner::ObjectExistCheck() {
+    objectsNumber = 0;
+    for (GameObject* o : spawnList)
+        if (o && o->activeInHierarchy()) ++objectsNumber;
+}
+
+int32_t EnemySpawner::CheckZombieCount(int32_t zombieLevel) {
+    int32_t count = 0;
+    for (GameObject* o : world().findAllWithTag("Enemy")) {
+        auto* health = o->getComponent<DamageManager>();
+        if (health && !health->isDead && health->zombieLevel == zombieLevel) ++count;
+    }
+    return count;
+}
+
+void EnemySpawner::SpawnNewObject() {
+    World& w = world();
+    timetemp = static_cast<float>(w.clock().time());
+    timeDelay = 0;
+    // Whole-metre offsets within the area; the half-size truncates, so a 1-wide area gives 0.
+    const Vec3 scale = transform().localScale();
+    const int hx = static_cast<int>(std::trunc(scale.x / 2));
+    const int hz = static_cast<int>(std::trunc(scale.z / 2));
+    const float dx = hx != 0 ? static_cast<float>(w.random().range(-std::abs(hx), std::abs(hx))) : 0.0f;
+    const float dz = hz != 0 ? static_cast<float>(w.random().range(-std::abs(hz), std::abs(hz))) : 0.0f;
+    const Vec3 spot = DetectGround(transform().position() + Vec3(dx, 0, dz));
+    if (spawnLevel == 3 && gameManager && gameManager->currentWave == 3) indexSpawn = 0;
+    if (indexSpawn >= 0 && static_cast<size_t>(indexSpawn) < enemyObjects.size()) {
+        GameObject* zombie = enemyObjects[static_cast<size_t>(indexSpawn)];
+        if (zombie && !zombie->activeSelf()) {
+            zombie->transform().setLocalPosition(spot);
+            zombie->setActive(true);
+            if (auto* health = zombie->getComponent<DamageManager>()) health->RestartZombie();
+            spawnList.push_back(zombie);
+            ++currentObject;
+        }
+    }
+    indexSpawn = randomIndex();
+}
+
+Vec3 EnemySpawner::DetectGround(const Vec3& position) {
+    RaycastHit hit;
+    if (world().system<PhysicsWorld>().Raycast(position, Vec3(0, -1, 0), hit, 1000, DefaultRaycastLayers))
+        return hit.point;
+    return position;
+}
+
+int32_t EnemySpawner::randomIndex() {
+    if (enemyObjects.empty()) return 0;
+    return world().random().range(0, static_cast<int>(enemyObjects.size()));
 }
 
 } // namespace zf

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace zf {
 
@@ -28,6 +29,20 @@ public:
     GameplayManager* gameManager = nullptr;
 
     void declareFields(FieldVisitor& f) override;
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    /// Counts the live entries of spawnList (an object brought out twice counts twice).
+    void ObjectExistCheck();
+    /// Active zombies of a kind that are alive.
+    int32_t CheckZombieCount(int32_t zombieLevel);
+    void SpawnNewObject();
+    /// The ground straight below position (every layer but 2, up to 1000), or position itself.
+    Vec3 DetectGround(const Vec3& position);
+
+private:
+    int32_t randomIndex();
 };
 
 } // namespace zf

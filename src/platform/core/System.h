@@ -13,6 +13,8 @@ public:
     virtual ~System() = default;
     /// Lower runs first within each step.
     virtual int order() const { return 0; }
+    /// At the start of every frame, before anything else (input is polled here).
+    virtual void beginFrame() {}
     /// After the components' physics steps, once per fixed step.
     virtual void fixedStep() {}
     /// After the components' frame steps.

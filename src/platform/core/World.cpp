@@ -118,6 +118,7 @@ void World::step(float realDelta) {
     World* saved = g_current;
     g_current = this;
     if (inputPoller_) inputPoller_();
+    for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->beginFrame();
 
     const int fixedSteps = clock_.beginFrame(realDelta);
     for (int i = 0; i < fixedSteps; ++i) {

@@ -1,0 +1,28 @@
+#include "platform/input/PlayerInput.h"
+
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+
+namespace zf {
+
+ZF_REGISTER_COMPONENT(PlayerInput);
+
+void PlayerInput::declareFields(FieldVisitor& f) {}
+
+void PlayerInput::awake() { world().system<InputSystem>(); }
+
+void PlayerInput::poll() {
+    if (fedFrame_ == world().clock().frameCount()) return;
+    feed(source_ ? source_() : InputState{});
+}
+
+void PlayerInput::feed(const InputState& state) {
+    const InputState before = now_;
+    now_ = state;
+    reloadReleased_ = before.reloadHeld && !state.reloadHeld;
+    if (state.aimHeld && !before.aimHeld) zoom_ = !zoom_;
+    fedFrame_ = world().clock().frameCount();
+}
+
+} // namespace zf
