@@ -167,6 +167,15 @@ Zombie ZombieTest::spawn(const ZombieSpec& spec) {
     return z;
 }
 
+Zombie ZombieTest::heldChaser(int32_t kind, float distance, float yaw) {
+    Zombie z = spawn(kind, {0, 0, 0}, yaw);
+    frames(1);
+    placePlayer(z.root->transform().position() + Vec3(0, 0, distance));
+    z.ai->isHumanTarget = true;
+    z.ai->isPlayerHit = false;
+    return z;
+}
+
 GameObject& ZombieTest::box(const std::string& name, const std::string& tag, const Vec3& centre, const Vec3& size,
                             int layer) {
     GameObject& o = tw->createObject(name);

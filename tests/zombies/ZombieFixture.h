@@ -57,6 +57,9 @@ protected:
     /// A zombie like the game's template; its creation step runs at once, its start with the next frame.
     Zombie spawn(const ZombieSpec& spec);
     Zombie spawn(int32_t kind, const Vec3& position, float yaw = 0) { return spawn(ZombieSpec{kind, position, yaw}); }
+    /// A started zombie held in place (as at a barricade) while it goes for the player, who stands
+    /// distance ahead of it: the distance stays what the test says.
+    Zombie heldChaser(int32_t kind, float distance, float yaw = 0);
     /// A solid box (a wall, a plank) with its centre and full size.
     GameObject& box(const std::string& name, const std::string& tag, const Vec3& centre, const Vec3& size,
                     int layer = 0);
