@@ -553,7 +553,8 @@ void PhysicsWorld::syncJoint(Joint& j) {
     Rigidbody* own = j.gameObject().getComponent<Rigidbody>();
     Rigidbody* other = j.connectedBody;
     const bool ownReady = own && own->physics_ == this && own->inWorld_;
-    const bool otherReady = !other || (other->physics_ == this && other->inWorld_ && other != own);
+    // A joint whose connected body was removed stays off rather than pinning the bone to the world.
+    const bool otherReady = other ? other->physics_ == this && other->inWorld_ && other != own : !j.hadConnectedBody_;
     const bool wanted = ownReady && otherReady;
     if (j.constraint_ && (!wanted || j.builtOwn_ != own || j.builtOther_ != other)) dropConstraint(j);
     if (!wanted || j.constraint_) return;
@@ -575,6 +576,7 @@ void PhysicsWorld::syncJoint(Joint& j) {
     dynamics_->addConstraint(j.constraint_.get(), true); // linked bones pass through each other
     j.builtOwn_ = own;
     j.builtOther_ = other;
+    j.hadConnectedBody_ = other != nullptr;
     own->body_->activate(true);
 }
 
