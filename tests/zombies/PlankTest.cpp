@@ -111,16 +111,12 @@ TEST_F(PlankTest, ABrokenPlankFreesItsSlotForTheNextNailing) {
     EXPECT_TRUE(place->hasPlank);
 }
 
-TEST_F(PlankTest, ZeroHealthPlanksBreakAtOnceAndOtherPlacesAreNotHit) {
+TEST_F(PlankTest, ZeroHealthPlanksBreakAtOnceWithoutJammingThePlace) {
     BalanceSettings::plankHealth = 0;
     hold->longTap = true;
     tw.seconds(1.5);
-    hold->longTap = false;
-    tw.frames(2);
-    EXPECT_TRUE(planks().empty());
-    EXPECT_FALSE(place->placing) << "a plank broken in flight does not jam the place";
-    BalanceSettings::plankHealth = 60;
-    hold->longTap = true;
+    EXPECT_FALSE(slot(0)) << "each plank breaks the frame after it is made";
+    BalanceSettings::plankHealth = 60; // still holding: the next plank makes it
     tw.seconds(1.5);
     EXPECT_TRUE(slot(0));
     place->placeIndex = -1;
