@@ -252,12 +252,22 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
         layerMasks_[a] &= ~(1u << b);
         layerMasks_[b] &= ~(1u << a);
     }
+    refilterPairs();
+}
+
+void PhysicsWorld::resetLayerCollisions() {
+    layerMasks_.fill(0xffffffffu);
+    refilterPairs();
+}
+
+void PhysicsWorld::refilterPairs() {
     // Pairs already found were let through under the old matrix; let the broadphase find them again.
+    // Every pair has a dynamic body in it, so going through the bodies is enough.
     btOverlappingPairCache* cache = dynamics_->getPairCache();
-    btCollisionObjectArray& objects = dynamics_->getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        cache->removeOverlappingPairsContainingProxy(objects[i]->getBroadphaseHandle(), dispatcher_.get());
-        objects[i]->activate();
+    for (Rigidbody* b : bodies_) {
+        if (!b->inWorld_) continue;
+        cache->removeOverlappingPairsContainingProxy(b->body_->getBroadphaseHandle(), dispatcher_.get());
+        b->body_->activate();
     }
 }
 
