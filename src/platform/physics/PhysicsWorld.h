@@ -68,6 +68,8 @@ public:
     /// Whether colliders of layers a and b touch (both ways; every pair does at first).
     void setLayerCollision(int a, int b, bool collide);
     bool layersCollide(int a, int b) const;
+    /// Every layer collides with every layer again.
+    void resetLayerCollisions();
 
     /// The nearest collider along the ray within maxDistance whose layer is in layerMask.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
@@ -81,7 +83,8 @@ public:
     std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, int32_t layerMask = AllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
 
-    /// Takes every collider's and kinematic body's placement from its object now.
+    /// Takes every collider's and body's placement from its object now (queries otherwise see the
+    /// placements of the last physics step).
     void syncTransforms();
 
     /// The physics step length in seconds.
@@ -116,8 +119,9 @@ private:
     };
 
     void sync();
-    void syncCollider(Collider& c, bool forcePose);
-    void syncBody(Rigidbody& b, bool forcePose);
+    void refilterPairs();
+    void syncCollider(Collider& c);
+    void syncBody(Rigidbody& b);
     void rebuildBody(Rigidbody& b);
     void syncJoint(Joint& j);
     void dropConstraint(Joint& j);
