@@ -71,7 +71,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class Rigidbody;
     friend class CharacterController;
 
     PhysicsWorld* physics_ = nullptr;          // registered with (while enabled and active)

@@ -338,21 +338,18 @@ void PhysicsWorld::removeJoint(Joint& j) {
 
 // ---- Keeping Bullet in step with the objects -------------------------------------------------
 
-void PhysicsWorld::syncTransforms() {
-    sync();
-    for (Collider* c : colliders_) syncCollider(*c, true);
-}
+void PhysicsWorld::syncTransforms() { sync(); }
 
 void PhysicsWorld::sync() {
     dirty_ = false;
-    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i], false);
-    for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i], false);
+    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
+    for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
     for (size_t i = 0; i < joints_.size(); ++i) syncJoint(*joints_[i]);
 }
 
-void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
+void PhysicsWorld::syncCollider(Collider& c) {
     const uint64_t version = c.transform().version();
-    const bool moved = forcePose || version != c.seenVersion_;
+    const bool moved = version != c.seenVersion_;
     const int layer = c.layer();
     const Collider::ShapeKey key = c.shapeKey();
     bool shapeChanged = false;
@@ -397,8 +394,6 @@ void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
         if (owner) owner->members_.push_back(&c);
         if (owner) owner->compoundDirty_ = true;
         c.body_ = owner;
-    } else if (owner && (shapeChanged || moved)) {
-        owner->compoundDirty_ |= shapeChanged;
     }
 
     if (owner || !c.shape_) {
@@ -466,7 +461,7 @@ void PhysicsWorld::wakeBodiesNear(const btCollisionObject& object) {
     }
 }
 
-void PhysicsWorld::syncBody(Rigidbody& b, bool forcePose) {
+void PhysicsWorld::syncBody(Rigidbody& b) {
     const bool settingsChanged = b.isKinematic != b.builtKinematic_ || !sameBits(b.mass, b.builtMass_);
     if (b.compoundDirty_ || settingsChanged || b.gameObject().layer != b.builtLayer_) {
         rebuildBody(b);
@@ -497,7 +492,7 @@ void PhysicsWorld::syncBody(Rigidbody& b, bool forcePose) {
         }
     }
     const uint64_t version = b.transform().version();
-    if (forcePose || version != b.syncedVersion_) {
+    if (version != b.syncedVersion_) {
         body.setWorldTransform(bodyPose);
         // Kinematic bodies keep the last pose as the start of their move, so Bullet gives them the
         // velocity that pushes what they run into; a dynamic body moved by code is teleported.
@@ -681,8 +676,9 @@ void PhysicsWorld::updateTriggers() {
             if (stillPaired(p)) deliver(*p.second, [&](Component& c) { c.onTriggerEnter(*p.first); });
         }
     }
+    // Pairs that ended are no longer listed, so a side switched off meanwhile has not had this exit;
+    // both sides still exist, as removals only take effect at the end of the frame.
     for (const ColliderPair& p : left) {
-        if (p.first->physics_ != this || p.second->physics_ != this) continue; // exits already sent
         deliver(*p.first, [&](Component& c) { c.onTriggerExit(*p.second); });
         deliver(*p.second, [&](Component& c) { c.onTriggerExit(*p.first); });
     }
