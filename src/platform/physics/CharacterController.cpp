@@ -40,17 +40,45 @@ public:
         if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         normal = n.normalized();
+        point = r.m_hitPointLocal;
         hit = true;
         return r.m_hitFraction;
     }
     bool hit = false;
     btVector3 normal{0, 1, 0};
+    btVector3 point{0, 0, 0};
 
 private:
     const PhysicsWorld& physics_;
     const btCollisionObject& self_;
     int layer_;
     btVector3 dir_;
+};
+
+/// The surface straight below a point, among the solid colliders the capsule collides with.
+class GroundRay final : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    GroundRay(const PhysicsWorld& physics, const btCollisionObject& self, int layer, const btVector3& from,
+              const btVector3& to)
+        : ClosestRayResultCallback(from, to), physics_(physics), self_(self), layer_(layer) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o && o != &self_ && o->getUserIndex() != 0 &&
+               !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = PhysicsWorld::colliderOf(r.m_collisionObject, child, nullptr);
+        if (!c || c->isTrigger || !physics_.acceptsForQuery(c, AllLayers, QueryTriggers::Ignore) ||
+            !physics_.layersCollide(layer_, c->layer()))
+            return m_closestHitFraction;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+private:
+    const PhysicsWorld& physics_;
+    const btCollisionObject& self_;
+    int layer_;
 };
 
 /// How deep the capsule sits in solid colliders, as the push that gets it out.
@@ -117,6 +145,7 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     Transform& t = transform();
     const Vec3 startObject = t.position();
     const float dt = world().clock().deltaTime();
+    const bool wasGrounded = isGrounded();
     flags_ = CollisionNone;
     PhysicsWorld* physics = physics_;
     if (physics) physics->syncIfDirty();
@@ -131,7 +160,6 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     const int layer = gameObject().layer;
     const float skin = std::max(skinWidth, 1e-4f);
     const float walkable = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
-    const bool wasGrounded = isGrounded();
 
     Vec3 framePos;
     Quat frameRot;
@@ -195,7 +223,21 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         CapsuleSweep sweep(*physics, *object_, layer, btVector3(0, -1, 0));
         bullet.convexSweepTest(capsule, btTransform(btQuaternion::getIdentity(), pos),
                                btTransform(btQuaternion::getIdentity(), pos + down), sweep);
-        if (sweep.hit && sweep.normal.y() > walkable) {
+        bool onGround = sweep.hit && sweep.normal.y() > walkable;
+        auto* body = static_cast<btCapsuleShape*>(shape_.get());
+        const float startFeet = framePos.y - body->getHalfHeight() - body->getRadius();
+        if (sweep.hit && !onGround && stepping && sweep.normal.y() > 0 && sweep.point.y() <= startFeet + stepOffset + skin) {
+            // Landing on a step's edge gives a tilted normal: look at the surface just past the edge.
+            btVector3 outward = sweep.point - pos;
+            outward.setY(0);
+            if (outward.length2() > 1e-8f) {
+                const btVector3 from = sweep.point + outward.normalized() * 0.05f + btVector3(0, 0.1f, 0);
+                GroundRay ray(*physics, *object_, layer, from, from - btVector3(0, 0.2f, 0));
+                bullet.rayTest(from, from - btVector3(0, 0.2f, 0), ray);
+                onGround = ray.hasHit() && ray.m_hitNormalWorld.y() > walkable;
+            }
+        }
+        if (onGround) {
             const btScalar dist = sweep.m_closestHitFraction * (fall + probe);
             pos.setY(pos.y() - std::clamp<btScalar>(dist - skin, 0, fall));
             flags_ |= CollisionBelow;

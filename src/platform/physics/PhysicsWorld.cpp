@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <btBulletDynamicsCommon.h>
@@ -178,6 +179,12 @@ bool sameTransform(const btTransform& a, const btTransform& b) {
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < 1e-6f;
 }
 
+// Bit for bit, so that a NaN value counts as unchanged instead of being rebuilt every step.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -349,9 +356,9 @@ void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
     const int layer = c.layer();
     const Collider::ShapeKey key = c.shapeKey();
     bool shapeChanged = false;
-    if (!c.shapeTried_ || key != c.builtKey_ || moved) {
+    if (!c.shapeTried_ || !sameBits(key, c.builtKey_) || moved) {
         const Vec3 scale = glm::abs(c.transform().lossyScale());
-        if (!c.shapeTried_ || key != c.builtKey_ || scale != c.builtScale_) {
+        if (!c.shapeTried_ || !sameBits(key, c.builtKey_) || !sameBits(scale, c.builtScale_)) {
             std::string problem;
             std::unique_ptr<btCollisionShape> shape = c.buildShape(scale, problem);
             if (!shape)
@@ -457,13 +464,13 @@ void PhysicsWorld::wakeBodiesNear(const btCollisionObject& object) {
 }
 
 void PhysicsWorld::syncBody(Rigidbody& b, bool forcePose) {
-    const bool settingsChanged = b.isKinematic != b.builtKinematic_ || b.mass != b.builtMass_;
+    const bool settingsChanged = b.isKinematic != b.builtKinematic_ || !sameBits(b.mass, b.builtMass_);
     if (b.compoundDirty_ || settingsChanged || b.gameObject().layer != b.builtLayer_) {
         rebuildBody(b);
         return;
     }
     btRigidBody& body = *b.body_;
-    if (b.drag != b.builtDrag_ || b.angularDrag != b.builtAngularDrag_) {
+    if (!sameBits(b.drag, b.builtDrag_) || !sameBits(b.angularDrag, b.builtAngularDrag_)) {
         body.setDamping(1 - std::exp(-std::max(0.0f, b.drag)), 1 - std::exp(-std::max(0.0f, b.angularDrag)));
         b.builtDrag_ = b.drag;
         b.builtAngularDrag_ = b.angularDrag;
@@ -511,7 +518,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     body.setCollisionShape(b.compound_.get());
 
     const float mass = b.mass > 0 ? b.mass : 1.0f;
-    if (!(b.mass > 0) && b.mass != b.builtMass_)
+    if (!(b.mass > 0) && !sameBits(b.mass, b.builtMass_))
         Log::error("Rigidbody on \"" + b.gameObject().path() + "\": mass must be above 0; using 1");
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b.isKinematic) {
@@ -553,7 +560,8 @@ void PhysicsWorld::syncJoint(Joint& j) {
     Rigidbody* own = j.gameObject().getComponent<Rigidbody>();
     Rigidbody* other = j.connectedBody;
     const bool ownReady = own && own->physics_ == this && own->inWorld_;
-    const bool otherReady = !other || (other->physics_ == this && other->inWorld_ && other != own);
+    // A joint whose connected body was removed stays off rather than pinning the bone to the world.
+    const bool otherReady = other ? other->physics_ == this && other->inWorld_ && other != own : !j.hadConnectedBody_;
     const bool wanted = ownReady && otherReady;
     if (j.constraint_ && (!wanted || j.builtOwn_ != own || j.builtOther_ != other)) dropConstraint(j);
     if (!wanted || j.constraint_) return;
@@ -575,6 +583,7 @@ void PhysicsWorld::syncJoint(Joint& j) {
     dynamics_->addConstraint(j.constraint_.get(), true); // linked bones pass through each other
     j.builtOwn_ = own;
     j.builtOther_ = other;
+    j.hadConnectedBody_ = other != nullptr;
     own->body_->activate(true);
 }
 
