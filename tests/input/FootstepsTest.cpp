@@ -84,6 +84,8 @@ TEST(FootstepsTest, NoStepsInTheAirAndOneLandingSound) {
     PlayerRig rig(tw);
     rig.settle();
     rig.controls.move = {0, 1};
+    tw.frames(20); // most of a stride, not yet a step
+    ASSERT_EQ(rig.audio->playCount(), 0);
     rig.controls.jumpHeld = true;
     tw.frames(1); // takes off
     ASSERT_FALSE(rig.controller->isGrounded());
@@ -97,20 +99,27 @@ TEST(FootstepsTest, NoStepsInTheAirAndOneLandingSound) {
     EXPECT_EQ(rig.audio->lastPlayed(), "Land");
 
     rig.controls.jumpHeld = false;
-    const Heard after = listen(tw, rig, 12); // less than a stride on
+    const Heard after = listen(tw, rig, 12); // less than a stride on, more than the rest of the last one
     EXPECT_TRUE(after.clips.empty()) << "the landing counts as the step";
 }
 
-TEST(FootstepsTest, SteppingOffALowLedgeIsNoLanding) {
+TEST(FootstepsTest, AShortDropIsNoLanding) {
     TestWorld tw;
     PlayerRig rig(tw);
-    rig.addWall({0, 0.1f, 0}, {4, 0.2f, 4}); // a 20 cm platform under the player
-    rig.player->transform().setPosition({0, PlayerRig::kStandingY + 0.25f, 0});
+    rig.addWall({0, 0.25f, 0}, {4, 0.5f, 4}); // a half-metre platform under the player
+    rig.player->transform().setPosition({0, PlayerRig::kStandingY + 0.55f, 0});
     rig.footsteps->settings.clips.clear(); // only a landing could sound
+    rig.footsteps->settings.minimumAirTime = 0.3f; // the drop takes about 0.23 s
     rig.settle();
     rig.controls.move = {0, 1};
-    EXPECT_TRUE(listen(tw, rig, 60).clips.empty());
-    EXPECT_LT(rig.player->transform().position().y, PlayerRig::kStandingY + 0.05f) << "it did step down";
+    bool fell = false;
+    for (int i = 0; i < 60; ++i) {
+        tw.frames(1);
+        fell = fell || !rig.controller->isGrounded();
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_EQ(rig.audio->playCount(), 0);
+    EXPECT_NEAR(rig.player->transform().position().y, PlayerRig::kStandingY, 0.05f) << "down on the floor";
 }
 
 TEST(FootstepsTest, PressingIntoAWallMakesNoSteps) {

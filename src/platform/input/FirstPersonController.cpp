@@ -88,7 +88,10 @@ void FirstPersonController::update() {
     jumpWasHeld_ = jumpHeld;
 
     const uint32_t flags = character_->Move((horizontal + kUp * verticalSpeed_) * dt);
+    const bool wasGrounded = grounded_;
     grounded_ = (flags & CollisionBelow) != 0;
+    // Walking off an edge starts the fall from rest, not at the speed that held it to the ground.
+    if (wasGrounded && !grounded_ && verticalSpeed_ < 0) verticalSpeed_ = 0;
     if ((flags & CollisionAbove) && verticalSpeed_ > 0) verticalSpeed_ = 0; // head on the ceiling
     velocity_ = character_->velocity();
 }
