@@ -27,9 +27,9 @@ void FirstPersonController::declareFields(FieldVisitor& f) {
     f.field("turnSensitivity", turnSensitivity);
 }
 
-void FirstPersonController::start() { findParts(); }
+void FirstPersonController::start() { findCollaborators(); }
 
-void FirstPersonController::findParts() {
+void FirstPersonController::findCollaborators() {
     if (!character_) character_ = gameObject().getComponent<CharacterController>();
     if (!input_) input_ = gameObject().getComponent<PlayerInput>();
     if (!input_) input_ = world().findObjectOfType<PlayerInput>();
@@ -52,7 +52,7 @@ void FirstPersonController::update() {
         velocity_ = {0, 0, 0};
         return;
     }
-    if (!character_ || !input_) findParts();
+    if (!character_ || !input_) findCollaborators();
     if (!controlEnabled || !character_ || !character_->isActiveAndEnabled()) {
         stop();
         return;

@@ -38,7 +38,7 @@ public:
     float horizontalSpeed() const { return glm::length(Vec2(velocity_.x, velocity_.z)); }
 
 private:
-    void findParts();
+    void findCollaborators();
     void stop();
 
     CharacterController* character_ = nullptr;
