@@ -84,6 +84,7 @@ private:
     bool shapeTried_ = false;                   // built (or found invalid) for builtKey_/builtScale_
     uint64_t seenVersion_ = ~uint64_t(0);
     int seenLayer_ = -1;
+    bool seenTrigger_ = false;
 };
 
 } // namespace zf

@@ -410,7 +410,8 @@ void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
         c.object_->setUserPointer(&c);
         c.object_->setUserIndex(kColliderObject);
     }
-    if (c.objectInWorld_ && !shapeChanged && !moved && layer == c.seenLayer_) return;
+    const bool regrouped = layer != c.seenLayer_ || c.isTrigger != c.seenTrigger_;
+    if (c.objectInWorld_ && !shapeChanged && !moved && !regrouped) return;
     btCollisionObject& o = *c.object_;
     const bool follows = c.isMovedByCode() || c.attachedRigidbody() != nullptr;
     int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -420,7 +421,8 @@ void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
     o.setCollisionFlags(flags);
     o.setWorldTransform(frameOf(c));
     o.setInterpolationWorldTransform(o.getWorldTransform());
-    if (c.objectInWorld_ && (shapeChanged || layer != c.seenLayer_)) removeStandalone(c);
+    // Pairs were filtered by the old layer and trigger choice: let the broadphase find them again.
+    if (c.objectInWorld_ && (shapeChanged || regrouped)) removeStandalone(c);
     if (!c.objectInWorld_) {
         o.setCollisionShape(c.shape_.get());
         if (follows) o.setActivationState(DISABLE_DEACTIVATION);
@@ -432,6 +434,7 @@ void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
         wakeBodiesNear(o);
     }
     c.seenLayer_ = layer;
+    c.seenTrigger_ = c.isTrigger;
 }
 
 void PhysicsWorld::placeStandalone(Collider& c) {
