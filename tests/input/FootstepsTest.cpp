@@ -96,6 +96,7 @@ TEST(FootstepsTest, NoStepsInTheAirAndOneLandingSound) {
         if (rig.audio->playCount() > before && !rig.controller->isGrounded()) inTheAir.push_back(rig.audio->lastPlayed());
     }
     EXPECT_TRUE(inTheAir.empty()) << inTheAir.front();
+    EXPECT_EQ(rig.audio->playCount(), 1);
     EXPECT_EQ(rig.audio->lastPlayed(), "Land");
 
     rig.controls.jumpHeld = false;
