@@ -5,8 +5,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-// Whole type: the doorway trigger's field declarations need it through this header.
-#include "zombies/PlankPlace.h"
 
 namespace zf {
 
@@ -18,6 +16,7 @@ class GameplayManager;
 class NavAgent;
 class OpacityGroup;
 class PlankManager;
+class PlankPlace;
 class RagdollZombie;
 struct RaycastHit;
 
