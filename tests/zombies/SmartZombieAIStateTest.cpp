@@ -61,9 +61,13 @@ TEST_P(SmartZombieAIStateEffectTest, SetsTheAnimatorAndTheAgent) {
         frames(1);
         z.ai->timethink = 100000; // no new wandering aim meanwhile
         z.ai->remainingDistance = 5;
-        z.ai->mirrorAttack = true;
+        z.ai->state = 9; // out of the way: the state under test is entered afresh
+        frames(1);
+        z.ai->mirrorAttack = kind == 0;
+        // A stale attack request: standing and moving states take it back.
+        if (e.state <= 3) z.anim->SetTrigger("Attack");
         z.ai->state = e.state;
-        frames(2);
+        frames(1);
         EXPECT_EQ(z.ai->tmpState, e.state);
         EXPECT_FLOAT_EQ(z.anim->GetFloat("Speed"), e.speedParameter);
         EXPECT_EQ(z.agent->isStopped(), e.stopped);
@@ -71,7 +75,7 @@ TEST_P(SmartZombieAIStateEffectTest, SetsTheAnimatorAndTheAgent) {
         EXPECT_NEAR(z.agent->speed, std::max(0.0f, e.speedParameter - 0.5f + z.ai->tempAnimationSpeed - 1 - slower),
                     1e-5f);
         EXPECT_EQ(z.anim->currentStateName(), e.animatorState);
-        if (e.state == 4) EXPECT_TRUE(z.anim->GetBool("MirrorAttack"));
+        if (e.state == 4) EXPECT_EQ(z.anim->GetBool("MirrorAttack"), kind == 0);
     }
 }
 
@@ -83,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(States, SmartZombieAIStateEffectTest,
                                          StateEffect{4, 1, true, "Zombie_Attack"},
                                          StateEffect{5, 2, true, "Zombie_Crawl"},
                                          StateEffect{6, 1, true, "Zombie_Eat"},
-                                         StateEffect{7, 1, true, "Zombie_Throw"}));
+                                         StateEffect{7, 1, true, "Zombie_Throw"}),
+                         [](const auto& info) { return "State" + std::to_string(info.param.state); });
 
 TEST_F(SmartZombieAIStateTest, AnUnknownStateKeepsTheAnimatorAndStopFlag) {
     Zombie z = spawn(0, {0, 0, 0});
