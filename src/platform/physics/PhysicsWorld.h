@@ -149,6 +149,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
     bool dirty_ = false;
+    uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
 
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;
