@@ -795,9 +795,9 @@ bool PhysicsWorld::acceptsForQuery(const Collider* c, int32_t layerMask, QueryTr
     return validLayer(layer) && ((static_cast<uint32_t>(layerMask) >> layer) & 1u);
 }
 
-static void fillHit(RaycastHit& hit, Collider* c, const Vec3& point, const Vec3& normal, float distance) {
+void PhysicsWorld::fillHit(RaycastHit& hit, Collider* c, const Vec3& point, const Vec3& normal, float distance) {
     hit.collider = c;
-    hit.rigidbody = c->attachedRigidbody();
+    hit.rigidbody = c->nearestBody_; // as looked up at the last sync, without a hierarchy walk
     hit.point = point;
     const float len = glm::length(normal);
     hit.normal = len > 1e-6f ? normal / len : Vec3(0, 0, 0);

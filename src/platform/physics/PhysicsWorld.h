@@ -120,6 +120,7 @@ private:
 
     void sync();
     void refilterPairs();
+    static void fillHit(RaycastHit& hit, Collider* c, const Vec3& point, const Vec3& normal, float distance);
     void syncCollider(Collider& c);
     void syncBody(Rigidbody& b);
     void rebuildBody(Rigidbody& b);
