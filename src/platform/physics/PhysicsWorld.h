@@ -52,6 +52,14 @@ inline constexpr int32_t AllLayers = -1;
 ///
 /// Layers: a body uses its own object's layer for what it collides with; casts and overlaps test
 /// each collider's own layer against their mask.
+///
+/// Triggers: a trigger volume and another collider meet when their layers collide and at least
+/// one of them moves with a body (kinematic ones too) or is a character capsule; fixed geometry
+/// never triggers fixed volumes. Enter comes in the step they first overlap, stay in every later
+/// step, exit in the step they part, or at once when either side is disabled, deactivated or
+/// removed. Each call goes to the components of the collider's object and, when it differs, of
+/// its body's object, with the other collider as argument. Collision enter works the same way for
+/// solid colliders where at least one side is a dynamic body.
 class PhysicsWorld : public System {
 public:
     explicit PhysicsWorld(World& world);
@@ -120,6 +128,7 @@ private:
 
     void sync();
     void refilterPairs();
+    static void fillHit(RaycastHit& hit, Collider* c, const Vec3& point, const Vec3& normal, float distance);
     void syncCollider(Collider& c);
     void syncBody(Rigidbody& b);
     void rebuildBody(Rigidbody& b);
@@ -149,6 +158,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
     bool dirty_ = false;
+    uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
 
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;
