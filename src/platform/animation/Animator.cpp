@@ -96,6 +96,7 @@ void Animator::restart() {
     layers_.clear();
     pending_.clear();
     poseDirty_ = true;
+    bound_ = false; // a re-enabled object may have had its children changed meanwhile
     if (!data_) return;
     for (const auto& layer : data_->layers()) {
         LayerPlayback& lp = layers_.emplace_back();
