@@ -176,7 +176,7 @@ TEST_F(SmartZombieAIChaseTest, LosesThePlayerAtItsStopDistance) {
 
 TEST_F(SmartZombieAIChaseTest, FootstepsNeedTheirOwnSource) {
     Zombie walker = spawn(0, {0, 0, 0});
-    Zombie quiet = spawn(ZombieSpec{0, {5, 0, 0}, 0, true, false});
+    Zombie quiet = spawn(ZombieSetup{0, {5, 0, 0}, 0, true, false});
     frames(1);
     walker.ai->FootstepSound();
     quiet.ai->FootstepSound();

@@ -66,12 +66,12 @@ TEST_F(SmartZombieAIDeathTest, ADeadZombieDoesNothingButSilenceItsGeiger) {
 
 TEST_F(SmartZombieAIDeathTest, IncompleteZombiesLogOnceAndKeepGoing) {
     LogCapture log;
-    ZombieSpec spec;
-    spec.kind = 12;
-    spec.withSounds = false;
-    spec.withExtraSources = false;
-    spec.withDirt = false;
-    Zombie z = spawn(spec);
+    ZombieSetup setup;
+    setup.kind = 12;
+    setup.withSounds = false;
+    setup.withExtraSources = false;
+    setup.withDirt = false;
+    Zombie z = spawn(setup);
     frames(1);
     EXPECT_EQ(z.ai->newDirtObject, nullptr);
     placePlayer(z.root->transform().position() + Vec3(0, 0, 8));

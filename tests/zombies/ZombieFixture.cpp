@@ -107,14 +107,14 @@ ZombieTest::ZombieTest() {
 
 ZombieTest::~ZombieTest() = default;
 
-Zombie ZombieTest::spawn(const ZombieSpec& spec) {
+Zombie ZombieTest::spawn(const ZombieSetup& setup) {
     World& w = tw.world();
     Zombie z;
     GameObject& root = w.createObject("Zombie");
     z.root = &root;
     root.tag = "Enemy";
-    root.transform().setPosition(spec.position);
-    root.transform().setEulerAngles({0, spec.yaw, 0});
+    root.transform().setPosition(setup.position);
+    root.transform().setEulerAngles({0, setup.yaw, 0});
 
     GameObject& head = w.createObject("Head", &root.transform());
     head.tag = "EnemyHead";
@@ -141,21 +141,21 @@ Zombie ZombieTest::spawn(const ZombieSpec& spec) {
     z.anim->setController(controller);
     z.ragdoll = &root.addComponent<RagdollZombie>();
     z.health = &root.addComponent<DamageManager>();
-    if (spec.withExtraSources) {
+    if (setup.withExtraSources) {
         z.geiger = &w.createObject("Geiger", &root.transform()).addComponent<AudioSource>();
         z.geiger->loop = true;
         z.feet = &w.createObject("Feet", &root.transform()).addComponent<AudioSource>();
     }
 
     auto ai = std::make_unique<SmartZombieAI>();
-    ai->zombieType = spec.kind;
+    ai->zombieType = setup.kind;
     ai->geigerAudioSource = z.geiger;
     ai->secondAudioSource = z.feet;
-    if (spec.withDirt) {
+    if (setup.withDirt) {
         ai->dirtObject = dirtTemplate;
         ai->rightHand = z.rightHand;
     }
-    if (spec.withSounds) {
+    if (setup.withSounds) {
         ai->moanSound = {"moan"};
         ai->attackSound = {"attack"};
         ai->geigerSound = {"geiger0", "geiger1", "geiger2"};

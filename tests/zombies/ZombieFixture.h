@@ -40,7 +40,7 @@ struct Zombie {
     GameObject* rightHand = nullptr;
 };
 
-struct ZombieSpec {
+struct ZombieSetup {
     int32_t kind = 0;
     Vec3 position{0, 0, 0};
     float yaw = 0;                  ///< degrees about the vertical; 0 faces +z
@@ -55,8 +55,8 @@ protected:
     ~ZombieTest() override;
 
     /// A zombie like the game's template; its creation step runs at once, its start with the next frame.
-    Zombie spawn(const ZombieSpec& spec);
-    Zombie spawn(int32_t kind, const Vec3& position, float yaw = 0) { return spawn(ZombieSpec{kind, position, yaw}); }
+    Zombie spawn(const ZombieSetup& setup);
+    Zombie spawn(int32_t kind, const Vec3& position, float yaw = 0) { return spawn(ZombieSetup{kind, position, yaw}); }
     /// A started zombie held in place (as at a barricade) while it goes for the player, who stands
     /// distance ahead of it: the distance stays what the test says.
     Zombie heldChaser(int32_t kind, float distance, float yaw = 0);

@@ -47,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Distances, SmartZombieAIRadiationTest,
                                          Radiation{3, 2, 4, "geiger2"}, Radiation{16, -1, 0, ""}),
                          [](const auto& info) { return "At" + std::to_string(static_cast<int>(info.param.distance)); });
 
-using SmartZombieAISpecialTest = ZombieTest;
+using SmartZombieAIRadiatorThrowerTest = ZombieTest;
 
-TEST_F(SmartZombieAISpecialTest, TheGeigerSoundFollowsTheLevelAndStopsOutOfRange) {
+TEST_F(SmartZombieAIRadiatorThrowerTest, TheGeigerSoundFollowsTheLevelAndStopsOutOfRange) {
     Zombie z = heldChaser(10, 7);
     frames(1);
     EXPECT_EQ(z.geiger->clip, "geiger1");
@@ -63,8 +63,8 @@ TEST_F(SmartZombieAISpecialTest, TheGeigerSoundFollowsTheLevelAndStopsOutOfRange
     EXPECT_FALSE(z.geiger->isPlaying());
 }
 
-TEST_F(SmartZombieAISpecialTest, ARadiatingZombieWithoutAGeigerSourceStillHurts) {
-    Zombie z = spawn(ZombieSpec{10, {0, 0, 0}, 0, true, false});
+TEST_F(SmartZombieAIRadiatorThrowerTest, ARadiatingZombieWithoutAGeigerSourceStillHurts) {
+    Zombie z = spawn(ZombieSetup{10, {0, 0, 0}, 0, true, false});
     frames(1);
     placePlayer(z.root->transform().position() + Vec3(0, 0, 7));
     z.ai->isHumanTarget = true;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, SmartZombieAIThrowWindowTest,
                                     (info.param.yaw != 0 ? "FacingAway" : "");
                          });
 
-TEST_F(SmartZombieAISpecialTest, AThrownClodHitsThePlayerAndBlindsTheScreen) {
+TEST_F(SmartZombieAIRadiatorThrowerTest, AThrownClodHitsThePlayerAndBlindsTheScreen) {
     Zombie z = heldChaser(12, 10);
     GameObject* clod = z.ai->newDirtObject;
     ASSERT_NE(clod, nullptr);
@@ -150,7 +150,7 @@ TEST_F(SmartZombieAISpecialTest, AThrownClodHitsThePlayerAndBlindsTheScreen) {
     EXPECT_FALSE(z.ai->isDirtScreen);
 }
 
-TEST_F(SmartZombieAISpecialTest, AClodThatDoesNotArriveWithinThreeSecondsDisappears) {
+TEST_F(SmartZombieAIRadiatorThrowerTest, AClodThatDoesNotArriveWithinThreeSecondsDisappears) {
     Zombie z = heldChaser(12, 10);
     GameObject* clod = z.ai->newDirtObject;
     ASSERT_NE(clod, nullptr);
@@ -171,7 +171,7 @@ TEST_F(SmartZombieAISpecialTest, AClodThatDoesNotArriveWithinThreeSecondsDisappe
     EXPECT_FLOAT_EQ(playerHealth->currentHP, 100);
 }
 
-TEST_F(SmartZombieAISpecialTest, DirtStandsStillWhileTheZombieIsNotChasing) {
+TEST_F(SmartZombieAIRadiatorThrowerTest, DirtStandsStillWhileTheZombieIsNotChasing) {
     Zombie z = heldChaser(12, 10);
     GameObject* clod = z.ai->newDirtObject;
     ASSERT_NE(clod, nullptr);
