@@ -141,6 +141,7 @@ TEST_F(SmartZombieAIRadiatorThrowerTest, AThrownClodHitsThePlayerAndBlindsTheScr
     frames(1);
     EXPECT_FALSE(clod->activeSelf());
     EXPECT_FALSE(z.ai->isDirtThrow);
+    EXPECT_FLOAT_EQ(z.ai->throwTime, 0) << "ready for the next throw";
     EXPECT_FALSE(clod->getComponent<DirtObject>()->isCollision);
 
     seconds(2);
