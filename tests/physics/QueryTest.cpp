@@ -123,7 +123,7 @@ TEST_F(QueryTest, OverlapSphereListsEveryTouchingColliderOnce) {
     EXPECT_EQ(names(physics().OverlapSphere({0, 30, 0}, 2)), V{});
 }
 
-TEST_F(QueryTest, PartsOfABodyAreReportedAsThemselves) {
+TEST_F(QueryTest, CollidersOfABodyAreReportedAsThemselves) {
     // A body with a collider on its own object and one on a child: each is found as itself.
     Rigidbody& body = addBodyBox(tw.world(), "Body", {30, 1, 0}, {1, 1, 1}, true);
     GameObject& arm = tw->createObject("Arm", &body.transform());
