@@ -95,6 +95,9 @@ TEST_F(QueryTest, SphereCastStopsAtFirstTouchAndKeepsTheMask) {
     EXPECT_NEAR(hit.distance, 10.0f, 0.02f);
 
     EXPECT_FALSE(physics().SphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, hit, 3.9f)) << "out of reach";
+    ASSERT_TRUE(physics().SphereCast({0, 1, 4.2f}, 0.5f, {0, 0, 1}, hit, 1));
+    EXPECT_EQ(nameOf(hit), "Wall12");
+    EXPECT_EQ(hit.distance, 0) << "touching where it starts";
 
     // A thin pole beside the path: the ray passes it, the sphere does not.
     addBox(tw.world(), "Pole", {20.7f, 1, 3}, {0.2f, 4, 0.2f});

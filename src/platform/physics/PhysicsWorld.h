@@ -83,7 +83,8 @@ public:
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(),
                  int32_t layerMask = DefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
-    /// The first collider a sphere of radius meets when swept along direction.
+    /// The first collider a sphere of radius meets when swept along direction. A collider the
+    /// sphere already touches where it starts is met at distance 0 (a swing at arm's length hits).
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                     float maxDistance = std::numeric_limits<float>::infinity(),
                     int32_t layerMask = DefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
