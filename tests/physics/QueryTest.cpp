@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"ShortRayMisses", {0, 1, 0}, {0, 0, 1}, 4.4f, DefaultRaycastLayers, QueryTriggers::Ignore, "", 0, {}},
         RayCase{"MaskWithoutAnyWall", {0, 1, 0}, {0, 0, 1}, kFar, 1 << 5, QueryTriggers::Ignore, "", 0, {}},
         RayCase{"DownOntoGround", {3, 5, -3}, {0, -1, 0}, 10, DefaultRaycastLayers, QueryTriggers::Ignore, "Ground", 5, {0, 1, 0}},
-        RayCase{"BackwardsFromInsideNothing", {0, 1, 0}, {0, 0, -1}, 15, DefaultRaycastLayers, QueryTriggers::Ignore, "", 0, {}}),
+        RayCase{"StartingInsideAWallSkipsIt", {0, 1, 5}, {0, 0, 1}, kFar, AllLayers, QueryTriggers::Ignore, "Wall16", 2.5f, {0, 0, -1}},
+        RayCase{"BackwardsIntoNothing", {0, 1, 0}, {0, 0, -1}, 15, DefaultRaycastLayers, QueryTriggers::Ignore, "", 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryTest, ZeroDirectionOrLengthFindsNothing) {

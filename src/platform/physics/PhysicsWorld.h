@@ -79,7 +79,8 @@ public:
     /// Every layer collides with every layer again.
     void resetLayerCollisions();
 
-    /// The nearest collider along the ray within maxDistance whose layer is in layerMask.
+    /// The nearest collider along the ray within maxDistance whose layer is in layerMask. A collider
+    /// the ray starts inside is not reported (a zombie's attack ray leaves its own body).
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(),
                  int32_t layerMask = DefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
