@@ -1,0 +1,108 @@
+#include "platform/animation/BehaviourFieldReader.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+namespace zf {
+namespace {
+bool isNumberArray(const nlohmann::json& v, size_t size) {
+    return v.is_array() && v.size() == size &&
+           std::all_of(v.begin(), v.end(), [](const nlohmann::json& e) { return e.is_number(); });
+}
+} // namespace
+
+BehaviourFieldReader::BehaviourFieldReader(const nlohmann::json& object, std::string where)
+    : object_(object), where_(std::move(where)) {}
+
+const nlohmann::json* BehaviourFieldReader::find(const char* name) {
+    declared_.emplace_back(name);
+    auto it = object_.find(name);
+    return it == object_.end() ? nullptr : &*it;
+}
+
+void BehaviourFieldReader::fail(const char* name, const std::string& why) {
+    ++errors_;
+    Log::error(where_ + ": field \"" + name + "\": " + why + "; it keeps its default");
+}
+
+template <class Read>
+void BehaviourFieldReader::read(const char* name, const char* expected, Read read) {
+    if (const nlohmann::json* v = find(name); v && !read(*v)) fail(name, std::string("expected ") + expected);
+}
+
+void BehaviourFieldReader::field(const char* name, bool& value) {
+    read(name, "true or false", [&](const nlohmann::json& v) {
+        if (!v.is_boolean()) return false;
+        value = v.get<bool>();
+        return true;
+    });
+}
+
+void BehaviourFieldReader::field(const char* name, int32_t& value) {
+    read(name, "an integer", [&](const nlohmann::json& v) {
+        if (!v.is_number_integer()) return false;
+        value = v.get<int32_t>();
+        return true;
+    });
+}
+
+void BehaviourFieldReader::field(const char* name, float& value) {
+    read(name, "a number", [&](const nlohmann::json& v) {
+        if (!v.is_number()) return false;
+        value = v.get<float>();
+        return true;
+    });
+}
+
+void BehaviourFieldReader::field(const char* name, std::string& value) {
+    read(name, "a string", [&](const nlohmann::json& v) {
+        if (!v.is_string()) return false;
+        value = v.get<std::string>();
+        return true;
+    });
+}
+
+void BehaviourFieldReader::field(const char* name, Vec3& value) {
+    read(name, "[x, y, z]", [&](const nlohmann::json& v) {
+        if (!isNumberArray(v, 3)) return false;
+        value = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+        return true;
+    });
+}
+
+void BehaviourFieldReader::field(const char* name, Color& value) {
+    read(name, "[r, g, b, a]", [&](const nlohmann::json& v) {
+        if (!isNumberArray(v, 4)) return false;
+        value = Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+        return true;
+    });
+}
+
+void BehaviourFieldReader::field(const char* name, GameObject*&) {
+    if (find(name)) fail(name, "object references cannot be set from controller data");
+}
+
+void BehaviourFieldReader::componentRef(const char* name, const ComponentRefAccess&) {
+    if (find(name)) fail(name, "component references cannot be set from controller data");
+}
+
+void BehaviourFieldReader::record(const char* name, const std::function<void(FieldVisitor&)>&) {
+    if (find(name)) fail(name, "records cannot be set from controller data");
+}
+
+void BehaviourFieldReader::list(const char* name, const ListAccess&) {
+    if (find(name)) fail(name, "lists cannot be set from controller data");
+}
+
+void BehaviourFieldReader::reportUnknownKeys() {
+    for (auto it = object_.begin(); it != object_.end(); ++it) {
+        if (it.key() == "type" || std::find(declared_.begin(), declared_.end(), it.key()) != declared_.end()) continue;
+        ++errors_;
+        Log::error(where_ + ": unknown field \"" + it.key() + "\"; ignored");
+    }
+}
+
+} // namespace zf

@@ -1,0 +1,7 @@
+#include "platform/animation/StateBehaviour.h"
+
+namespace zf {
+
+StateBehaviour::~StateBehaviour() = default;
+
+} // namespace zf

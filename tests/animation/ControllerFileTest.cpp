@@ -1,0 +1,189 @@
+// Controller assets: loading by name, shared clip files, the cache, refused names, and files with
+// faults that are reported by file and item while the rest still plays.
+#include "AnimationFixture.h"
+
+#include "platform/animation/ControllerFile.h"
+
+namespace zf::test {
+namespace {
+
+const char* kDoor = R"({
+  "parameters": [{"name": "Open", "type": "bool"}],
+  "layers": [{"name": "Base", "defaultState": "Closed",
+    "states": [{"name": "Closed"}, {"name": "Opening", "clip": "DoorSwing"}],
+    "transitions": [{"from": "Closed", "to": "Opening", "conditions": [{"parameter": "Open", "mode": "true"}]}]}]})";
+
+const char* kDoorSwing = R"({"length": 1, "curves": [
+  {"bone": "Arm", "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 90, 0]}]}]})";
+
+using ControllerFileTest = AnimationTest;
+
+TEST_F(ControllerFileTest, LoadsByNameWithSharedClipFilesOnce) {
+    write("animations/Door.json", kDoor);
+    write("animations/clips/DoorSwing.json", kDoorSwing);
+    const auto first = AnimatorController::load("Door");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(AnimatorController::load("Door"), first) << "cached by name";
+    EXPECT_EQ(first->file(), "animations/Door.json");
+
+    Animator& a = rig("Door");
+    ASSERT_EQ(a.runtimeController(), first.get());
+    a.SetBool("Open", true);
+    frames(5); // 0.5 s into the swing
+    EXPECT_EQ(a.currentStateName(), "Opening");
+    EXPECT_NEAR(bone(a, "Arm").localEulerAngles().y, 45.0f, 0.05f);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+TEST_F(ControllerFileTest, SceneFileNamesTheControllerAndSpeed) {
+    write("animations/Door.json", kDoor);
+    write("animations/clips/DoorSwing.json", kDoorSwing);
+    write("scenes/Hall.json", R"({"objects": [{"name": "Door",
+        "components": [{"type": "Animator", "controller": "Door", "speed": 2}],
+        "children": [{"name": "Arm"}]}]})");
+    ASSERT_TRUE(tw->loadSceneNow("Hall"));
+    Animator* a = tw->find("Door")->getComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(a->speed, 2.0f);
+    a->SetBool("Open", true);
+    frames(3); // the cut to Opening, then 0.25 s at double speed
+    EXPECT_EQ(a->currentStateName(), "Opening");
+    EXPECT_NEAR(bone(*a, "Arm").localEulerAngles().y, 45.0f, 0.05f);
+}
+
+TEST_F(ControllerFileTest, NamesOutsideTheAssetFolderAreRefused) {
+    write("secret.json", kDoor);
+    for (const char* name : {"../secret", "/etc/passwd", "a/../../secret", "", "..\\secret"}) {
+        SCOPED_TRACE(name);
+        log.clear();
+        EXPECT_EQ(AnimatorController::load(name), nullptr);
+        EXPECT_EQ(errorsWith({"refused"}), 1);
+    }
+}
+
+TEST_F(ControllerFileTest, UnreadableFilesLeaveTheAnimatorStill) {
+    struct Row {
+        const char* name;
+        const char* text; ///< nullptr: no file
+    };
+    for (const Row& row : {Row{"Broken", R"({"layers": [)"}, Row{"List", "[1, 2]"}, Row{"Absent", nullptr}}) {
+        SCOPED_TRACE(row.name);
+        if (row.text) write(std::string("animations/") + row.name + ".json", row.text);
+        log.clear();
+        Animator& a = rig(row.name);
+        a.SetBool("Open", true);
+        a.Play("Opening");
+        frames(2);
+        EXPECT_EQ(a.runtimeController(), nullptr);
+        EXPECT_EQ(a.currentStateName(), "");
+        EXPECT_FALSE(a.IsInTransition(0));
+        EXPECT_EQ(errorsWith({std::string("animations/") + row.name + ".json"}), 1) << "reported once, by file";
+    }
+}
+
+TEST_F(ControllerFileTest, FaultsAreReportedByFileAndItemAndTheRestPlays) {
+    // Each row spoils one thing of a working controller; the Closed -> Opening way must survive.
+    struct Row {
+        const char* what;
+        const char* from;
+        const char* to;
+        std::vector<std::string> expected; ///< fragments of one error line
+    };
+    const Row rows[] = {
+        {"transition to a missing state",
+         R"("transitions": [)",
+         R"("transitions": [{"from": "Closed", "to": "Flying", "conditions": [{"parameter": "Open"}]}, )",
+         {"animations/Faulty.json", "transition from \"Closed\" to \"Flying\"", "no state \"Flying\""}},
+        {"transition from a missing state",
+         R"("transitions": [)",
+         R"("transitions": [{"from": "Ajar", "to": "Closed", "hasExitTime": true}, )",
+         {"animations/Faulty.json", "no state \"Ajar\""}},
+        {"condition on a missing parameter",
+         R"("transitions": [)",
+         R"("transitions": [{"from": "Closed", "to": "Closed", "conditions": [{"parameter": "Locked"}]}, )",
+         {"animations/Faulty.json", "no parameter \"Locked\""}},
+        {"transition that could never end",
+         R"("transitions": [)",
+         R"("transitions": [{"from": "Opening", "to": "Closed"}, )",
+         {"animations/Faulty.json", "neither a condition nor an exit time"}},
+        {"missing clip",
+         R"("clip": "DoorSwing")",
+         R"("clip": "NoSuchClip")",
+         {"animations/Faulty.json", "state \"Opening\"", "clip \"NoSuchClip\""}},
+        {"missing default state",
+         R"("defaultState": "Closed")",
+         R"("defaultState": "Ajar")",
+         {"animations/Faulty.json", "default state \"Ajar\""}},
+        {"unknown behaviour",
+         R"({"name": "Closed"})",
+         R"({"name": "Closed", "behaviours": [{"type": "NoSuchBehaviour"}]})",
+         {"animations/Faulty.json", "state \"Closed\"", "\"NoSuchBehaviour\""}},
+        {"unknown behaviour field",
+         R"({"name": "Closed"})",
+         R"({"name": "Closed", "behaviours": [{"type": "StateProbe", "colour": 3}]})",
+         {"animations/Faulty.json", "StateProbe", "unknown field \"colour\""}},
+        {"wrong value type",
+         R"({"name": "Closed"})",
+         R"({"name": "Closed", "speed": "fast"})",
+         {"animations/Faulty.json", "state \"Closed\"", "\"speed\" must be a number"}},
+        {"unknown parameter type",
+         R"({"name": "Open", "type": "bool"})",
+         R"({"name": "Open", "type": "bool"}, {"name": "Level", "type": "vector"})",
+         {"animations/Faulty.json", "parameter 1"}},
+        {"unknown condition mode",
+         R"("transitions": [)",
+         R"("transitions": [{"from": "Opening", "to": "Closed", "conditions": [{"parameter": "Open", "mode": "maybe"}]}, )",
+         {"animations/Faulty.json", "mode \"maybe\""}},
+    };
+    write("animations/clips/DoorSwing.json", kDoorSwing);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string text = kDoor;
+        const auto at = text.find(row.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(row.from).size(), row.to);
+        write("animations/Faulty.json", text);
+        AnimatorController::clearCache();
+        log.clear();
+
+        Animator& a = rig("Faulty");
+        ASSERT_NE(a.runtimeController(), nullptr);
+        EXPECT_EQ(a.currentStateName(), "Closed");
+        a.SetBool("Open", true);
+        frames(2);
+        EXPECT_EQ(a.currentStateName(), "Opening");
+        ASSERT_EQ(log.errors().size(), 1u);
+        for (const std::string& fragment : row.expected)
+            EXPECT_NE(log.errors()[0].find(fragment), std::string::npos) << log.errors()[0];
+        tw->destroy(a.gameObject());
+        frames(1);
+    }
+}
+
+TEST_F(ControllerFileTest, MissingBoneIsReportedOnceAndTheOtherBonesMove) {
+    write("animations/Limbs.json", R"({"clips": {"Wave": {"length": 1, "curves": [
+        {"bone": "Arm/Hand", "position": [{"time": 0, "value": [0, 0, 5]}]},
+        {"bone": "Tail", "position": [{"time": 0, "value": [1, 1, 1]}]}]}},
+        "layers": [{"states": [{"name": "Wave", "clip": "Wave"}]}]})");
+    Animator& first = rig("Limbs", "First");
+    Animator& second = rig("Limbs", "Second");
+    frames(3);
+    EXPECT_EQ(errorsWith({"animations/Limbs.json", "clip \"Wave\"", "bone \"Tail\""}), 1);
+    EXPECT_EQ(log.errors().size(), 1u);
+    for (Animator* a : {&first, &second}) EXPECT_FLOAT_EQ(bone(*a, "Arm/Hand").localPosition().z, 5.0f);
+}
+
+TEST_F(ControllerFileTest, BrokenClipFileIsReportedByItsOwnName) {
+    write("animations/Door.json", kDoor);
+    write("animations/clips/DoorSwing.json", R"({"length": -2, "curves": [{"position": []}],
+        "events": [{"time": 0.5}]})");
+    const auto door = AnimatorController::load("Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(errorsWith({"animations/clips/DoorSwing.json", "\"length\""}), 1);
+    EXPECT_EQ(errorsWith({"animations/clips/DoorSwing.json", "curve 0", "\"bone\""}), 1);
+    EXPECT_EQ(errorsWith({"animations/clips/DoorSwing.json", "event 0", "\"function\""}), 1);
+    EXPECT_FLOAT_EQ(door->layers()[0].states[1].length(), 1.0f) << "a bad length means 1 s";
+}
+
+} // namespace
+} // namespace zf::test

@@ -1,0 +1,97 @@
+// Bone poses: key frames interpolated, cross-fades blended, layers weighted, copies on their own bones.
+#include "AnimationFixture.h"
+
+namespace zf::test {
+namespace {
+
+/// Arm moves along x and turns about y; Hand only in the second clip.
+const char* kSwing = R"({
+  "parameters": [{"name": "Swing", "type": "trigger"}],
+  "clips": {
+    "Rest": {"length": 1, "loop": true, "curves": [
+      {"bone": "Arm", "position": [{"time": 0, "value": [0, 0, 0]}], "rotation": [{"time": 0, "value": [0, 0, 0]}]}]},
+    "Swing": {"length": 1, "curves": [
+      {"bone": "Arm", "position": [{"time": 0, "value": [2, 0, 0]}, {"time": 1, "value": [4, 0, 0]}],
+                      "rotation": [{"time": 0, "value": [0, 90, 0]}, {"time": 1, "value": [0, 90, 0]}]},
+      {"bone": "Arm/Hand", "position": [{"time": 0, "value": [0, 2, 0]}]}]}},
+  "layers": [{"states": [{"name": "Rest", "clip": "Rest"}, {"name": "Swing", "clip": "Swing"}],
+              "transitions": [{"from": "Rest", "to": "Swing", "duration": 0.5, "conditions": [{"parameter": "Swing"}]}]}]})";
+
+float angleBetween(const Quat& a, const Quat& b) {
+    return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))))));
+}
+
+using PoseTest = AnimationTest;
+
+TEST_F(PoseTest, KeyFramesAreInterpolatedAndHeldOutsideTheKeys) {
+    Animator& a = rig(parse(R"({"clips": {"Turn": {"length": 2, "curves": [{"bone": "Arm",
+        "position": [{"time": 0.5, "value": [0, 1, 0]}, {"time": 1.5, "value": [0, 3, 4]}],
+        "rotation": [{"time": 0.5, "value": [0, 0, 0]}, {"time": 1.5, "value": [0, 90, 0]}]}]}},
+        "layers": [{"states": [{"name": "Turn", "clip": "Turn"}]}]})"));
+    Transform& arm = bone(a, "Arm");
+    struct Row {
+        int framesAt8PerSecond;
+        Vec3 position;
+        float yaw;
+    };
+    int done = 0;
+    for (const Row& row :
+         {Row{2, {0, 1, 0}, 0}, Row{8, {0, 2, 2}, 45}, Row{10, {0, 2.5f, 3}, 67.5f}, Row{24, {0, 3, 4}, 90}}) {
+        SCOPED_TRACE(row.framesAt8PerSecond);
+        frames(row.framesAt8PerSecond - done);
+        done = row.framesAt8PerSecond;
+        EXPECT_NEAR(glm::distance(arm.localPosition(), row.position), 0.0f, 1e-4f);
+        EXPECT_NEAR(angleBetween(arm.localRotation(), quatFromEuler({0, row.yaw, 0})), 0.0f, 0.05f);
+    }
+}
+
+TEST_F(PoseTest, CrossFadeBlendsBothPosesHalfway) {
+    Animator& a = rig(parse(kSwing));
+    Transform& hand = bone(a, "Arm/Hand");
+    hand.setLocalPosition({0, 1, 0}); // its rest pose: Rest does not move it
+    frames(1);
+    a.SetTrigger("Swing");
+    frames(1); // the fade starts
+    frames(2); // 0.25 s of 0.5 s
+    ASSERT_TRUE(a.IsInTransition(0));
+    Transform& arm = bone(a, "Arm");
+    EXPECT_NEAR(arm.localPosition().x, 0.5f * (0 + 2.5f), 1e-4f) << "halfway between Rest and Swing at 0.25 s";
+    EXPECT_NEAR(angleBetween(arm.localRotation(), quatFromEuler({0, 45, 0})), 0.0f, 0.05f);
+    EXPECT_NEAR(hand.localPosition().y, 1.5f, 1e-4f) << "a bone only Swing moves fades from its rest pose";
+    frames(2);
+    EXPECT_FALSE(a.IsInTransition(0));
+    EXPECT_NEAR(arm.localPosition().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(hand.localPosition().y, 2.0f, 1e-4f);
+}
+
+TEST_F(PoseTest, UpperLayerOverridesByItsWeight) {
+    auto base = std::make_shared<AnimationClip>("Base", 1.0f, true);
+    base->curve("Leg").addPosition(0, {0, 0, 1});
+    auto kick = std::make_shared<AnimationClip>("Kick", 1.0f, true);
+    kick->curve("Leg").addPosition(0, {0, 0, 3});
+    auto controller = std::make_shared<AnimatorController>("Layered");
+    controller->addLayer("Base").addState("Base", base);
+    controller->addLayer("Kick", 0.5f).addState("Kick", kick);
+    Animator& a = rig(controller);
+    frames(1);
+    EXPECT_NEAR(bone(a, "Leg").localPosition().z, 2.0f, 1e-4f);
+    a.SetLayerWeight(1, 1);
+    frames(1);
+    EXPECT_NEAR(bone(a, "Leg").localPosition().z, 3.0f, 1e-4f);
+    EXPECT_EQ(a.layerCount(), 2);
+}
+
+TEST_F(PoseTest, CopyOfAnAnimatedObjectMovesItsOwnBones) {
+    Animator& original = rig(parse(kSwing));
+    original.Play("Swing");
+    GameObject& copy = tw->instantiate(original.gameObject());
+    Animator& copied = *copy.getComponent<Animator>();
+    EXPECT_EQ(copied.currentStateName(), "Rest") << "a copy starts from the default state";
+    copied.Play("Swing", 0, 0.5f);
+    frames(1, 0);
+    EXPECT_NEAR(copy.transform().find("Arm")->localPosition().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(bone(original, "Arm").localPosition().x, 2.0f, 1e-4f);
+}
+
+} // namespace
+} // namespace zf::test
