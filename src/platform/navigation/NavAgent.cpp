@@ -1,0 +1,376 @@
+#include "platform/navigation/NavAgent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "DetourCommon.h"
+#include "DetourCrowd.h"
+#include "DetourNavMeshQuery.h"
+
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavPath.h"
+#include "platform/navigation/NavigationWorld.h"
+
+namespace zf {
+
+ZF_REGISTER_COMPONENT(NavAgent);
+
+namespace {
+
+/// Closer than this to the end of its path an agent has arrived: the crowd slows agents down
+/// toward their goal and would otherwise creep on for a long time. [Unit: m]
+constexpr float kArrivalTolerance = 0.05f;
+/// The crowd keeps agents off the mesh's edges by about their radius, so an end on an edge
+/// (a destination in a wall) cannot be reached: within a radius of it, an agent that has not
+/// come closer for this long has arrived. [Unit: s]
+constexpr float kStallTime = 0.5f;
+/// A destination that moves less than this per call slides the end of the path along the
+/// mesh instead of planning a new path (a zombie following the player). [Unit: m]
+constexpr float kSlideReach = 1.5f;
+/// Below this speed the object keeps its heading. [Unit: m/s]
+constexpr float kTurnMinSpeed = 0.1f;
+constexpr int kMaxCorners = 256;
+
+float distanceXZ(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
+
+void stopDead(dtCrowdAgent& ag) {
+    dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+    dtVset(ag.dvel, 0, 0, 0);
+}
+
+} // namespace
+
+void NavAgent::declareFields(FieldVisitor& f) {
+    f.field("speed", speed);
+    f.field("acceleration", acceleration);
+    f.field("angularSpeed", angularSpeed);
+    f.field("stoppingDistance", stoppingDistance);
+    f.field("radius", radius);
+    f.field("height", height);
+    f.field("obstacleAvoidance", obstacleAvoidance);
+    f.field("updatePosition", updatePosition);
+    f.field("updateRotation", updateRotation);
+}
+
+void NavAgent::onEnable() {
+    if (!live_.nav) world().system<NavigationWorld>().attach(*this);
+}
+
+void NavAgent::onDisable() {
+    if (live_.nav) live_.nav->detach(*this);
+    live_.mode = Mode::Idle;
+}
+
+void NavAgent::fillCrowdParams(dtCrowdAgentParams& p) const {
+    std::memset(&p, 0, sizeof p);
+    p.radius = std::max(radius, 0.05f);
+    p.height = std::max(height, 0.1f);
+    p.maxAcceleration = std::max(acceleration, 0.0f);
+    p.maxSpeed = live_.stopped ? 0.0f : std::max(speed, 0.0f);
+    // Neighbours and walls within a few body widths matter; further ones are left to later frames.
+    p.collisionQueryRange = p.radius * 12;
+    p.pathOptimizationRange = p.radius * 30;
+    p.separationWeight = 2;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (obstacleAvoidance) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    p.userData = const_cast<NavAgent*>(this);
+}
+
+// ---- Crowd membership -------------------------------------------------------------------------
+
+void NavAgent::place() {
+    NavigationWorld* nav = live_.nav;
+    if (!nav || !nav->crowd() || live_.crowdIndex >= 0) return;
+    Vec3 onMesh;
+    const Vec3 at = transform().position();
+    if (!nav->nearestPoly(at, NavigationWorld::kNearExtents, onMesh) &&
+        !nav->nearestPoly(at, NavigationWorld::kFarExtents, onMesh)) {
+        Log::error("navigation: agent \"" + gameObject().path() + "\" is not near the navigation mesh; it stays put");
+        return;
+    }
+    dtCrowdAgentParams params;
+    fillCrowdParams(params);
+    const int index = nav->crowd()->addAgent(&onMesh.x, &params);
+    if (index < 0) {
+        if (!live_.reportedFull)
+            Log::error("navigation: the crowd is full (" + std::to_string(nav->crowd()->getAgentCount()) +
+                       " agents); agent \"" + gameObject().path() + "\" stays put");
+        live_.reportedFull = true;
+        return;
+    }
+    live_.crowdIndex = index;
+    live_.appliedSpeed = speed;
+    live_.appliedAcceleration = acceleration;
+    live_.appliedRadius = radius;
+    live_.appliedHeight = height;
+    live_.appliedAvoidance = obstacleAvoidance;
+    live_.writtenVersion = transform().version();
+    live_.writtenPosition = Vec3(NAN);
+    pathChanged();
+    // A destination from before a rebuild is planned again on the new mesh.
+    if (live_.mode != Mode::Idle) {
+        live_.mode = Mode::Idle;
+        SetDestination(live_.requested);
+    }
+}
+
+void NavAgent::unplace() {
+    if (live_.crowdIndex >= 0 && live_.nav && live_.nav->crowd()) live_.nav->crowd()->removeAgent(live_.crowdIndex);
+    live_.crowdIndex = -1;
+}
+
+void NavAgent::applyParams() {
+    if (live_.crowdIndex < 0) return;
+    dtCrowdAgentParams params;
+    fillCrowdParams(params);
+    live_.nav->crowd()->updateAgentParameters(live_.crowdIndex, &params);
+    live_.appliedSpeed = speed;
+    live_.appliedAcceleration = acceleration;
+    live_.appliedRadius = radius;
+    live_.appliedHeight = height;
+    live_.appliedAvoidance = obstacleAvoidance;
+}
+
+bool NavAgent::relocate(const Vec3& position) {
+    NavigationWorld& nav = *live_.nav;
+    Vec3 onMesh;
+    dtPolyRef ref = nav.nearestPoly(position, NavigationWorld::kNearExtents, onMesh);
+    if (!ref) ref = nav.nearestPoly(position, NavigationWorld::kFarExtents, onMesh);
+    if (!ref) return false;
+    // What dtCrowd::addAgent sets up, in place: the agent keeps its crowd slot.
+    dtCrowdAgent& ag = *nav.crowd()->getEditableAgent(live_.crowdIndex);
+    ag.corridor.reset(ref, &onMesh.x);
+    ag.boundary.reset();
+    ag.partial = false;
+    ag.topologyOptTime = 0;
+    ag.targetReplanTime = 0;
+    ag.nneis = 0;
+    ag.ncorners = 0;
+    ag.desiredSpeed = 0;
+    stopDead(ag);
+    dtVset(ag.disp, 0, 0, 0);
+    dtVcopy(ag.npos, &onMesh.x);
+    ag.state = DT_CROWDAGENT_STATE_WALKING;
+    pathChanged();
+    if (live_.mode == Mode::Moving) {
+        Vec3 end;
+        if (const dtPolyRef endRef = nav.nearestPoly(live_.requested, NavigationWorld::kFarExtents, end))
+            requestTarget(live_.requested, endRef, end);
+        else
+            halt();
+    } else {
+        nav.crowd()->resetMoveTarget(live_.crowdIndex);
+    }
+    return true;
+}
+
+// ---- Frame step -------------------------------------------------------------------------------
+
+void NavAgent::beforeCrowdStep() {
+    if (live_.crowdIndex < 0) return;
+    if (speed != live_.appliedSpeed || acceleration != live_.appliedAcceleration || radius != live_.appliedRadius ||
+        height != live_.appliedHeight || obstacleAvoidance != live_.appliedAvoidance)
+        applyParams();
+    // Something else moved the object (a spawner, a script): the agent goes with it.
+    if (updatePosition && transform().version() != live_.writtenVersion) {
+        relocate(transform().position());
+        live_.writtenVersion = transform().version();
+    }
+    if (live_.stopped) stopDead(*live_.nav->crowd()->getEditableAgent(live_.crowdIndex));
+}
+
+void NavAgent::afterCrowdStep(float dt) {
+    if (live_.crowdIndex < 0) return;
+    dtCrowd& crowd = *live_.nav->crowd();
+    dtCrowdAgent& ag = *crowd.getEditableAgent(live_.crowdIndex);
+    if (live_.mode == Mode::Moving) {
+        if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            halt();
+        } else if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+            // A partial path ends at the reachable point nearest to what was asked for.
+            live_.destination = Vec3(ag.corridor.getTarget()[0], ag.corridor.getTarget()[1], ag.corridor.getTarget()[2]);
+            const float reach = std::max(stoppingDistance, kArrivalTolerance);
+            bool arrived = ag.ncorners == 0;
+            if (!arrived && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) {
+                if (ag.ncorners == 1) {
+                    const float d = distanceXZ(ag.npos, ag.cornerVerts);
+                    arrived = d <= reach || (d <= ag.params.radius && stalled(d, dt));
+                } else if (stoppingDistance > kArrivalTolerance && distanceXZ(ag.npos, &live_.destination.x) <= reach)
+                    arrived = corridorDistance() <= reach; // the straight line is a lower bound
+            }
+            if (arrived) {
+                halt();
+                live_.mode = Mode::Arrived;
+            }
+        }
+    }
+    if (live_.stopped) stopDead(ag);
+    if (updatePosition) writeTransform(dt);
+}
+
+void NavAgent::pathChanged() {
+    ++live_.pathChange;
+    live_.closestToEnd = 1e30f;
+    live_.stalledFor = 0;
+}
+
+bool NavAgent::stalled(float distanceToEnd, float dt) {
+    if (distanceToEnd < live_.closestToEnd - 0.01f) {
+        live_.closestToEnd = distanceToEnd;
+        live_.stalledFor = 0;
+        return false;
+    }
+    live_.stalledFor += dt;
+    return live_.stalledFor >= kStallTime;
+}
+
+void NavAgent::writeTransform(float dt) {
+    const dtCrowdAgent& ag = *live_.nav->crowd()->getAgent(live_.crowdIndex);
+    const Vec3 position(ag.npos[0], ag.npos[1], ag.npos[2]);
+    const Vec3 flat(ag.vel[0], 0, ag.vel[2]);
+    const bool turning = updateRotation && glm::length(flat) > kTurnMinSpeed;
+    if (!turning && position == live_.writtenPosition) return; // idle: leave the transform's version alone
+    Transform& t = transform();
+    if (turning) {
+        const Quat current = t.rotation();
+        const Quat wanted = lookRotation(glm::normalize(flat));
+        const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(current, wanted)))));
+        const float maxTurn = std::max(angularSpeed, 0.0f) * dt;
+        const Quat next = angle <= maxTurn ? wanted : glm::slerp(current, wanted, maxTurn / angle);
+        t.setPositionAndRotation(position, next);
+    } else {
+        t.setPosition(position);
+    }
+    live_.writtenPosition = position;
+    live_.writtenVersion = t.version();
+}
+
+// ---- Paths ------------------------------------------------------------------------------------
+
+bool NavAgent::requestTarget(const Vec3& target, uint64_t ref, const Vec3& onMesh) {
+    if (!live_.nav->crowd()->requestMoveTarget(live_.crowdIndex, ref, &onMesh.x)) return false;
+    live_.requested = target;
+    live_.destination = onMesh;
+    live_.mode = Mode::Moving;
+    pathChanged();
+    return true;
+}
+
+bool NavAgent::slideTarget(const Vec3& onMesh) {
+    dtCrowdAgent& ag = *live_.nav->crowd()->getEditableAgent(live_.crowdIndex);
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.partial || ag.corridor.getPathCount() == 0) return false;
+    if (distanceXZ(ag.corridor.getTarget(), &onMesh.x) > kSlideReach) return false;
+    if (!ag.corridor.moveTargetPosition(&onMesh.x, live_.nav->query(), live_.nav->filter())) return false;
+    // Blocked by a wall on the way: the caller plans a new path instead.
+    if (distanceXZ(ag.corridor.getTarget(), &onMesh.x) > kArrivalTolerance) return false;
+    ag.targetRef = ag.corridor.getLastPoly();
+    dtVcopy(ag.targetPos, ag.corridor.getTarget());
+    return true;
+}
+
+bool NavAgent::SetDestination(const Vec3& target) {
+    NavigationWorld* nav = live_.nav;
+    if (!nav || live_.crowdIndex < 0) return false;
+    // The agent walks from where its object is, when the object does not follow it.
+    if (!updatePosition || transform().version() != live_.writtenVersion) {
+        relocate(transform().position());
+        live_.writtenVersion = transform().version();
+    }
+    if (live_.mode != Mode::Idle && target == live_.requested) return true;
+
+    Vec3 onMesh;
+    dtPolyRef ref = nav->nearestPoly(target, NavigationWorld::kNearExtents, onMesh);
+    if (!ref) ref = nav->nearestPoly(target, NavigationWorld::kFarExtents, onMesh);
+    if (!ref) return false;
+    if (live_.mode == Mode::Moving && slideTarget(onMesh)) {
+        live_.requested = target;
+        live_.destination = onMesh;
+        pathChanged();
+        return true;
+    }
+    return requestTarget(target, ref, onMesh);
+}
+
+void NavAgent::halt() {
+    if (live_.crowdIndex >= 0) {
+        dtCrowd& crowd = *live_.nav->crowd();
+        crowd.resetMoveTarget(live_.crowdIndex);
+        stopDead(*crowd.getEditableAgent(live_.crowdIndex));
+    }
+    live_.mode = Mode::Idle;
+    pathChanged();
+}
+
+void NavAgent::ResetPath() { halt(); }
+
+void NavAgent::setStopped(bool stopped) {
+    if (stopped == live_.stopped) return;
+    live_.stopped = stopped;
+    applyParams();
+    if (stopped && live_.crowdIndex >= 0) stopDead(*live_.nav->crowd()->getEditableAgent(live_.crowdIndex));
+}
+
+void NavAgent::setSpeed(float metresPerSecond) {
+    speed = metresPerSecond;
+    applyParams();
+}
+
+bool NavAgent::Warp(const Vec3& position) {
+    if (!live_.nav || live_.crowdIndex < 0 || !relocate(position)) return false;
+    if (updatePosition) {
+        const dtCrowdAgent& ag = *live_.nav->crowd()->getAgent(live_.crowdIndex);
+        transform().setPosition(Vec3(ag.npos[0], ag.npos[1], ag.npos[2]));
+        live_.writtenPosition = transform().position();
+        live_.writtenVersion = transform().version();
+    }
+    return true;
+}
+
+Vec3 NavAgent::velocity() const {
+    if (live_.crowdIndex < 0) return Vec3(0);
+    const float* v = live_.nav->crowd()->getAgent(live_.crowdIndex)->vel;
+    return Vec3(v[0], v[1], v[2]);
+}
+
+float NavAgent::remainingDistance() const {
+    if (live_.crowdIndex < 0 || live_.mode != Mode::Moving) return 0;
+    const int64_t step = live_.nav->crowdSteps();
+    if (live_.remainingStep == step && live_.remainingChange == live_.pathChange) return live_.remaining;
+    const dtCrowdAgent& ag = *live_.nav->crowd()->getAgent(live_.crowdIndex);
+    float d = 0;
+    if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+        d = corridorDistance();
+    } else {
+        // Not planned by the crowd yet (it plans in its next step): plan it here once.
+        NavPath path;
+        const Vec3 from(ag.npos[0], ag.npos[1], ag.npos[2]);
+        d = live_.nav->CalculatePath(from, live_.requested, path) ? path.length() : glm::distance(from, live_.destination);
+    }
+    live_.remaining = d;
+    live_.remainingStep = step;
+    live_.remainingChange = live_.pathChange;
+    return d;
+}
+
+float NavAgent::corridorDistance() const {
+    const dtCrowdAgent& ag = *live_.nav->crowd()->getAgent(live_.crowdIndex);
+    float corners[kMaxCorners * 3];
+    int count = 0;
+    if (dtStatusFailed(live_.nav->query()->findStraightPath(ag.npos, ag.corridor.getTarget(), ag.corridor.getPath(),
+                                                            ag.corridor.getPathCount(), corners, nullptr, nullptr,
+                                                            &count, kMaxCorners)) ||
+        count == 0)
+        return distanceXZ(ag.npos, ag.corridor.getTarget());
+    float sum = dtVdist(ag.npos, corners);
+    for (int i = 1; i < count; ++i) sum += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
+    return sum;
+}
+
+} // namespace zf

@@ -1,0 +1,275 @@
+// Agents on the crowd: walking around walls, standing still when told, destinations off the
+// mesh, objects that follow or stay, joining and leaving the crowd, avoiding each other.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DetourCrowd.h"
+#include "NavTestLevel.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "support/TestWorld.h"
+
+namespace zf::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+float distanceXZ(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+class NavAgentTest : public ::testing::Test {
+protected:
+    void SetUp() override { loadLevel(tw.world(), tw.dataDir() / "navmesh", {kGround, kWall}); }
+    NavigationWorld& nav() { return tw->system<NavigationWorld>(); }
+
+    TestWorld tw;
+};
+
+TEST_F(NavAgentTest, WalksAroundTheWallToItsDestination) {
+    ASSERT_TRUE(nav().hasMesh());
+    NavAgent& agent = spawnAgent(tw.world(), {0, 0, -5});
+    const Vec3 goal{0, 0, 5};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_LT(distanceXZ(agent.destination(), goal), 0.05f);
+    // Around either end of the wall: at least 2 x sqrt(6.5^2 + 5^2), well over the 10 m straight line.
+    const float first = agent.remainingDistance();
+    EXPECT_GT(first, 15.5f) << "the path goes around the wall, not through it";
+    EXPECT_LT(first, 18.0f);
+
+    Transform& body = agent.transform();
+    float lastRemaining = first;
+    bool facedItsWay = false;
+    for (int i = 0; i < 300 && agent.hasPath(); ++i) {
+        tw.frames(1, kFrame);
+        const Vec3 p = body.position();
+        ASSERT_FALSE(std::abs(p.x) < 6.0f && std::abs(p.z) < 0.25f) << "walked through the wall at frame " << i;
+        const float remaining = agent.remainingDistance();
+        EXPECT_LE(remaining, lastRemaining + 0.05f) << "frame " << i;
+        lastRemaining = remaining;
+        const Vec3 v = agent.velocity();
+        if (glm::length(v) > 1 && glm::dot(body.forward(), glm::normalize(v)) > 0.9f) facedItsWay = true;
+    }
+    EXPECT_FALSE(agent.hasPath()) << "arrived within 10 s";
+    EXPECT_FLOAT_EQ(agent.remainingDistance(), 0);
+    EXPECT_LT(distanceXZ(body.position(), goal), 0.1f) << "the object followed the agent";
+    EXPECT_NEAR(body.position().y, 0, 0.2f);
+    EXPECT_TRUE(facedItsWay) << "updateRotation turns the object toward its velocity";
+
+    // Standing at the goal, asking again for the same goal changes nothing.
+    EXPECT_TRUE(agent.SetDestination(goal));
+    EXPECT_FLOAT_EQ(agent.remainingDistance(), 0);
+}
+
+TEST_F(NavAgentTest, FollowsAMovingTarget) {
+    NavAgent& agent = spawnAgent(tw.world(), {-8, 0, -8});
+    Vec3 target{-8, 0, -3};
+    for (int i = 0; i < 240; ++i) {
+        target.x = std::min(8.0f, target.x + 2.0f * kFrame); // the player walks along the wall
+        ASSERT_TRUE(agent.SetDestination(target));
+        tw.frames(1, kFrame);
+    }
+    tw.frames(60, kFrame);
+    EXPECT_LT(distanceXZ(agent.transform().position(), target), 0.2f);
+}
+
+TEST_F(NavAgentTest, StoppingDistanceEndsThePathEarly) {
+    NavAgent& agent = spawnAgent(tw.world(), {-8, 0, -5});
+    agent.stoppingDistance = 2;
+    ASSERT_TRUE(agent.SetDestination({8, 0, -5}));
+    tw.frames(300, kFrame);
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_NEAR(distanceXZ(agent.transform().position(), {8, 0, -5}), 2.0f, 0.25f);
+}
+
+/// Ways to keep an agent that has a destination from moving its object.
+struct StandStillCase {
+    const char* name;
+    std::function<void(TestWorld&, NavAgent&)> hold;
+    bool keepsPath;
+    std::function<void(TestWorld&, NavAgent&)> release; // then the object walks again
+};
+
+class AgentStandsStill : public NavAgentTest, public ::testing::WithParamInterface<StandStillCase> {};
+
+TEST_P(AgentStandsStill, ObjectStaysWhereItIs) {
+    const StandStillCase& c = GetParam();
+    const Vec3 start{-8, 0, -5};
+    NavAgent& agent = spawnAgent(tw.world(), start);
+    ASSERT_TRUE(agent.SetDestination({8, 0, -5}));
+    tw.frames(1, kFrame);
+    const Vec3 held = agent.transform().position();
+    c.hold(tw, agent);
+    tw.frames(60, kFrame);
+    EXPECT_LT(distanceXZ(agent.transform().position(), held), 1e-3f);
+    EXPECT_EQ(agent.hasPath(), c.keepsPath);
+    if (c.keepsPath)
+        EXPECT_GT(agent.remainingDistance(), 15.0f) << "the path is kept";
+    else
+        EXPECT_FLOAT_EQ(agent.remainingDistance(), 0);
+    if (c.release) {
+        c.release(tw, agent);
+        tw.frames(30, kFrame);
+        EXPECT_GT(distanceXZ(agent.transform().position(), held), 1.0f) << "walks again once released";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, AgentStandsStill,
+    ::testing::Values(
+        StandStillCase{"Stopped", [](TestWorld&, NavAgent& a) { a.setStopped(true); }, true,
+                       [](TestWorld&, NavAgent& a) { a.setStopped(false); }},
+        StandStillCase{"SpeedZero", [](TestWorld&, NavAgent& a) { a.setSpeed(0); }, true,
+                       [](TestWorld&, NavAgent& a) { a.setSpeed(3.5f); }},
+        StandStillCase{"TimeScaleZero", [](TestWorld& t, NavAgent&) { t->clock().setTimeScale(0); }, true,
+                       [](TestWorld& t, NavAgent&) { t->clock().setTimeScale(1); }},
+        StandStillCase{"ResetPath", [](TestWorld&, NavAgent& a) { a.ResetPath(); }, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavAgentTest, WithoutUpdatePositionTheObjectStaysAndTheAgentResyncsToIt) {
+    const Vec3 start{-8, 0, -5}, goal{8, 0, -5};
+    NavAgent& agent = spawnAgent(tw.world(), start);
+    agent.updatePosition = false;
+    ASSERT_TRUE(agent.SetDestination(goal));
+    const float full = agent.remainingDistance();
+    tw.frames(45, kFrame);
+    EXPECT_LT(distanceXZ(agent.transform().position(), start), 1e-3f) << "the object stays";
+    EXPECT_GT(glm::length(agent.velocity()), 1.0f) << "the agent still walks";
+    EXPECT_LT(agent.remainingDistance(), full - 2.0f);
+
+    // A new destination starts from the object again.
+    ASSERT_TRUE(agent.SetDestination(goal + Vec3(0, 0, 1)));
+    EXPECT_NEAR(agent.remainingDistance(), distanceXZ(start, goal + Vec3(0, 0, 1)), 0.2f);
+}
+
+/// Destinations that are not on the mesh: the agent goes to the reachable point nearest to them.
+struct OffMeshCase {
+    const char* name;
+    std::vector<BoxSpec> extra; // boxes added to the level
+    Vec3 target;
+    bool accepted;
+    Vec3 expected; // where the path ends (xz), when accepted
+    float tolerance;
+};
+
+class OffMeshDestination : public ::testing::TestWithParam<OffMeshCase> {};
+
+TEST_P(OffMeshDestination, GoesToTheNearestReachablePoint) {
+    const OffMeshCase& c = GetParam();
+    TestWorld tw;
+    std::vector<BoxSpec> boxes{kGround};
+    boxes.insert(boxes.end(), c.extra.begin(), c.extra.end());
+    loadLevel(tw.world(), tw.dataDir() / "navmesh", boxes);
+    NavAgent& agent = spawnAgent(tw.world(), {0, 0, -6});
+    const Vec3 before = agent.transform().position();
+    ASSERT_EQ(agent.SetDestination(c.target), c.accepted);
+    tw.frames(360, kFrame);
+    if (!c.accepted) {
+        EXPECT_FALSE(agent.hasPath());
+        EXPECT_LT(distanceXZ(agent.transform().position(), before), 1e-3f);
+        return;
+    }
+    EXPECT_LT(distanceXZ(agent.destination(), c.expected), c.tolerance);
+    EXPECT_FALSE(agent.hasPath()) << "arrived";
+    // The crowd keeps an agent about its radius off the mesh's edge, where these ends lie.
+    EXPECT_LT(distanceXZ(agent.transform().position(), agent.destination()), agent.radius);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, OffMeshDestination,
+    ::testing::Values(
+        // The pillar's face is at z = 2 - 1; the agent keeps its radius (0.5 m) off it.
+        OffMeshCase{"InsideAPillar", {{{0, 1.5f, 2}, {1, 1.5f, 1}}}, {0, 0, 1.3f}, true, {0, 0, 0.4f}, 0.35f},
+        OffMeshCase{"PastTheEdge", {}, {0, 0, 14}, true, {0, 0, 9.3f}, 0.35f},
+        // A platform 4 m beyond the ground's edge: its nearest point is on it, but the walk ends
+        // at the ground's edge facing it.
+        OffMeshCase{"OnAnUnreachableIsland", {{{16, -0.5f, 0}, {2, 0.5f, 2}}}, {16, 0, 0}, true, {9.3f, 0, 0}, 0.35f},
+        OffMeshCase{"FarFromEverything", {}, {0, 0, 60}, false, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// Ways to put an agent somewhere else: its next path starts there.
+struct MoveCase {
+    const char* name;
+    std::function<void(NavAgent&, const Vec3&)> move;
+};
+
+class AgentMovedFromOutside : public NavAgentTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(AgentMovedFromOutside, NextPathStartsThere) {
+    NavAgent& agent = spawnAgent(tw.world(), {-8, 0, -5});
+    ASSERT_TRUE(agent.SetDestination({8, 0, -5}));
+    tw.frames(10, kFrame);
+    const Vec3 there{6, 0, -8};
+    GetParam().move(agent, there);
+    tw.frames(1, kFrame);
+    EXPECT_LT(distanceXZ(agent.transform().position(), there), 0.3f);
+    EXPECT_TRUE(agent.hasPath()) << "the destination is kept";
+    EXPECT_NEAR(agent.remainingDistance(), distanceXZ(there, {8, 0, -5}), 0.4f);
+    tw.frames(90, kFrame);
+    EXPECT_LT(distanceXZ(agent.transform().position(), {8, 0, -5}), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, AgentMovedFromOutside,
+                         ::testing::Values(MoveCase{"Warp", [](NavAgent& a, const Vec3& p) { ASSERT_TRUE(a.Warp(p)); }},
+                                           MoveCase{"TransformSet", [](NavAgent& a, const Vec3& p) {
+                                                        a.transform().setPosition(p);
+                                                    }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavAgentTest, JoinsTheCrowdWhenEnabledAndLeavesWhenDisabled) {
+    NavAgent& agent = spawnAgent(tw.world(), {3, 1.2f, -4}); // a little above the ground
+    EXPECT_TRUE(agent.isOnNavMesh());
+    auto active = [&] {
+        int n = 0;
+        for (int i = 0; i < nav().crowd()->getAgentCount(); ++i) n += nav().crowd()->getAgent(i)->active ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(active(), 1);
+    tw.frames(1, kFrame);
+    EXPECT_NEAR(agent.transform().position().y, 0, 0.2f) << "placed on the nearest polygon";
+
+    agent.setEnabled(false);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_EQ(active(), 0);
+    EXPECT_FALSE(agent.SetDestination({3, 0, -8}));
+    agent.setEnabled(true);
+    EXPECT_TRUE(agent.isOnNavMesh());
+
+    agent.gameObject().setActive(false);
+    EXPECT_EQ(active(), 0);
+    EXPECT_EQ(nav().agentCount(), 0);
+    agent.gameObject().setActive(true);
+    EXPECT_EQ(active(), 1);
+    EXPECT_TRUE(agent.SetDestination({3, 0, -8}));
+}
+
+TEST_F(NavAgentTest, AgentsWalkingAtEachOtherKeepApart) {
+    NavAgent& a = spawnAgent(tw.world(), {-7, 0, -5}, "A");
+    NavAgent& b = spawnAgent(tw.world(), {7, 0, -4.9f}, "B");
+    ASSERT_TRUE(a.SetDestination({7, 0, -5}));
+    ASSERT_TRUE(b.SetDestination({-7, 0, -5}));
+    float closest = 100;
+    for (int i = 0; i < 300; ++i) {
+        tw.frames(1, kFrame);
+        closest = std::min(closest, distanceXZ(a.transform().position(), b.transform().position()));
+    }
+    EXPECT_GT(closest, 0.8f) << "two 0.5 m agents pass without walking through each other";
+    EXPECT_LT(distanceXZ(a.transform().position(), {7, 0, -5}), 0.5f);
+    EXPECT_LT(distanceXZ(b.transform().position(), {-7, 0, -5}), 0.5f);
+}
+
+TEST_F(NavAgentTest, TemplateCopiesWalkOnTheirOwn) {
+    NavAgent& original = spawnAgent(tw.world(), {-8, 0, -5});
+    ASSERT_TRUE(original.SetDestination({8, 0, -5}));
+    GameObject& copy = tw->instantiate(original.gameObject(), Vec3(-8, 0, -8), Quat(1, 0, 0, 0));
+    auto* clone = copy.getComponent<NavAgent>();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(clone->isOnNavMesh());
+    EXPECT_FALSE(clone->hasPath()) << "a copy does not take over the original's path";
+    EXPECT_EQ(nav().agentCount(), 2);
+    tw.frames(30, kFrame);
+    EXPECT_LT(distanceXZ(copy.transform().position(), {-8, 0, -8}), 1e-3f);
+}
+
+} // namespace
+} // namespace zf::test
