@@ -1,6 +1,7 @@
 #include "zombies/PlankZombie.h"
 
 #include "platform/core/FieldVisitor.h"
+#include "zombies/PlankPlace.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "zombies/SmartZombieAI.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
+#include "platform/core/TimedRemoval.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
@@ -145,6 +146,25 @@ TEST_F(TemplateCopyTest, CopiesOfTemplateObjectsRun) {
     EXPECT_EQ(journal.lines,
               (std::vector<std::string>{"crate.awake", "crate.onEnable", "crate.start", "crate.update",
                                         "crate.lateUpdate"}));
+}
+
+} // namespace
+} // namespace zf::test
+
+namespace zf::test {
+namespace {
+
+TEST(TimedRemovalTest, AnEffectCopyRemovesItselfAfterItsTime) {
+    TestWorld tw;
+    World& w = tw.world();
+    GameObject& effect = w.createObject("Smoke", &w.createStaged(w.templateScene(), "Effects").transform());
+    effect.addComponent<TimedRemoval>().seconds = 1;
+    w.instantiate(effect, Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+    tw.seconds(0.9);
+    EXPECT_NE(w.find("Smoke"), nullptr);
+    tw.seconds(0.2);
+    EXPECT_EQ(w.find("Smoke"), nullptr);
+    EXPECT_TRUE(effect.isTemplate()) << "the template itself stays";
 }
 
 } // namespace

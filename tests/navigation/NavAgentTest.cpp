@@ -89,6 +89,7 @@ struct StandStillCase {
     bool keepsPath;
     std::function<void(TestWorld&, NavAgent&)> release; // then the object walks again
 };
+void PrintTo(const StandStillCase& c, std::ostream* os) { *os << c.name; }
 
 class AgentStandsStill : public NavAgentTest, public ::testing::WithParamInterface<StandStillCase> {};
 
@@ -151,6 +152,7 @@ struct OffMeshCase {
     Vec3 expected; // where the path ends (xz), when accepted
     float tolerance;
 };
+void PrintTo(const OffMeshCase& c, std::ostream* os) { *os << c.name; }
 
 class OffMeshDestination : public ::testing::TestWithParam<OffMeshCase> {};
 
@@ -192,6 +194,7 @@ struct MoveCase {
     const char* name;
     std::function<void(NavAgent&, const Vec3&)> move;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class AgentMovedFromOutside : public NavAgentTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -215,6 +218,30 @@ INSTANTIATE_TEST_SUITE_P(Moves, AgentMovedFromOutside,
                                                         a.transform().setPosition(p);
                                                     }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavAgentTest, TurningTheObjectDoesNotDisturbTheWalk) {
+    NavAgent& agent = spawnAgent(tw.world(), {-8, 0, -5});
+    agent.updateRotation = false;
+    ASSERT_TRUE(agent.SetDestination({8, 0, -5}));
+    float heading = 0;
+    for (int i = 0; i < 180 && agent.hasPath(); ++i) { // 16 m at 3.5 m/s: under 5 s
+        agent.transform().setEulerAngles({0, heading += 7, 0}); // a zombie turning to face the player
+        tw.frames(1, kFrame);
+    }
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_LT(distanceXZ(agent.transform().position(), {8, 0, -5}), 0.1f);
+}
+
+TEST_F(NavAgentTest, KeepsItsDestinationAcrossARebuild) {
+    NavAgent& agent = spawnAgent(tw.world(), {-8, 0, -5});
+    ASSERT_TRUE(agent.SetDestination({8, 0, -5}));
+    tw.frames(15, kFrame);
+    ASSERT_TRUE(nav().rebuild());
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_TRUE(agent.hasPath());
+    tw.frames(180, kFrame);
+    EXPECT_LT(distanceXZ(agent.transform().position(), {8, 0, -5}), 0.1f);
+}
 
 TEST_F(NavAgentTest, JoinsTheCrowdWhenEnabledAndLeavesWhenDisabled) {
     NavAgent& agent = spawnAgent(tw.world(), {3, 1.2f, -4}); // a little above the ground

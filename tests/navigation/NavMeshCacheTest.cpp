@@ -64,6 +64,7 @@ struct SettingCase {
     const char* name;
     std::function<void(NavMeshSettings&)> change;
 };
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 
 class CacheKeyTest : public NavMeshCacheTest, public ::testing::WithParamInterface<SettingCase> {};
 
@@ -100,6 +101,7 @@ struct DamageCase {
     std::function<void(const fs::path& file, const fs::path& other)> damage;
     const char* why; // part of the logged error
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedCacheTest : public NavMeshCacheTest, public ::testing::WithParamInterface<DamageCase> {};
 

@@ -1,11 +1,16 @@
 #include "NavTestLevel.h"
 
+#include "platform/core/FieldVisitor.h"
 #include "platform/core/GameObject.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/navigation/NavigationWorld.h"
 
 namespace zf::test {
+
+ZF_REGISTER_COMPONENT(TestBox);
+
+void TestBox::declareFields(FieldVisitor& f) { f.field("halfExtents", halfExtents); }
 
 void TestBox::appendStaticGeometry(TriangleSoup& out) const {
     out.addBox(transform().localToWorldMatrix(), Vec3(0), halfExtents);

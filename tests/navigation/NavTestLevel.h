@@ -23,6 +23,7 @@ public:
     TestBox() = default;
     explicit TestBox(Vec3 halfExtents) : halfExtents(halfExtents) {}
     Vec3 halfExtents{0.5f};
+    void declareFields(FieldVisitor& f) override;
     void appendStaticGeometry(TriangleSoup& out) const override;
 };
 

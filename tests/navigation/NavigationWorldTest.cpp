@@ -9,6 +9,7 @@
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/navigation/NavPath.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/services/SceneFile.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
@@ -26,6 +27,30 @@ TEST(NavigationWorldTest, BuildsWhenASceneWithSettingsLoads) {
 
     loadLevel(tw.world(), tw.dataDir() / "navmesh", {kGround}, "Plain", false);
     EXPECT_FALSE(nav.hasMesh()) << "the mesh leaves with its scene";
+}
+
+TEST(NavigationWorldTest, ASceneFileSetsUpTheMeshAndItsAgents) {
+    TestWorld tw;
+    tw->system<NavigationWorld>().setCacheFolder(tw.dataDir() / "navmesh");
+    const char* kScene = R"({ "objects": [
+      { "name": "Navigation", "components": [ { "type": "NavMeshSettings", "agentRadius": 0.4, "maxAgents": 64 } ] },
+      { "name": "Ground", "static": true, "position": [0, -0.5, 0],
+        "components": [ { "type": "TestBox", "halfExtents": [10, 0.5, 10] } ] },
+      { "name": "Zombie", "position": [-5, 0, 0],
+        "components": [ { "type": "NavAgent", "speed": 2, "stoppingDistance": 1, "updateRotation": false } ] }
+    ] })";
+    tw->replaceScenes(SceneFile::parseScene(tw.world(), "Yard", kScene, "test Yard"));
+    NavigationWorld& nav = tw->system<NavigationWorld>();
+    ASSERT_TRUE(nav.hasMesh());
+    EXPECT_EQ(nav.crowd()->getAgentCount(), 64);
+    auto* agent = tw->find("Zombie")->getComponent<NavAgent>();
+    ASSERT_TRUE(agent->isOnNavMesh());
+    ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+    tw.frames(30, 1.0f / 30);
+    EXPECT_NEAR(glm::length(agent->velocity()), 2, 0.05f) << "the scene's speed";
+    EXPECT_EQ(agent->transform().rotation(), Quat(1, 0, 0, 0)) << "the scene turned rotation updates off";
+    tw.frames(150, 1.0f / 30);
+    EXPECT_NEAR(agent->transform().position().x, 4, 0.1f) << "the scene's stopping distance";
 }
 
 TEST(NavigationWorldTest, OnlyActiveStaticGeometryCounts) {
@@ -83,11 +108,43 @@ TEST(NavigationWorldTest, CalculatePathGoesAroundTheWall) {
     EXPECT_EQ(path.status, NavPath::Status::Invalid);
 }
 
+/// A raised platform beside the ground: reachable when its step is no higher than agentClimb.
+struct StepCase {
+    const char* name;
+    float stepHeight;
+    float agentClimb;
+    NavPath::Status expected;
+};
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class StepUp : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepUp, IsClimbedOnlyUpToAgentClimb) {
+    const StepCase& c = GetParam();
+    TestWorld tw;
+    NavMeshSettings* settings = loadLevel(tw.world(), tw.dataDir() / "navmesh",
+                                          {kGround, {{5, c.stepHeight / 2, 5}, {3, c.stepHeight / 2, 3}}});
+    settings->agentClimb = c.agentClimb;
+    NavigationWorld& nav = tw->system<NavigationWorld>();
+    ASSERT_TRUE(nav.rebuild());
+    NavPath path;
+    ASSERT_TRUE(nav.CalculatePath({-5, 0, -5}, {5, c.stepHeight, 5}, path));
+    EXPECT_EQ(path.status, c.expected);
+    if (c.expected == NavPath::Status::Complete) EXPECT_NEAR(path.corners.back().y, c.stepHeight, 0.25f); // polygon heights sit a cell or two high
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepUp,
+                         ::testing::Values(StepCase{"LowStep", 0.3f, 0.4f, NavPath::Status::Complete},
+                                           StepCase{"HighStep", 0.7f, 0.4f, NavPath::Status::Partial},
+                                           StepCase{"HighStepTallClimb", 0.7f, 0.8f, NavPath::Status::Complete}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// Levels that have nothing an agent can walk on.
 struct UnwalkableCase {
     const char* name;
     std::vector<BoxSpec> boxes;
 };
+void PrintTo(const UnwalkableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnwalkableLevel : public ::testing::TestWithParam<UnwalkableCase> {};
 

@@ -67,7 +67,8 @@ protected:
         TextResources::setRoot(tw.dataDir());
         std::filesystem::create_directories(tw.dataDir() / "templates");
         std::ofstream(tw.dataDir() / "templates" / "Spark.json")
-            << R"({"name": "Spark", "components": [{"type": "FieldSampler", "target": "."}]})";
+            << R"({"name": "Spark", "components": [{"type": "FieldSampler", "target": "."}],
+                  "children": [{"name": "Core", "children": [{"name": "Glow", "components": [{"type": "Label", "text": "dim"}]}]}]})";
         SceneFile::resetErrorCount();
     }
     void TearDown() override { TextResources::setRoot(previousRoot_); }
@@ -175,6 +176,32 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"PathInsideTheTree", R"({"name": "Gun", "children": [{"name": "Barrel", "layer": "x"}]})",
                    "Gun/Barrel"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFileTest, ACopyOfATemplateCanChangeItsDescendants) {
+    auto scene = parse(nlohmann::json::parse(R"([
+      {"template": "Spark", "name": "BigSpark", "scale": [2, 2, 2], "children": [
+        {"path": "Core/Glow", "position": [0, 1, 0], "components": [{"type": "Label", "text": "bright"}]},
+        {"name": "Extra"}]}
+    ])"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(SceneFile::errorCount(), 0);
+    GameObject* glow = scene->findByPath("BigSpark/Core/Glow");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->getComponent<Label>()->text, "bright");
+    EXPECT_EQ(glow->transform().localPosition(), Vec3(0, 1, 0));
+    EXPECT_NE(scene->findByPath("BigSpark/Extra"), nullptr) << "other children are still added";
+    EXPECT_EQ(tw->findTemplate("Spark")->transform().find("Core/Glow")->gameObject().getComponent<Label>()->text, "dim")
+        << "the template itself is untouched";
+
+    log.clear();
+    auto broken = parse(nlohmann::json::parse(R"([
+      {"template": "Spark", "children": [{"path": "Core/Nope"}]},
+      {"name": "Plain", "children": [{"path": "Core"}]}
+    ])"));
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(log.containsError("no child at \"Core/Nope\""));
+    EXPECT_TRUE(log.containsError("only among the children of a template copy"));
+}
 
 TEST_F(SceneFileTest, FilesThatAreNotScenesGiveNoSceneAndAnError) {
     for (const char* text : {"{ not json", "[1, 2, 3]", R"({"objects": 5})"}) {

@@ -338,8 +338,8 @@ bool ControllerFile::acceptableName(std::string_view name, std::string& why) {
     else if (path.is_absolute() || path.has_root_path())
         why = "names are relative to the asset folder";
     else
-        for (const auto& part : path)
-            if (part == "..") why = "names may not contain \"..\"";
+        for (const auto& piece : path)
+            if (piece == "..") why = "names may not contain \"..\"";
     return why.empty();
 }
 

@@ -39,7 +39,7 @@ public:
     /// The clip asset animations/clips/<name>.json, loaded once; nullptr (logged) when it is unusable.
     static std::shared_ptr<const AnimationClip> loadClip(std::string_view name, const std::string& requestedBy);
     static void clearClipCache();
-    /// Whether a name may name an asset: not empty, relative, no ".." part, no backslash.
+    /// Whether a name may name an asset: not empty, relative, no ".." step, no backslash.
     /// Otherwise false with the reason.
     static bool acceptableName(std::string_view name, std::string& why);
 };

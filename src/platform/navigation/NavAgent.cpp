@@ -106,13 +106,9 @@ void NavAgent::place() {
         return;
     }
     live_.crowdIndex = index;
-    live_.appliedSpeed = speed;
-    live_.appliedAcceleration = acceleration;
-    live_.appliedRadius = radius;
-    live_.appliedHeight = height;
-    live_.appliedAvoidance = obstacleAvoidance;
+    rememberApplied();
     live_.writtenVersion = transform().version();
-    live_.writtenPosition = Vec3(NAN);
+    live_.writtenPosition = at;
     pathChanged();
     // A destination from before a rebuild is planned again on the new mesh.
     if (live_.mode != Mode::Idle) {
@@ -131,6 +127,10 @@ void NavAgent::applyParams() {
     dtCrowdAgentParams params;
     fillCrowdParams(params);
     live_.nav->crowd()->updateAgentParameters(live_.crowdIndex, &params);
+    rememberApplied();
+}
+
+void NavAgent::rememberApplied() {
     live_.appliedSpeed = speed;
     live_.appliedAcceleration = acceleration;
     live_.appliedRadius = radius;
@@ -178,11 +178,7 @@ void NavAgent::beforeCrowdStep() {
     if (speed != live_.appliedSpeed || acceleration != live_.appliedAcceleration || radius != live_.appliedRadius ||
         height != live_.appliedHeight || obstacleAvoidance != live_.appliedAvoidance)
         applyParams();
-    // Something else moved the object (a spawner, a script): the agent goes with it.
-    if (updatePosition && transform().version() != live_.writtenVersion) {
-        relocate(transform().position());
-        live_.writtenVersion = transform().version();
-    }
+    if (updatePosition && movedFromOutside()) relocate(transform().position());
     if (live_.stopped) stopDead(*live_.nav->crowd()->getEditableAgent(live_.crowdIndex));
 }
 
@@ -213,6 +209,17 @@ void NavAgent::afterCrowdStep(float dt) {
     }
     if (live_.stopped) stopDead(ag);
     if (updatePosition) writeTransform(dt);
+}
+
+bool NavAgent::movedFromOutside() {
+    const Transform& t = transform();
+    if (t.version() == live_.writtenVersion) return false;
+    live_.writtenVersion = t.version();
+    // Turning the object (a zombie facing the player) is no move.
+    const Vec3 p = t.position();
+    if (p == live_.writtenPosition) return false;
+    live_.writtenPosition = p;
+    return true;
 }
 
 void NavAgent::pathChanged() {
@@ -279,10 +286,7 @@ bool NavAgent::SetDestination(const Vec3& target) {
     NavigationWorld* nav = live_.nav;
     if (!nav || live_.crowdIndex < 0) return false;
     // The agent walks from where its object is, when the object does not follow it.
-    if (!updatePosition || transform().version() != live_.writtenVersion) {
-        relocate(transform().position());
-        live_.writtenVersion = transform().version();
-    }
+    if (!updatePosition || movedFromOutside()) relocate(transform().position());
     if (live_.mode != Mode::Idle && target == live_.requested) return true;
 
     Vec3 onMesh;

@@ -28,7 +28,9 @@ public:
     float radius = 0.5f;          ///< [Unit: m] [Limit: > 0]
     float height = 2;             ///< [Unit: m] [Limit: > 0]
     bool obstacleAvoidance = true; ///< Steers around other agents (off: walks its path regardless).
-    bool updatePosition = true;   ///< The object's position follows the agent.
+    /// The object's position follows the agent. Without it the agent walks on its own and is
+    /// put back at its object by every SetDestination() and Warp().
+    bool updatePosition = true;
     bool updateRotation = true;   ///< The object turns toward its movement.
 
     void declareFields(FieldVisitor& f) override;
@@ -100,10 +102,13 @@ private:
     void beforeCrowdStep();        // applies field edits and moves from outside
     void afterCrowdStep(float dt); // arrival, the object's position and rotation
     void applyParams();
+    void rememberApplied();
     bool requestTarget(const Vec3& target, uint64_t ref, const Vec3& onMesh);
     bool slideTarget(const Vec3& onMesh);
     bool relocate(const Vec3& position); // puts the crowd agent there, keeping its destination
     void halt();
+    /// The object was moved by something else (a spawner, a script) since the agent wrote it.
+    bool movedFromOutside();
     void pathChanged();
     bool stalled(float distanceToEnd, float dt);
     void writeTransform(float dt);

@@ -15,8 +15,8 @@ public:
     struct Config {
         float agentRadius = 0.5f;   ///< Walls are kept this far away. [Limit: >= 0]
         float agentHeight = 2.0f;   ///< Lowest ceiling an agent passes under. [Limit: > 0]
-        float agentClimb = 0.4f; ///< Highest step an agent walks up. [Limit: >= 0]
-        float agentSlope = 45;   ///< Steepest walkable slope. [Limit: 0..90]
+        float agentClimb = 0.4f;    ///< Highest step an agent walks up. [Limit: >= 0]
+        float agentSlope = 45;      ///< Steepest walkable slope. [Limit: 0..90]
         float cellSize = 0.2f;      ///< Horizontal voxel size. [Limit: > 0]
         float cellHeight = 0.1f;    ///< Vertical voxel size. [Limit: > 0]
     };

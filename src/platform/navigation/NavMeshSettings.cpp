@@ -26,7 +26,7 @@ void NavMeshSettings::declareFields(FieldVisitor& f) {
 void NavMeshSettings::awake() { world().system<NavigationWorld>(); }
 
 int NavMeshSettings::crowdCapacity() const {
-    constexpr int32_t kLow = 1, kHigh = 4096, kDefault = 512;
+    constexpr int32_t kLow = 1, kHigh = 4096, kDefault = kDefaultMaxAgents;
     if (maxAgents >= kLow && maxAgents <= kHigh) return maxAgents;
     Log::error("navigation settings on \"" + gameObject().path() + "\": maxAgents " + std::to_string(maxAgents) +
                " is outside " + std::to_string(kLow) + ".." + std::to_string(kHigh) + "; using " +

@@ -12,14 +12,16 @@ namespace zf {
 class NavMeshSettings : public Component {
     ZF_COMPONENT(NavMeshSettings)
 public:
-    float agentRadius = NavMeshBuilder::Config{}.agentRadius;
-    float agentHeight = NavMeshBuilder::Config{}.agentHeight;
-    float agentClimb = NavMeshBuilder::Config{}.agentClimb;
-    float agentSlope = NavMeshBuilder::Config{}.agentSlope; ///< degrees
-    float cellSize = NavMeshBuilder::Config{}.cellSize;
-    float cellHeight = NavMeshBuilder::Config{}.cellHeight;
+    static constexpr int32_t kDefaultMaxAgents = 512;
+    // Limits and meaning as in NavMeshBuilder::Config.
+    float agentRadius = NavMeshBuilder::Config{}.agentRadius; ///< [Unit: m]
+    float agentHeight = NavMeshBuilder::Config{}.agentHeight; ///< [Unit: m]
+    float agentClimb = NavMeshBuilder::Config{}.agentClimb;   ///< Highest step. [Unit: m]
+    float agentSlope = NavMeshBuilder::Config{}.agentSlope;   ///< Steepest slope. [Unit: degrees]
+    float cellSize = NavMeshBuilder::Config{}.cellSize;       ///< [Unit: m]
+    float cellHeight = NavMeshBuilder::Config{}.cellHeight;   ///< [Unit: m]
     /// Crowd capacity: the most agents walking at once. [Limit: 1..4096]
-    int32_t maxAgents = 512;
+    int32_t maxAgents = kDefaultMaxAgents;
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;

@@ -74,7 +74,7 @@ bool NavigationWorld::rebuild() {
     const std::string level = settings && settings->gameObject().scene() ? settings->gameObject().scene()->name()
                                                                           : world_.activeScene().name();
     const NavMeshBuilder::Config config = settings ? settings->config() : NavMeshBuilder::Config{};
-    const int capacity = settings ? settings->crowdCapacity() : NavMeshSettings{}.maxAgents;
+    const int capacity = settings ? settings->crowdCapacity() : NavMeshSettings::kDefaultMaxAgents;
     return build(gatherGeometry(), config, capacity, level);
 }
 

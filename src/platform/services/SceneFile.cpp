@@ -299,30 +299,11 @@ void applyComponents(LoadContext& ctx, GameObject& obj, const json& list, const 
     }
 }
 
-GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath) {
-    const std::string path = objectLabel(j, parentPath);
-    if (!j.is_object()) {
-        ctx.error(path, "expected an object");
-        return nullptr;
-    }
-    GameObject* obj = nullptr;
-    bool fromTemplate = false;
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) {
-            ctx.error(path, "\"template\": expected a template name");
-            return nullptr;
-        }
-        GameObject* tpl = ctx.world.findTemplate(j["template"].get<std::string>());
-        if (!tpl) {
-            ctx.error(path, "template \"" + j["template"].get<std::string>() + "\" not found");
-            return nullptr;
-        }
-        obj = &ctx.world.instantiateStaged(*tpl, ctx.scene, parent);
-        fromTemplate = true;
-    } else {
-        obj = &ctx.world.createStaged(ctx.scene, "GameObject");
-        if (parent) obj->transform().setParent(parent, false);
-    }
+GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath);
+void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath);
+
+void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const std::string& path, bool fromTemplate) {
+    GameObject* obj = &object;
     if (j.contains("name")) {
         if (j["name"].is_string()) obj->name = j["name"].get<std::string>();
         else ctx.error(path, "\"name\": expected a text");
@@ -352,12 +333,58 @@ GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, cons
     if (j.contains("children")) {
         if (!j["children"].is_array()) ctx.error(path, "\"children\": expected an array");
         else
-            for (const json& c : j["children"]) buildObject(ctx, c, &obj->transform(), path);
+            for (const json& c : j["children"]) {
+                // In a template copy, {"path": "Hips/Spine", ...} changes an existing descendant.
+                if (fromTemplate && c.is_object() && c.contains("path")) modifyDescendant(ctx, *obj, c, path);
+                else buildObject(ctx, c, &obj->transform(), path);
+            }
     }
     static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
-                                                "scale", "components", "children", "template", "comment", "static"};
+                                                "scale", "components", "children", "template", "comment", "static", "path"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.count(it.key())) ctx.error(path, "unknown key \"" + it.key() + "\"");
+}
+
+void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath) {
+    if (!j["path"].is_string()) {
+        ctx.error(parentPath, "\"path\": expected a path to a child of the template");
+        return;
+    }
+    const std::string childPath = j["path"].get<std::string>();
+    Transform* target = root.transform().find(childPath);
+    if (!target) {
+        ctx.error(parentPath, "\"path\": the template has no child at \"" + childPath + "\"");
+        return;
+    }
+    applyProperties(ctx, target->gameObject(), j, parentPath + "/" + childPath, true);
+}
+
+GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath) {
+    const std::string path = objectLabel(j, parentPath);
+    if (!j.is_object()) {
+        ctx.error(path, "expected an object");
+        return nullptr;
+    }
+    GameObject* obj = nullptr;
+    bool fromTemplate = false;
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) {
+            ctx.error(path, "\"template\": expected a template name");
+            return nullptr;
+        }
+        GameObject* tpl = ctx.world.findTemplate(j["template"].get<std::string>());
+        if (!tpl) {
+            ctx.error(path, "template \"" + j["template"].get<std::string>() + "\" not found");
+            return nullptr;
+        }
+        obj = &ctx.world.instantiateStaged(*tpl, ctx.scene, parent);
+        fromTemplate = true;
+    } else {
+        obj = &ctx.world.createStaged(ctx.scene, "GameObject");
+        if (parent) obj->transform().setParent(parent, false);
+    }
+    if (j.contains("path")) ctx.error(path, "\"path\" names a child to change only among the children of a template copy");
+    applyProperties(ctx, *obj, j, path, fromTemplate);
     return obj;
 }
 

@@ -15,7 +15,9 @@ class World;
 /// An object is {"name", "tag", "layer", "active", "position", "rotation" (Euler degrees),
 /// "scale", "components": [{"type": NAME, FIELD: VALUE...}], "children": [...]}, or
 /// {"template": NAME, ...} for a copy of a template with the same keys as overrides (components
-/// already on the copy get their fields set, others are added).
+/// already on the copy get their fields set, others are added). Among the children of such a
+/// copy, {"path": "Hips/Spine", ...} changes the copy's existing descendant at that path instead
+/// of adding a child (its colour, its fields, its placement).
 /// References are strings: an object path from a scene root ("Canvas/MessageWindow"), in a
 /// template a path from the template root ("." is the root itself), or "@NAME" for a template.
 /// A bad file logs an error naming the file, the object and the field, and does not crash.
