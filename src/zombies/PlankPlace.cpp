@@ -85,7 +85,14 @@ void PlankPlace::update() {
                 gameManager->NextTutorialStage();
             return;
         }
-        if (!plank || !transformPlankPlace) return;
+        if (!plank || !transformPlankPlace) {
+            // The plank broke (or vanished) on its way: the place is free to nail again.
+            plank = nullptr;
+            transformPlankPlace = nullptr;
+            placing = false;
+            index = -1;
+            return;
+        }
         Transform& t = plank->transform();
         const float k = std::min(1.0f, kGlideRate * world().clock().deltaTime());
         t.setPosition(glm::mix(t.position(), transformPlankPlace->position(), k));

@@ -1,21 +1,25 @@
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+// Whole type: the doorway trigger's field declarations need it through this header.
+#include "zombies/PlankPlace.h"
 
 namespace zf {
 
 class Animator;
 class AudioSource;
+class DamageIndicator;
 class DamageManager;
 class GameplayManager;
 class NavAgent;
 class OpacityGroup;
 class PlankManager;
-class PlankPlace;
 class RagdollZombie;
+struct RaycastHit;
 
 /// The behaviour of one zombie: wandering, noticing and chasing the player along the navigation
 /// mesh, attacking, eating, beating on barricades; the radiating kind (10) and the dirt-throwing
@@ -101,6 +105,29 @@ public:
     void CatchUpDirt();
     void StartThrow();
     void EndThrow();
+
+private:
+    void applyState();
+    void TurningToPoint(const Vec3& point, float speed);
+    void FindSomething();
+    void PlayMoan();
+    void radiate(float distanceToPlayer);
+    void throwDirt(float distanceToPlayer);
+    void ClownHit();
+    void drawMirrorAttack();
+    /// The ray the zombie looks along: from its position raised by height, along its forward.
+    bool castForward(float height, float length, int32_t layerMask, RaycastHit& hit);
+    void sendAgentTo(const Vec3& target);
+    void hurtPlayer(float amount);
+    bool playerIsDead() const;
+    Vec3 playerPositionNow() const;
+    float damageFactor() const;
+    void playRandom(AudioSource* source, const std::vector<std::string>& clips, const char* listName);
+    /// Logs a scene fault of this zombie once.
+    void reportOnce(const std::string& fault);
+
+    DamageIndicator* damageIndicator_ = nullptr; ///< optional: no markers without one
+    std::unordered_set<std::string> reported_;
 };
 
 } // namespace zf

@@ -157,5 +157,20 @@ TEST_F(QueryTest, QueriesSeeCollidersAddedAndRemovedSinceTheLastStep) {
     EXPECT_EQ(nameOf(hit), "Wall16") << "a removed wall no longer blocks";
 }
 
+TEST_F(QueryTest, MovedGeometryIsQueriedWhereItWasUntilTheNextStepOrASync) {
+    GameObject& wall = *tw->find("Wall12");
+    wall.transform().setPosition({0, 1, 3});
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << "as placed at the last physics step";
+    physics().syncTransforms();
+    ASSERT_TRUE(physics().Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    wall.transform().setPosition({0, 1, 4});
+    tw.frames(1, 0.02f);
+    ASSERT_TRUE(physics().Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f) << "the step took the new place";
+}
+
 } // namespace
 } // namespace zf::test

@@ -205,14 +205,33 @@ TEST_F(RigidbodyTest, CompoundBodyOwnsChildCollidersAndSleeps) {
     EXPECT_FALSE(body.isSleeping());
 }
 
-TEST_F(RigidbodyTest, RemovingTheGroundWakesWhatRestsOnIt) {
+struct GroundChange {
+    const char* name;
+    std::function<void(BoxCollider&, PhysicsWorld&)> apply;
+};
+class GroundGoesAway : public RigidbodyTest, public ::testing::WithParamInterface<GroundChange> {};
+
+TEST_P(GroundGoesAway, WhatSleptOnItFalls) {
     Rigidbody& box = addBodyBox(tw.world(), "Crate", {0, 0.5f, 0}, {1, 1, 1});
     seconds(4);
     ASSERT_TRUE(box.isSleeping());
-    ground->setEnabled(false);
+    GetParam().apply(*ground, physics());
     seconds(0.5f);
     EXPECT_LT(box.transform().position().y, -0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GroundGoesAway,
+    ::testing::Values(GroundChange{"Disabled", [](BoxCollider& g, PhysicsWorld&) { g.setEnabled(false); }},
+                      GroundChange{"MadeATrigger", [](BoxCollider& g, PhysicsWorld&) { g.isTrigger = true; }},
+                      GroundChange{"LayerStopsColliding",
+                                   [](BoxCollider& g, PhysicsWorld& p) {
+                                       p.setLayerCollision(0, 6, false);
+                                       g.gameObject().layer = 6;
+                                   }},
+                      GroundChange{"MatrixChanged",
+                                   [](BoxCollider& g, PhysicsWorld& p) { p.setLayerCollision(0, 0, false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zf::test

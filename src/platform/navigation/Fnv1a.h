@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <type_traits>
 
 namespace zf {
@@ -11,8 +10,6 @@ namespace zf {
 class Fnv1a {
 public:
     void add(const void* data, size_t size);
-    template <class T>
-    void add(std::span<const T> items) { add(items.data(), items.size_bytes()); }
     template <class T>
         requires std::is_trivially_copyable_v<T>
     void addValue(const T& value) { add(&value, sizeof value); }

@@ -3,12 +3,12 @@
 
 namespace zf {
 
-/// Answer of a navigation mesh query (nearest point, ray along the mesh).
+/// Answer of a nearest-point query on the navigation mesh.
 struct NavHit {
-    bool hit = false;    ///< a point was found (nearest point) / the ray was blocked (ray)
+    bool hit = false;    ///< a point was found
     Vec3 position{0};    ///< the point on the mesh
-    Vec3 normal{0};      ///< ray: the normal of the edge that blocked it
-    float distance = 0;  ///< from the query point to position
+    Vec3 normal{0};      ///< up: the mesh is walked on from above
+    float distance = 0;  ///< from the query point to position [Unit: m]
 };
 
 } // namespace zf

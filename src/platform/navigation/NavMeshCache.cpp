@@ -31,9 +31,9 @@ uint64_t NavMeshCache::key(const TriangleSoup& g, const NavMeshBuilder::Config& 
     for (float v : {c.agentRadius, c.agentHeight, c.agentClimb, c.agentSlope, c.cellSize, c.cellHeight})
         h.addValue(v);
     h.addValue(static_cast<uint64_t>(g.vertices.size()));
-    h.add(std::span<const float>(g.vertices));
+    h.add(g.vertices.data(), g.vertices.size() * sizeof(float));
     h.addValue(static_cast<uint64_t>(g.indices.size()));
-    h.add(std::span<const int32_t>(g.indices));
+    h.add(g.indices.data(), g.indices.size() * sizeof(int32_t));
     return h.value();
 }
 

@@ -71,7 +71,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class Rigidbody;
     friend class CharacterController;
 
     PhysicsWorld* physics_ = nullptr;          // registered with (while enabled and active)
@@ -84,6 +83,7 @@ private:
     bool shapeTried_ = false;                   // built (or found invalid) for builtKey_/builtScale_
     uint64_t seenVersion_ = ~uint64_t(0);
     int seenLayer_ = -1;
+    bool seenTrigger_ = false;
 };
 
 } // namespace zf

@@ -14,8 +14,9 @@ class PhysicsWorld;
 class Rigidbody;
 
 /// Ties the body on its own object to connectedBody (or to a fixed point in the world when
-/// connectedBody is none). The constraint exists while both bodies are in the physics world and
-/// is taken away with either.
+/// connectedBody is none from the start). The constraint exists while both bodies are in the
+/// physics world and is taken away with either; a joint whose connected body was removed stays
+/// off until it is given a body again.
 class Joint : public Component {
 public:
     ~Joint() override;
@@ -49,7 +50,7 @@ private:
     std::unique_ptr<btTypedConstraint> constraint_;
     Rigidbody* builtOwn_ = nullptr;
     Rigidbody* builtOther_ = nullptr;
-    int builtOwnGeneration_ = -1, builtOtherGeneration_ = -1;
+    bool hadConnectedBody_ = false;
 };
 
 } // namespace zf

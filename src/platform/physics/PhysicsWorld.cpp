@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <btBulletDynamicsCommon.h>
@@ -178,6 +179,12 @@ bool sameTransform(const btTransform& a, const btTransform& b) {
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < 1e-6f;
 }
 
+// Bit for bit, so that a NaN value counts as unchanged instead of being rebuilt every step.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -331,27 +338,24 @@ void PhysicsWorld::removeJoint(Joint& j) {
 
 // ---- Keeping Bullet in step with the objects -------------------------------------------------
 
-void PhysicsWorld::syncTransforms() {
-    sync();
-    for (Collider* c : colliders_) syncCollider(*c, true);
-}
+void PhysicsWorld::syncTransforms() { sync(); }
 
 void PhysicsWorld::sync() {
     dirty_ = false;
-    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i], false);
-    for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i], false);
+    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
+    for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
     for (size_t i = 0; i < joints_.size(); ++i) syncJoint(*joints_[i]);
 }
 
-void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
+void PhysicsWorld::syncCollider(Collider& c) {
     const uint64_t version = c.transform().version();
-    const bool moved = forcePose || version != c.seenVersion_;
+    const bool moved = version != c.seenVersion_;
     const int layer = c.layer();
     const Collider::ShapeKey key = c.shapeKey();
     bool shapeChanged = false;
-    if (!c.shapeTried_ || key != c.builtKey_ || moved) {
+    if (!c.shapeTried_ || !sameBits(key, c.builtKey_) || moved) {
         const Vec3 scale = glm::abs(c.transform().lossyScale());
-        if (!c.shapeTried_ || key != c.builtKey_ || scale != c.builtScale_) {
+        if (!c.shapeTried_ || !sameBits(key, c.builtKey_) || !sameBits(scale, c.builtScale_)) {
             std::string problem;
             std::unique_ptr<btCollisionShape> shape = c.buildShape(scale, problem);
             if (!shape)
@@ -390,8 +394,6 @@ void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
         if (owner) owner->members_.push_back(&c);
         if (owner) owner->compoundDirty_ = true;
         c.body_ = owner;
-    } else if (owner && (shapeChanged || moved)) {
-        owner->compoundDirty_ |= shapeChanged;
     }
 
     if (owner || !c.shape_) {
@@ -403,7 +405,8 @@ void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
         c.object_->setUserPointer(&c);
         c.object_->setUserIndex(kColliderObject);
     }
-    if (c.objectInWorld_ && !shapeChanged && !moved && layer == c.seenLayer_) return;
+    const bool regrouped = layer != c.seenLayer_ || c.isTrigger != c.seenTrigger_;
+    if (c.objectInWorld_ && !shapeChanged && !moved && !regrouped) return;
     btCollisionObject& o = *c.object_;
     const bool follows = c.isMovedByCode() || c.attachedRigidbody() != nullptr;
     int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -413,7 +416,8 @@ void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
     o.setCollisionFlags(flags);
     o.setWorldTransform(frameOf(c));
     o.setInterpolationWorldTransform(o.getWorldTransform());
-    if (c.objectInWorld_ && (shapeChanged || layer != c.seenLayer_)) removeStandalone(c);
+    // Pairs were filtered by the old layer and trigger choice: let the broadphase find them again.
+    if (c.objectInWorld_ && (shapeChanged || regrouped)) removeStandalone(c);
     if (!c.objectInWorld_) {
         o.setCollisionShape(c.shape_.get());
         if (follows) o.setActivationState(DISABLE_DEACTIVATION);
@@ -425,6 +429,7 @@ void PhysicsWorld::syncCollider(Collider& c, bool forcePose) {
         wakeBodiesNear(o);
     }
     c.seenLayer_ = layer;
+    c.seenTrigger_ = c.isTrigger;
 }
 
 void PhysicsWorld::placeStandalone(Collider& c) {
@@ -456,14 +461,14 @@ void PhysicsWorld::wakeBodiesNear(const btCollisionObject& object) {
     }
 }
 
-void PhysicsWorld::syncBody(Rigidbody& b, bool forcePose) {
-    const bool settingsChanged = b.isKinematic != b.builtKinematic_ || b.mass != b.builtMass_;
+void PhysicsWorld::syncBody(Rigidbody& b) {
+    const bool settingsChanged = b.isKinematic != b.builtKinematic_ || !sameBits(b.mass, b.builtMass_);
     if (b.compoundDirty_ || settingsChanged || b.gameObject().layer != b.builtLayer_) {
         rebuildBody(b);
         return;
     }
     btRigidBody& body = *b.body_;
-    if (b.drag != b.builtDrag_ || b.angularDrag != b.builtAngularDrag_) {
+    if (!sameBits(b.drag, b.builtDrag_) || !sameBits(b.angularDrag, b.builtAngularDrag_)) {
         body.setDamping(1 - std::exp(-std::max(0.0f, b.drag)), 1 - std::exp(-std::max(0.0f, b.angularDrag)));
         b.builtDrag_ = b.drag;
         b.builtAngularDrag_ = b.angularDrag;
@@ -487,7 +492,7 @@ void PhysicsWorld::syncBody(Rigidbody& b, bool forcePose) {
         }
     }
     const uint64_t version = b.transform().version();
-    if (forcePose || version != b.syncedVersion_) {
+    if (version != b.syncedVersion_) {
         body.setWorldTransform(bodyPose);
         // Kinematic bodies keep the last pose as the start of their move, so Bullet gives them the
         // velocity that pushes what they run into; a dynamic body moved by code is teleported.
@@ -511,7 +516,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     body.setCollisionShape(b.compound_.get());
 
     const float mass = b.mass > 0 ? b.mass : 1.0f;
-    if (!(b.mass > 0) && b.mass != b.builtMass_)
+    if (!(b.mass > 0) && !sameBits(b.mass, b.builtMass_))
         Log::error("Rigidbody on \"" + b.gameObject().path() + "\": mass must be above 0; using 1");
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b.isKinematic) {
@@ -553,7 +558,8 @@ void PhysicsWorld::syncJoint(Joint& j) {
     Rigidbody* own = j.gameObject().getComponent<Rigidbody>();
     Rigidbody* other = j.connectedBody;
     const bool ownReady = own && own->physics_ == this && own->inWorld_;
-    const bool otherReady = !other || (other->physics_ == this && other->inWorld_ && other != own);
+    // A joint whose connected body was removed stays off rather than pinning the bone to the world.
+    const bool otherReady = other ? other->physics_ == this && other->inWorld_ && other != own : !j.hadConnectedBody_;
     const bool wanted = ownReady && otherReady;
     if (j.constraint_ && (!wanted || j.builtOwn_ != own || j.builtOther_ != other)) dropConstraint(j);
     if (!wanted || j.constraint_) return;
@@ -575,6 +581,7 @@ void PhysicsWorld::syncJoint(Joint& j) {
     dynamics_->addConstraint(j.constraint_.get(), true); // linked bones pass through each other
     j.builtOwn_ = own;
     j.builtOther_ = other;
+    j.hadConnectedBody_ = other != nullptr;
     own->body_->activate(true);
 }
 
@@ -669,8 +676,9 @@ void PhysicsWorld::updateTriggers() {
             if (stillPaired(p)) deliver(*p.second, [&](Component& c) { c.onTriggerEnter(*p.first); });
         }
     }
+    // Pairs that ended are no longer listed, so a side switched off meanwhile has not had this exit;
+    // both sides still exist, as removals only take effect at the end of the frame.
     for (const ColliderPair& p : left) {
-        if (p.first->physics_ != this || p.second->physics_ != this) continue; // exits already sent
         deliver(*p.first, [&](Component& c) { c.onTriggerExit(*p.second); });
         deliver(*p.second, [&](Component& c) { c.onTriggerExit(*p.first); });
     }

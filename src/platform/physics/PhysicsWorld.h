@@ -81,7 +81,8 @@ public:
     std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, int32_t layerMask = AllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore);
 
-    /// Takes every collider's and kinematic body's placement from its object now.
+    /// Takes every collider's and body's placement from its object now (queries otherwise see the
+    /// placements of the last physics step).
     void syncTransforms();
 
     /// The physics step length in seconds.
@@ -116,8 +117,8 @@ private:
     };
 
     void sync();
-    void syncCollider(Collider& c, bool forcePose);
-    void syncBody(Rigidbody& b, bool forcePose);
+    void syncCollider(Collider& c);
+    void syncBody(Rigidbody& b);
     void rebuildBody(Rigidbody& b);
     void syncJoint(Joint& j);
     void dropConstraint(Joint& j);

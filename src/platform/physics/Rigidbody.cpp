@@ -122,15 +122,11 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& centre, float radius,
     AddForce(dir * (force * scale), mode);
 }
 
-Vec3 Rigidbody::position() const {
-    if (inWorld_) return toVec3(body_->getWorldTransform().getOrigin());
-    return transform().position();
-}
+// The object holds the pose: dynamic bodies write theirs back after every step, and a pose set by
+// code since then is the one the next step starts from.
+Vec3 Rigidbody::position() const { return transform().position(); }
 
-Quat Rigidbody::rotation() const {
-    if (inWorld_) return toQuat(body_->getWorldTransform().getRotation());
-    return transform().rotation();
-}
+Quat Rigidbody::rotation() const { return transform().rotation(); }
 
 void Rigidbody::setPosition(const Vec3& p) { transform().setPosition(p); }
 

@@ -85,7 +85,6 @@ public:
 
 private:
     friend class PhysicsWorld;
-    friend class Joint;
     void applyTorque(const Vec3& torque, ForceMode mode);
 
     PhysicsWorld* physics_ = nullptr;
