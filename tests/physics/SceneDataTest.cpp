@@ -50,7 +50,9 @@ protected:
 TEST_F(SceneDataTest, FieldsAndSettingsComeFromTheFile) {
     LogCapture log;
     SceneFile::resetErrorCount();
+    physics().setLayerCollision(1, 2, false); // left by an earlier scene
     load();
+    EXPECT_TRUE(physics().layersCollide(1, 2)) << "a scene's settings name every pair that does not collide";
     EXPECT_EQ(SceneFile::errorCount(), 0);
     EXPECT_EQ(physics().gravity(), Vec3(0, -20, 0));
     EXPECT_FALSE(physics().layersCollide(8, 9));

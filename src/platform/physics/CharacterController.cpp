@@ -224,8 +224,8 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         bullet.convexSweepTest(capsule, btTransform(btQuaternion::getIdentity(), pos),
                                btTransform(btQuaternion::getIdentity(), pos + down), sweep);
         bool onGround = sweep.hit && sweep.normal.y() > walkable;
-        auto* body = static_cast<btCapsuleShape*>(shape_.get());
-        const float startFeet = framePos.y - body->getHalfHeight() - body->getRadius();
+        auto* upright = static_cast<btCapsuleShape*>(shape_.get());
+        const float startFeet = framePos.y - upright->getHalfHeight() - upright->getRadius();
         if (sweep.hit && !onGround && stepping && sweep.normal.y() > 0 && sweep.point.y() <= startFeet + stepOffset + skin) {
             // Landing on a step's edge gives a tilted normal: look at the surface just past the edge.
             btVector3 outward = sweep.point - pos;

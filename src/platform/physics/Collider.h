@@ -84,6 +84,8 @@ private:
     uint64_t seenVersion_ = ~uint64_t(0);
     int seenLayer_ = -1;
     bool seenTrigger_ = false;
+    Rigidbody* nearestBody_ = nullptr;          // attachedRigidbody() as last looked up
+    uint64_t ownerEpoch_ = 0;
 };
 
 } // namespace zf

@@ -25,6 +25,7 @@ void PhysicsSettings::declareFields(FieldVisitor& f) {
 void PhysicsSettings::awake() {
     PhysicsWorld& physics = world().system<PhysicsWorld>();
     physics.setGravity(gravity);
+    physics.resetLayerCollisions(); // the pairs of an earlier scene do not carry over
     for (const LayerPair& p : ignoredLayerPairs) {
         if (p.layerA < 0 || p.layerA > 31 || p.layerB < 0 || p.layerB > 31) {
             Log::error("PhysicsSettings on \"" + gameObject().path() + "\": ignored layer pair (" +

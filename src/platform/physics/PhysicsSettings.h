@@ -8,7 +8,8 @@
 namespace zf {
 
 /// A scene's physics set-up, on one object of the scene: the gravity and the layer pairs whose
-/// colliders pass through each other. Applied to the physics world when the object wakes.
+/// colliders pass through each other (every other pair collides). Applied to the physics world
+/// when the object wakes; a scene without one keeps the set-up of the scene before.
 class PhysicsSettings : public Component {
     ZF_COMPONENT(PhysicsSettings)
 public:

@@ -204,6 +204,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     pairFilter_ = std::make_unique<LayerPairFilter>(*this);
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     dynamics_->setGravity(toBt(gravity_));
+    // Fixed geometry refreshes its bounds when it moves; Bullet need not redo all of them each step.
+    dynamics_->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -252,12 +254,22 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
         layerMasks_[a] &= ~(1u << b);
         layerMasks_[b] &= ~(1u << a);
     }
+    refilterPairs();
+}
+
+void PhysicsWorld::resetLayerCollisions() {
+    layerMasks_.fill(0xffffffffu);
+    refilterPairs();
+}
+
+void PhysicsWorld::refilterPairs() {
     // Pairs already found were let through under the old matrix; let the broadphase find them again.
+    // Every pair has a dynamic body in it, so going through the bodies is enough.
     btOverlappingPairCache* cache = dynamics_->getPairCache();
-    btCollisionObjectArray& objects = dynamics_->getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        cache->removeOverlappingPairsContainingProxy(objects[i]->getBroadphaseHandle(), dispatcher_.get());
-        objects[i]->activate();
+    for (Rigidbody* b : bodies_) {
+        if (!b->inWorld_) continue;
+        cache->removeOverlappingPairsContainingProxy(b->body_->getBroadphaseHandle(), dispatcher_.get());
+        b->body_->activate();
     }
 }
 
@@ -300,6 +312,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     b.compoundDirty_ = true;
     b.syncedVersion_ = ~uint64_t(0);
     bodies_.push_back(&b);
+    ++bodyEpoch_;
     rebuildBody(b); // forces and velocities given on creation act from the first step
     dirty_ = true;
 }
@@ -318,6 +331,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     b.compound_ = std::make_unique<btCompoundShape>();
     b.body_->setCollisionShape(b.compound_.get());
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+    ++bodyEpoch_;
     b.physics_ = nullptr;
     dirty_ = true;
 }
@@ -381,9 +395,14 @@ void PhysicsWorld::syncCollider(Collider& c) {
     }
     c.seenVersion_ = version;
 
+    // The body search walks the hierarchy; redo it only when the hierarchy or the bodies changed.
+    if (moved || c.ownerEpoch_ != bodyEpoch_) {
+        c.nearestBody_ = c.attachedRigidbody();
+        c.ownerEpoch_ = bodyEpoch_;
+    }
     Rigidbody* owner = nullptr;
-    if (c.shape_ && !c.isTrigger && c.canJoinBody())
-        if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->physics_ == this) owner = rb;
+    if (c.shape_ && !c.isTrigger && c.canJoinBody() && c.nearestBody_ && c.nearestBody_->physics_ == this)
+        owner = c.nearestBody_;
 
     if (owner != c.body_) {
         if (Rigidbody* old = c.body_) {
@@ -408,7 +427,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
     const bool regrouped = layer != c.seenLayer_ || c.isTrigger != c.seenTrigger_;
     if (c.objectInWorld_ && !shapeChanged && !moved && !regrouped) return;
     btCollisionObject& o = *c.object_;
-    const bool follows = c.isMovedByCode() || c.attachedRigidbody() != nullptr;
+    const bool follows = c.isMovedByCode() || c.nearestBody_ != nullptr;
     int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
     flags |= follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
@@ -420,7 +439,8 @@ void PhysicsWorld::syncCollider(Collider& c) {
     if (c.objectInWorld_ && (shapeChanged || regrouped)) removeStandalone(c);
     if (!c.objectInWorld_) {
         o.setCollisionShape(c.shape_.get());
-        if (follows) o.setActivationState(DISABLE_DEACTIVATION);
+        // Fixed geometry sleeps, so Bullet does not refresh its bounds every step; moves refresh them.
+        o.forceActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         dynamics_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         c.objectInWorld_ = true;
         wakeBodiesNear(o);

@@ -68,6 +68,8 @@ public:
     /// Whether colliders of layers a and b touch (both ways; every pair does at first).
     void setLayerCollision(int a, int b, bool collide);
     bool layersCollide(int a, int b) const;
+    /// Every layer collides with every layer again.
+    void resetLayerCollisions();
 
     /// The nearest collider along the ray within maxDistance whose layer is in layerMask.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
@@ -117,6 +119,7 @@ private:
     };
 
     void sync();
+    void refilterPairs();
     void syncCollider(Collider& c);
     void syncBody(Rigidbody& b);
     void rebuildBody(Rigidbody& b);
@@ -146,6 +149,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
     bool dirty_ = false;
+    uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
 
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;
