@@ -187,3 +187,50 @@ TEST_F(ControllerFileTest, BrokenClipFileIsReportedByItsOwnName) {
 
 } // namespace
 } // namespace zf::test
+
+namespace zf::test {
+namespace {
+
+TEST_F(ControllerFileTest, AnyMemberOfAWrongShapeOrACutFileIsSurvived) {
+    const std::string full = R"({"parameters": [{"name": "Open", "type": "bool", "default": false},
+        {"name": "T", "type": "trigger"}, {"name": "F", "type": "float", "default": 1}],
+      "clips": {"C": {"length": 1, "loop": true,
+        "curves": [{"bone": "Arm", "position": [{"time": 0, "value": [0, 0, 0]}], "rotation": [{"time": 1, "value": [0, 9, 0]}]}],
+        "events": [{"time": 0.5, "function": "ReloadFinish", "int": 1, "float": 2, "string": "s"}]}},
+      "layers": [{"name": "Base", "weight": 1, "defaultState": "A",
+        "states": [{"name": "A", "clip": "C", "speed": 1, "speedParameter": "F", "loop": true,
+                    "behaviours": [{"type": "StateProbe", "label": "x", "volume": 1}]}, {"name": "B", "clip": "C"}],
+        "transitions": [{"from": "A", "to": "B", "duration": 0.1, "hasExitTime": true, "exitTime": 0.5, "offset": 0.1,
+                         "conditions": [{"parameter": "Open", "mode": "true", "threshold": 1}]},
+                        {"anyState": true, "to": "A", "canTransitionToSelf": true, "conditions": [{"parameter": "T"}]}]}]})";
+    // Every member value in turn replaced by values of other shapes and out-of-range numbers.
+    for (size_t colon = full.find(':'); colon != std::string::npos; colon = full.find(':', colon + 1)) {
+        size_t end = colon + 1;
+        for (int depth = 0; end < full.size(); ++end) {
+            const char c = full[end];
+            if (c == '[' || c == '{')
+                ++depth;
+            else if ((c == ']' || c == '}') && depth-- == 0)
+                break;
+            else if (c == ',' && depth == 0)
+                break;
+        }
+        for (const char* value : {"\"x\"", "[]", "{}", "null", "-1", "true", "[1, 2]", "1e39", "2147483648", "1e300"}) {
+            const std::string text = full.substr(0, colon + 1) + value + full.substr(end);
+            SCOPED_TRACE(text.substr(colon > 40 ? colon - 40 : 0, 60));
+            const auto controller = parse(text);
+            ASSERT_NE(controller, nullptr) << "still an object";
+            Animator& a = rig(controller);
+            a.SetBool("Open", true);
+            a.SetTrigger("T");
+            a.Play("B");
+            frames(3, 0.3f);
+            tw->destroy(a.gameObject());
+        }
+        frames(1, 0);
+    }
+    for (size_t cut = 0; cut < full.size(); cut += 11) EXPECT_EQ(parse(full.substr(0, cut)), nullptr) << cut;
+}
+
+} // namespace
+} // namespace zf::test

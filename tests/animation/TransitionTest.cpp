@@ -140,7 +140,7 @@ TEST_F(TransitionTest, CrossFadeIsATransitionUntilItsDurationHasPassed) {
     AnimatorLayer& layer = controller->addLayer("Base");
     layer.addState("Closed");
     layer.addState("Opening", std::make_shared<AnimationClip>("Opening", 1.0f, false));
-    layer.addTransition("Closed", "Opening").when("Open", ConditionMode::IsTrue).fade(0.5f);
+    layer.addTransition("Closed", "Opening").when("Open", ConditionMode::IsTrue).fade(0.5f).offset = 0.25f;
     Animator& a = rig(controller);
 
     frames(1);
@@ -155,7 +155,8 @@ TEST_F(TransitionTest, CrossFadeIsATransitionUntilItsDurationHasPassed) {
     frames(1);
     EXPECT_FALSE(a.IsInTransition(0));
     EXPECT_EQ(a.currentStateName(0), "Opening");
-    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-5f) << "it played during the fade";
+    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.75f, 1e-5f)
+        << "it started a quarter in and played during the fade";
     EXPECT_EQ(a.GetNextAnimatorStateInfo(0).name, "");
 }
 

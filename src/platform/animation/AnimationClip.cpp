@@ -1,6 +1,7 @@
 #include "platform/animation/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zf {
 namespace {
@@ -60,7 +61,7 @@ Quat BoneCurve::rotationAt(float time) const {
 }
 
 AnimationClip::AnimationClip(std::string name, float length, bool loop)
-    : name_(std::move(name)), length_(length > 0 ? length : 1.0f), loop_(loop) {}
+    : name_(std::move(name)), length_(length > 0 && std::isfinite(length) ? length : 1.0f), loop_(loop) {}
 
 BoneCurve& AnimationClip::curve(const std::string& bone) {
     for (auto& c : curves_)

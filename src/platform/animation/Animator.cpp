@@ -96,6 +96,7 @@ void Animator::restart() {
     layers_.clear();
     pending_.clear();
     poseDirty_ = true;
+    bound_ = false; // a re-enabled object may have had its children changed meanwhile
     if (!data_) return;
     for (const auto& layer : data_->layers()) {
         LayerPlayback& lp = layers_.emplace_back();
@@ -313,10 +314,11 @@ double Animator::advanceState(int layer, Playing& playing, float deltaTime) {
         const auto& events = s.clip ? s.clip->events() : kNoEvents;
         const double length = s.length();
         const double firstPass = s.loop ? std::floor(from / length) : 0;
-        const double lastPass = s.loop ? std::min(std::floor(to / length), firstPass + kMaxLoopPassesPerFrame) : 0;
-        for (double pass = firstPass; pass <= lastPass; ++pass)
+        const double passes = s.loop ? std::min(std::floor(to / length) - firstPass, kMaxLoopPassesPerFrame) : 0;
+        // Counted in integers: at huge times adding 1 to a double pass number would not move it.
+        for (int k = 0; k <= static_cast<int>(passes); ++k)
             for (const auto& e : events)
-                if (passed(pass * length + e.time))
+                if (passed((firstPass + k) * length + e.time))
                     pending_.push_back({NoticeKind::Event, layer, playing.state, &e, {}});
     }
     notify(NoticeKind::Update, layer, playing);

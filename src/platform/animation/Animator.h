@@ -87,8 +87,9 @@ public:
     /// [Limit: 0..1] share of the layer over the layers below (layer 0 always counts fully).
     void SetLayerWeight(int layer, float weight);
 
-    /// Finds the bones again. Bones are looked up by path once, on the first frame after the
-    /// controller is set; call this after adding, removing or renaming children under the animator.
+    /// Finds the bones again. Bones are looked up by path on the first frame after the controller
+    /// is set or the animator enabled; call this after adding, removing or renaming children under
+    /// an animator that stays enabled.
     void rebind();
     /// One frame step of deltaTime seconds of game time (called by AnimationWorld).
     void advance(float deltaTime);

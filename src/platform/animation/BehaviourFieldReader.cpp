@@ -1,6 +1,8 @@
 #include "platform/animation/BehaviourFieldReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -8,9 +10,14 @@
 
 namespace zf {
 namespace {
+/// A number that fits a float (a larger one would not convert safely).
+bool isFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
+}
 bool isNumberArray(const nlohmann::json& v, size_t size) {
-    return v.is_array() && v.size() == size &&
-           std::all_of(v.begin(), v.end(), [](const nlohmann::json& e) { return e.is_number(); });
+    return v.is_array() && v.size() == size && std::all_of(v.begin(), v.end(), isFloat);
 }
 } // namespace
 
@@ -43,7 +50,9 @@ void BehaviourFieldReader::field(const char* name, bool& value) {
 
 void BehaviourFieldReader::field(const char* name, int32_t& value) {
     read(name, "an integer", [&](const nlohmann::json& v) {
-        if (!v.is_number_integer()) return false;
+        if (!v.is_number_integer() || v.get<double>() < std::numeric_limits<int32_t>::min() ||
+            v.get<double>() > std::numeric_limits<int32_t>::max())
+            return false;
         value = v.get<int32_t>();
         return true;
     });
@@ -51,7 +60,7 @@ void BehaviourFieldReader::field(const char* name, int32_t& value) {
 
 void BehaviourFieldReader::field(const char* name, float& value) {
     read(name, "a number", [&](const nlohmann::json& v) {
-        if (!v.is_number()) return false;
+        if (!isFloat(v)) return false;
         value = v.get<float>();
         return true;
     });

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -19,6 +20,13 @@ namespace {
 using json = nlohmann::json;
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+/// A JSON number that fits a float (a larger one would not convert safely).
+bool isFloat(const json& value) {
+    if (!value.is_number()) return false;
+    const double d = value.get<double>();
+    return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
+}
 
 std::string shortNumber(float value) {
     std::ostringstream out;
@@ -39,7 +47,7 @@ public:
     float number(const json& object, const char* key, float fallback) const {
         auto it = object.find(key);
         if (it == object.end()) return fallback;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) {
+        if (!isFloat(*it)) {
             wrong(key, "a number", shortNumber(fallback));
             return fallback;
         }
@@ -48,7 +56,8 @@ public:
     int integer(const json& object, const char* key, int fallback) const {
         auto it = object.find(key);
         if (it == object.end()) return fallback;
-        if (!it->is_number_integer()) {
+        if (!it->is_number_integer() || it->get<double>() < std::numeric_limits<int>::min() ||
+            it->get<double>() > std::numeric_limits<int>::max()) {
             wrong(key, "an integer", std::to_string(fallback));
             return fallback;
         }
@@ -85,7 +94,7 @@ public:
     std::optional<Vec3> vector(const json& value) const {
         if (!value.is_array() || value.size() != 3) return std::nullopt;
         for (const auto& e : value)
-            if (!e.is_number() || !std::isfinite(e.get<double>())) return std::nullopt;
+            if (!isFloat(e)) return std::nullopt;
         return Vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
     }
 
@@ -104,7 +113,7 @@ void readKeys(const MemberReader& r, const json& curve, const char* channel, Add
     for (size_t i = 0; i < keys->size(); ++i) {
         const json& k = (*keys)[i];
         const auto value = k.is_object() && k.contains("value") ? r.vector(k["value"]) : std::nullopt;
-        if (!value || !k.contains("time") || !k["time"].is_number()) {
+        if (!value || !k.contains("time") || !isFloat(k["time"])) {
             r.error(std::string(channel) + " key " + std::to_string(i) +
                     " needs {\"time\": seconds, \"value\": [x, y, z]}; left out");
             continue;
@@ -142,7 +151,7 @@ std::shared_ptr<AnimationClip> readClip(const json& data, const std::string& nam
         for (size_t i = 0; i < events->size(); ++i) {
             const json& e = (*events)[i];
             const std::string function = e.is_object() ? r.text(e, "function") : std::string();
-            if (function.empty() || !e.contains("time") || !e["time"].is_number()) {
+            if (function.empty() || !e.contains("time") || !isFloat(e["time"])) {
                 r.error("event " + std::to_string(i) + " needs a \"time\" and a \"function\"; left out");
                 continue;
             }
