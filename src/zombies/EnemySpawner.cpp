@@ -7,7 +7,12 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "zombies/DamageManager.h"
+#include "zombies/RagdollZombie.h"
+#include "zombies/SmartZombieAI.h"
 
 namespace zf {
 
@@ -30,7 +35,37 @@ void EnemySpawner::declareFields(FieldVisitor& f) {
     f.field("gameManager", gameManager);
 }
 
-void EnemySpawner::awake() { gameManager = world().findObjectOfType<GameplayManager>(); }
+void EnemySpawner::awake() {
+    gameManager = world().findObjectOfType<GameplayManager>();
+    // A zombie the game cannot play is reported and left out, so the rest of the wave still comes.
+    std::vector<GameObject*> playable;
+    for (GameObject* zombie : enemyObjects) {
+        const std::string fault = zombie ? zombieFault(*zombie) : std::string("an empty entry");
+        if (fault.empty()) {
+            playable.push_back(zombie);
+            continue;
+        }
+        const Scene* scene = gameObject().scene();
+        Log::error((scene ? scene->name() : std::string("?")) + ": spawn point \"" + gameObject().path() + "\": zombie \"" +
+                   (zombie ? zombie->path() : std::string("?")) + "\" left out: " + fault);
+    }
+    enemyObjects = std::move(playable);
+}
+
+std::string EnemySpawner::zombieFault(GameObject& zombie) const {
+    auto* health = zombie.getComponent<DamageManager>();
+    if (!health) return "it has no DamageManager";
+    if (health->zombieLevel != spawnLevel)
+        return "its zombieLevel " + std::to_string(health->zombieLevel) + " is not the spawn level " + std::to_string(spawnLevel);
+    if (health->deadSound.empty()) return "its DamageManager has no deadSound";
+    if (auto* ai = zombie.getComponent<SmartZombieAI>()) {
+        if (ai->moanSound.empty() || ai->attackSound.empty()) return "its SmartZombieAI lacks moanSound or attackSound";
+        if (!zombie.getComponent<RagdollZombie>()) return "it has no RagdollZombie";
+        GameObject* head = RagdollZombie::FindDeep(zombie, "Head");
+        if (!head || !head->getComponent<CapsuleCollider>()) return "it has no descendant \"Head\" with a CapsuleCollider";
+    }
+    return {};
+}
 
 void EnemySpawner::start() {
     indexSpawn = randomIndex();

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -43,6 +44,8 @@ public:
 
 private:
     int32_t randomIndex();
+    /// What keeps a zombie object from being played here, or "" when nothing does.
+    std::string zombieFault(GameObject& zombie) const;
 };
 
 } // namespace zf

@@ -116,6 +116,7 @@ TEST_F(DamageManagerTest, TheRewardFliesFromTheAddPosition) {
 TEST_F(DamageManagerTest, PlayerOverlayArrowAndHealing) {
     GameObject* player = tw->findWithTag("Player");
     ASSERT_NE(player, nullptr);
+    player->setActive(false); // its creation step runs once the fields are set
     GameObject& red = tw->createObject("RedScreen");
     OpacityGroup& redGroup = red.addComponent<OpacityGroup>();
     GameObject& arrow = tw->createObject("ArrowMedic");
@@ -125,6 +126,7 @@ TEST_F(DamageManagerTest, PlayerOverlayArrowAndHealing) {
     DamageManager& dm = player->addComponent<DamageManager>();
     dm.isPlayer = true;
     dm.healSound = {"heal"};
+    player->setActive(true);
     tw.frames(1);
 
     struct Overlay {
@@ -151,8 +153,10 @@ TEST_F(DamageManagerTest, PlayerOverlayArrowAndHealing) {
 
 TEST_F(DamageManagerTest, PlayerDeathStartsGameOverAndTipsTheView) {
     GameObject* player = tw->findWithTag("Player");
+    player->setActive(false);
     DamageManager& dm = player->addComponent<DamageManager>();
     dm.isPlayer = true;
+    player->setActive(true);
     player->transform().setLocalPosition({0, 1.8f, 0});
     tw.frames(1);
     tw->preferences().setInt("SessionDeathNumber", 2);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/GameplayManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "support/GameSceneFixture.h"
@@ -36,7 +37,9 @@ protected:
         for (int i = 0; i < zombies; ++i) {
             GameObject& z = tw->createObject("Zombie");
             z.tag = "Enemy";
-            z.addComponent<DamageManager>().zombieLevel = level;
+            auto& dm = z.addComponent<DamageManager>();
+            dm.zombieLevel = level;
+            dm.deadSound = {"zombie_death"};
             z.setActive(false);
             s.enemyObjects.push_back(&z);
         }
@@ -160,6 +163,33 @@ TEST_F(EnemySpawnerTest, AnObjectBroughtOutTwiceCountsTwice) {
     s.enemyObjects[0]->setActive(true);
     tw.seconds(2);
     EXPECT_EQ(s.currentObject, 2) << "at maxObject while it stays active";
+}
+
+TEST_F(EnemySpawnerTest, ZombiesThatCannotBePlayedAreReportedAndLeftOut) {
+    LogCapture log;
+    GameObject& o = tw->createObject("Spawner");
+    o.setActive(false);
+    auto& s = o.addComponent<EnemySpawner>();
+    s.spawnLevel = 2;
+    auto zombie = [&](const char* name, int32_t level, bool sounds) {
+        GameObject& z = tw->createObject(name);
+        z.tag = "Enemy";
+        auto& dm = z.addComponent<DamageManager>();
+        dm.zombieLevel = level;
+        if (sounds) dm.deadSound = {"zombie_death"};
+        z.setActive(false);
+        s.enemyObjects.push_back(&z);
+    };
+    zombie("Good", 2, true);
+    zombie("WrongLevel", 1, true);
+    zombie("Silent", 2, false);
+    s.enemyObjects.push_back(nullptr);
+    o.setActive(true);
+    ASSERT_EQ(s.enemyObjects.size(), 1u);
+    EXPECT_EQ(s.enemyObjects[0]->name, "Good");
+    EXPECT_TRUE(log.containsError("\"WrongLevel\" left out: its zombieLevel 1 is not the spawn level 2"));
+    EXPECT_TRUE(log.containsError("\"Silent\" left out: its DamageManager has no deadSound"));
+    EXPECT_TRUE(log.containsError("an empty entry"));
 }
 
 } // namespace
