@@ -242,7 +242,14 @@ void ArmControllerScript::onDisable() {
     if (isHitScan()) setMuzzleFlashVisible(false);
     if (!isMelee() && !isGrenade()) setLightFlash(false);
     if (ReloadSettings.hasBulletInMag) setBulletsInMagVisible(true);
-    if (isGrenade() && currentAmmoInMag > 0) setHeldProjectileVisible(true);
+    if (throwUnderway_) {
+        // The grenade never left the hand: it goes back into the count.
+        throwUnderway_ = false;
+        currentAmmoInMag += 1;
+        RefillAmmo();
+    }
+    if (isGrenade()) setHeldProjectileVisible(currentAmmoInMag > 0);
+    if (isProjectile()) setHeldProjectileVisible(currentAmmoInMag + currentAmmoInPack > 0);
 }
 
 void ArmControllerScript::pressFire() {
@@ -688,7 +695,9 @@ Routine ArmControllerScript::BulletInMagTimer() {
 Routine ArmControllerScript::GrenadeThrow() {
     playShootSound();
     spendRound();
+    throwUnderway_ = true;
     co_await waitSeconds(ShootSettings.throwDelay);
+    throwUnderway_ = false;
     RefillAmmo();
     spawnAt(ShootSettings.projectile, Spawnpoints.bulletSpawnPoint, "grenade");
 }

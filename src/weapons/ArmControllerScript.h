@@ -245,6 +245,7 @@ private:
     std::string sideMuzzleSprite_;
     std::string topMuzzleSprite_;
     std::set<std::string> reported_;
+    bool throwUnderway_ = false; ///< a grenade is spent but not yet released
 };
 
 } // namespace zf

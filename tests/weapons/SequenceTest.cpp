@@ -88,6 +88,43 @@ TEST_F(SequenceTest, TheNextGrenadeComesFromTheReserveAndShowsAgain) {
     EXPECT_EQ(holdFire(arm, 1), 1) << "idle again: the next throw is allowed";
 }
 
+TEST_F(SequenceTest, PuttingTheWeaponAwayMidSequenceLosesNothing) {
+    struct Row {
+        const char* what;
+        bool grenade;
+        int awayAfterFrames;
+        int32_t mag, pack;
+        int launched;
+    };
+    const Row rows[] = {
+        {"grenade still in the hand goes back into the count", true, 2, 1, 0, 0},
+        {"grenade already thrown is spent", true, 12, 0, 0, 1},
+        {"launcher waiting out its reload time shows its next round", false, 2, 0, 3, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GameObject& round = addTemplate("Round");
+        ArmControllerScript& arm = addLauncher(row.grenade, 0, &round);
+        arm.currentAmmoInPack = row.grenade ? 0 : 3;
+        settle();
+        input.shootHeld = true;
+        frames(1);
+        input.shootHeld = false;
+        frames(row.awayAfterFrames - 1);
+        arm.gameObject().setActive(false);
+        frames(64);
+        arm.gameObject().setActive(true);
+        EXPECT_EQ(arm.currentAmmoInMag, row.mag);
+        EXPECT_EQ(arm.currentAmmoInPack, row.pack);
+        EXPECT_EQ(copiesOf("Round"), row.launched);
+        EXPECT_EQ(visible(arm.ShootSettings.currentProjectile), row.mag + row.pack > 0);
+        tw->destroy(arm.gameObject());
+        for (const auto& o : tw->activeScene().objects())
+            if (o->name == "Round") tw->destroy(*o);
+        frames(1);
+    }
+}
+
 TEST_F(SequenceTest, AProjectileShotLaunchesAtOnceAndReloadsAfterItsReloadTime) {
     GameObject& rocket = addTemplate("Rocket");
     ArmControllerScript& arm = addLauncher(false, 3, &rocket);
