@@ -213,14 +213,23 @@ void ArmControllerScript::declareFields(FieldVisitor& f) {
 void ArmControllerScript::awake() {
     anim = gameObject().getComponent<Animator>();
     if (!anim) reportOnce("has no Animator: the arms cannot animate");
-    playerInput = world().findObjectOfType<PlayerInput>();
-    playerController = world().findObjectOfType<FirstPersonController>();
-    if (!playerInput) reportOnce("found no PlayerInput: the weapon ignores the controls");
+    findPlayerControls();
     if (isHitScan()) setMuzzleFlashVisible(false);
     if (!isMelee() && !isGrenade()) setLightFlash(false);
     if (isMelee()) setActiveIfSet(Components.weaponTrail, false);
     // The first throw waits until the arms have been idle once.
     if (isGrenade()) isGrenadeReloading = true;
+}
+
+void ArmControllerScript::start() {
+    // The player may have come to life after the weapon: look once more before the first frame.
+    findPlayerControls();
+    if (!playerInput) reportOnce("found no PlayerInput: the weapon ignores the controls");
+}
+
+void ArmControllerScript::findPlayerControls() {
+    if (!playerInput) playerInput = world().findObjectOfType<PlayerInput>();
+    if (!playerController) playerController = world().findObjectOfType<FirstPersonController>();
 }
 
 void ArmControllerScript::update() {

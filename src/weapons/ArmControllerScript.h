@@ -165,6 +165,7 @@ public:
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;
+    void start() override;
     void update() override;
     void onDisable() override;
 
@@ -199,6 +200,8 @@ private:
     bool isGrenade() const { return ShootSettings.grenade; }
     bool isProjectile() const { return ShootSettings.projectileWeapon; }
     bool isHitScan() const { return !isMelee() && !isGrenade() && !isProjectile(); }
+
+    void findPlayerControls();
 
     // The frame step, in its order.
     void pressFire();

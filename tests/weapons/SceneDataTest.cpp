@@ -1,4 +1,4 @@
-// A weapon as a level designer writes it: every settings record read from a scene file by its
+// A weapon as a level sets it up: every settings record read from a scene file by its
 // scene names.
 #include "WeaponFixture.h"
 
