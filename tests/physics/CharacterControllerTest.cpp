@@ -51,7 +51,7 @@ TEST_F(CharacterControllerTest, WalkingIntoAWallAtAnAngleSlidesAlongIt) {
     EXPECT_GT(feet().x, 6.0f) << "kept sliding along it";
     EXPECT_TRUE(controller->collisionFlags() & CollisionSides);
     EXPECT_NEAR(controller->velocity().z, 0, 0.05f);
-    EXPECT_NEAR(controller->velocity().x, 3, 0.1f) << "the blocked part of the motion is dropped";
+    EXPECT_NEAR(controller->velocity().x, 3, 0.1f) << "the blocked share of the motion is dropped";
     EXPECT_TRUE(controller->isGrounded());
 }
 

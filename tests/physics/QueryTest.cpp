@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"ShortRayMisses", {0, 1, 0}, {0, 0, 1}, 4.4f, DefaultRaycastLayers, QueryTriggers::Ignore, "", 0, {}},
         RayCase{"MaskWithoutAnyWall", {0, 1, 0}, {0, 0, 1}, kFar, 1 << 5, QueryTriggers::Ignore, "", 0, {}},
         RayCase{"DownOntoGround", {3, 5, -3}, {0, -1, 0}, 10, DefaultRaycastLayers, QueryTriggers::Ignore, "Ground", 5, {0, 1, 0}},
-        RayCase{"BackwardsFromInsideNothing", {0, 1, 0}, {0, 0, -1}, 15, DefaultRaycastLayers, QueryTriggers::Ignore, "", 0, {}}),
+        RayCase{"StartingInsideAWallSkipsIt", {0, 1, 5}, {0, 0, 1}, kFar, AllLayers, QueryTriggers::Ignore, "Wall16", 2.5f, {0, 0, -1}},
+        RayCase{"BackwardsIntoNothing", {0, 1, 0}, {0, 0, -1}, 15, DefaultRaycastLayers, QueryTriggers::Ignore, "", 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryTest, ZeroDirectionOrLengthFindsNothing) {
@@ -95,6 +96,9 @@ TEST_F(QueryTest, SphereCastStopsAtFirstTouchAndKeepsTheMask) {
     EXPECT_NEAR(hit.distance, 10.0f, 0.02f);
 
     EXPECT_FALSE(physics().SphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, hit, 3.9f)) << "out of reach";
+    ASSERT_TRUE(physics().SphereCast({0, 1, 4.2f}, 0.5f, {0, 0, 1}, hit, 1));
+    EXPECT_EQ(nameOf(hit), "Wall12");
+    EXPECT_EQ(hit.distance, 0) << "touching where it starts";
 
     // A thin pole beside the path: the ray passes it, the sphere does not.
     addBox(tw.world(), "Pole", {20.7f, 1, 3}, {0.2f, 4, 0.2f});
@@ -123,7 +127,7 @@ TEST_F(QueryTest, OverlapSphereListsEveryTouchingColliderOnce) {
     EXPECT_EQ(names(physics().OverlapSphere({0, 30, 0}, 2)), V{});
 }
 
-TEST_F(QueryTest, PartsOfABodyAreReportedAsThemselves) {
+TEST_F(QueryTest, CollidersOfABodyAreReportedAsThemselves) {
     // A body with a collider on its own object and one on a child: each is found as itself.
     Rigidbody& body = addBodyBox(tw.world(), "Body", {30, 1, 0}, {1, 1, 1}, true);
     GameObject& arm = tw->createObject("Arm", &body.transform());

@@ -1,4 +1,4 @@
-// Trigger volumes: enter, stay and exit on both objects, which pairs take part, and the exits
+// Trigger volumes: enter, stay and exit on both objects, which pairs count, and the exits
 // that removal brings.
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@ class Rigidbody;
 /// The shape of an object for physics: solid (bodies rest on it, casts hit it) or a trigger
 /// volume (reports what enters, stays and leaves, never blocks). A collider follows its object's
 /// world placement and lossy scale. Non-trigger colliders on an object with a Rigidbody, or on a
-/// child object without a body of its own, become part of that body; the others are fixed geometry
+/// child object without a body of its own, belong to that body; the others are fixed geometry
 /// that may still be moved by moving their object.
 ///
 /// Values that make no shape (a zero or negative size or radius, an empty mesh) are reported in
@@ -75,7 +75,7 @@ private:
 
     PhysicsWorld* physics_ = nullptr;          // registered with (while enabled and active)
     std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_; // own Bullet object when not part of a body
+    std::unique_ptr<btCollisionObject> object_; // own Bullet object when not in a body
     bool objectInWorld_ = false;
     Rigidbody* body_ = nullptr;                 // the body whose compound holds the shape
     ShapeKey builtKey_{};

@@ -50,7 +50,7 @@ const Rigidbody* bodyOfObject(const btCollisionObject* o) {
 }
 
 /// Which pairs the simulation looks at: layers that collide, at least one dynamic body, never
-/// trigger volumes (they are tested on their own after each step), never two parts of one body.
+/// trigger volumes (they are tested on their own after each step), never two colliders of one body.
 class LayerPairFilter final : public btOverlapFilterCallback {
 public:
     explicit LayerPairFilter(const PhysicsWorld& physics) : physics_(physics) {}
@@ -70,7 +70,7 @@ private:
 };
 
 /// Early rejection of whole objects that a query cannot report (fixed colliders only: a body's
-/// parts are checked one by one).
+/// colliders are checked one by one).
 bool queryMayReport(const PhysicsWorld& physics, const btBroadphaseProxy* proxy, int32_t mask, QueryTriggers triggers) {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o || o->getUserIndex() == 0) return false;
@@ -639,7 +639,7 @@ void PhysicsWorld::writeBack() {
     }
 }
 
-bool PhysicsWorld::takesPartInTriggers(const Collider& c) const {
+bool PhysicsWorld::canTrigger(const Collider& c) const {
     if (c.isMovedByCode()) return true;
     const Rigidbody* b = c.attachedRigidbody();
     return b && b->physics_ == this;
@@ -668,7 +668,7 @@ void PhysicsWorld::updateTriggers() {
         dynamics_->contactTest(t.object_.get(), touching);
         for (Collider* other : touching.found) {
             if (other == &t || leaving(*other) || !layersCollide(t.layer(), other->layer())) continue;
-            if (!takesPartInTriggers(t) && !takesPartInTriggers(*other)) continue;
+            if (!canTrigger(t) && !canTrigger(*other)) continue;
             const Rigidbody* tb = t.attachedRigidbody();
             if (tb && tb == other->attachedRigidbody()) continue;
             const ColliderPair pair(&t, other);
@@ -795,9 +795,9 @@ bool PhysicsWorld::acceptsForQuery(const Collider* c, int32_t layerMask, QueryTr
     return validLayer(layer) && ((static_cast<uint32_t>(layerMask) >> layer) & 1u);
 }
 
-static void fillHit(RaycastHit& hit, Collider* c, const Vec3& point, const Vec3& normal, float distance) {
+void PhysicsWorld::fillHit(RaycastHit& hit, Collider* c, const Vec3& point, const Vec3& normal, float distance) {
     hit.collider = c;
-    hit.rigidbody = c->attachedRigidbody();
+    hit.rigidbody = c->nearestBody_; // as looked up at the last sync, without a hierarchy walk
     hit.point = point;
     const float len = glm::length(normal);
     hit.normal = len > 1e-6f ? normal / len : Vec3(0, 0, 0);

@@ -52,6 +52,14 @@ inline constexpr int32_t AllLayers = -1;
 ///
 /// Layers: a body uses its own object's layer for what it collides with; casts and overlaps test
 /// each collider's own layer against their mask.
+///
+/// Triggers: a trigger volume and another collider meet when their layers collide and at least
+/// one of them moves with a body (kinematic ones too) or is a character capsule; fixed geometry
+/// never triggers fixed volumes. Enter comes in the step they first overlap, stay in every later
+/// step, exit in the step they separate, or at once when either side is disabled, deactivated or
+/// removed. Each call goes to the components of the collider's object and, when it differs, of
+/// its body's object, with the other collider as argument. Collision enter works the same way for
+/// solid colliders where at least one side is a dynamic body.
 class PhysicsWorld : public System {
 public:
     explicit PhysicsWorld(World& world);
@@ -71,11 +79,13 @@ public:
     /// Every layer collides with every layer again.
     void resetLayerCollisions();
 
-    /// The nearest collider along the ray within maxDistance whose layer is in layerMask.
+    /// The nearest collider along the ray within maxDistance whose layer is in layerMask. A collider
+    /// the ray starts inside is not reported (a zombie's attack ray leaves its own body).
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(),
                  int32_t layerMask = DefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
-    /// The first collider a sphere of radius meets when swept along direction.
+    /// The first collider a sphere of radius meets when swept along direction. A collider the
+    /// sphere already touches where it starts is met at distance 0 (a swing at arm's length hits).
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                     float maxDistance = std::numeric_limits<float>::infinity(),
                     int32_t layerMask = DefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
@@ -99,7 +109,7 @@ public:
     void addJoint(Joint& j);
     void removeJoint(Joint& j);
 
-    /// The collider of a Bullet object (childIndex picks the part of a body's compound).
+    /// The collider of a Bullet object (childIndex picks the child of a body's compound).
     static Collider* colliderOf(const btCollisionObject* object, int childIndex, const btCollisionShape* leaf);
     /// A collider that is in this world and passes the mask and trigger choice.
     bool acceptsForQuery(const Collider* c, int32_t layerMask, QueryTriggers triggers) const;
@@ -120,6 +130,7 @@ private:
 
     void sync();
     void refilterPairs();
+    static void fillHit(RaycastHit& hit, Collider* c, const Vec3& point, const Vec3& normal, float distance);
     void syncCollider(Collider& c);
     void syncBody(Rigidbody& b);
     void rebuildBody(Rigidbody& b);
@@ -131,7 +142,7 @@ private:
     void updateCollisions();
     void fireTriggerExitsOf(Collider& c);
     void wakeBodiesNear(const btCollisionObject& object);
-    bool takesPartInTriggers(const Collider& c) const;
+    bool canTrigger(const Collider& c) const;
     static void deliver(Collider& receiver, const std::function<void(Component&)>& call);
 
     World& world_;

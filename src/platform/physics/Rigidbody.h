@@ -73,7 +73,7 @@ public:
     void WakeUp();
     void Sleep();
 
-    /// Part of the physics world right now (active and enabled).
+    /// In the physics world right now (active and enabled).
     bool isInPhysicsWorld() const;
     /// The colliders that make up its compound at the last physics step.
     const std::vector<Collider*>& colliders() const { return members_; }
