@@ -130,7 +130,9 @@ TEST_P(StepUp, IsClimbedOnlyUpToAgentClimb) {
     NavPath path;
     ASSERT_TRUE(nav.CalculatePath({-5, 0, -5}, {5, c.stepHeight, 5}, path));
     EXPECT_EQ(path.status, c.expected);
-    if (c.expected == NavPath::Status::Complete) EXPECT_NEAR(path.corners.back().y, c.stepHeight, 0.25f); // polygon heights sit a cell or two high
+    if (c.expected == NavPath::Status::Complete) { // polygon heights sit a cell or two high
+        EXPECT_NEAR(path.corners.back().y, c.stepHeight, 0.25f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepUp,

@@ -25,6 +25,8 @@ TempDir::~TempDir() {
 }
 
 TestWorld::TestWorld(uint32_t seed) {
+    // Caches (the navigation mesh) go to this test's own folder, never to the user's.
+    ::setenv("XDG_CACHE_HOME", (dir_.path() / "cache").c_str(), 1);
     Log::setConsoleEnabled(std::getenv("ZEDFENCE_TEST_LOG") != nullptr);
     if (const char* assets = std::getenv("ZEDFENCE_ASSETS")) TextResources::setRoot(assets);
     WorldOptions options;

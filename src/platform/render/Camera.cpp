@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/render/CameraRegistry.h"
 
 namespace zf {
 
@@ -17,6 +18,12 @@ void Camera::declareFields(FieldVisitor& f) {
     f.field("farClipPlane", farClipPlane);
     f.field("aspect", aspect);
     f.field("depth", depth);
+}
+
+void Camera::onEnable() { world().system<CameraRegistry>().add(*this); }
+
+void Camera::onDisable() {
+    if (auto* registry = world().findSystem<CameraRegistry>()) registry->remove(*this);
 }
 
 bool Camera::seesSphere(const Vec3& centre, float radius) const {
@@ -34,7 +41,9 @@ bool Camera::seesSphere(const Vec3& centre, float radius) const {
 }
 
 Camera* Camera::main(const World& world) {
-    for (Camera* c : world.findObjectsOfType<Camera>())
+    const CameraRegistry* registry = world.findSystem<CameraRegistry>();
+    if (!registry) return nullptr;
+    for (Camera* c : registry->cameras())
         if (c->gameObject().tag == "MainCamera") return c;
     return nullptr;
 }

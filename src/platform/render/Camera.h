@@ -20,6 +20,8 @@ public:
     float depth = 0;            ///< drawing order: higher draws later (over lower)
 
     void declareFields(FieldVisitor& f) override;
+    void onEnable() override;
+    void onDisable() override;
 
     /// Whether a sphere in world space is at least partly inside the view.
     bool seesSphere(const Vec3& centre, float radius) const;

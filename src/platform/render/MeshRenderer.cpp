@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraRegistry.h"
 
 namespace zf {
 
@@ -31,7 +32,9 @@ bool MeshRenderer::isVisible() const {
     Vec3 centre;
     float radius = 0;
     boundingSphere(centre, radius);
-    for (const Camera* camera : world().findObjectsOfType<Camera>())
+    const CameraRegistry* registry = world().findSystem<CameraRegistry>();
+    if (!registry) return false;
+    for (const Camera* camera : registry->cameras())
         if (camera->seesSphere(centre, radius)) return true;
     return false;
 }

@@ -1,0 +1,234 @@
+// A frame of a wave in the Arena: N zombies chasing the player (their logic, animation,
+// physics and navigation), against the raw cost of the same agents in a bare dtCrowd and the
+// same bodies in a bare Bullet world, measured side by side in one run. Also what 20 ragdolls
+// falling at once add to a physics step, and the resident memory of the run.
+//
+// Counters: frame_ms and frame_p95_ms (the game), raw_ms (bare libraries), ratio = frame / raw,
+// chasing (zombies still chasing at the end), rss_mb.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "flow/GameplaySettings.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/services/TextResources.h"
+#include "support/BareCrowd.h"
+#include "zombies/DamageManager.h"
+#include "zombies/EnemySpawner.h"
+#include "zombies/SmartZombieAI.h"
+
+namespace {
+
+using namespace zf;
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;
+const Vec3 kPlayerSpot{0, 0.95f, 14};
+
+std::filesystem::path assetFolder() {
+    if (const char* env = std::getenv("ZEDFENCE_ASSETS")) return env;
+    return ZEDFENCE_SOURCE_ASSETS;
+}
+
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+/// The Arena with its own spawn points switched off, the player standing in the yard and
+/// count zombies of every kind around him, all chasing.
+class ArenaRun {
+public:
+    explicit ArenaRun(int count)
+        : folder_(std::filesystem::temp_directory_path() / ("zedfence-bench-arena-" + std::to_string(::getpid()))) {
+        Log::setConsoleEnabled(false);
+        ::setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
+        TextResources::setRoot(assetFolder());
+        GameplaySettings::ResetForTests();
+        world_ = std::make_unique<World>(WorldOptions{folder_, 7, true});
+        ok_ = world_->loadSceneNow("Arena");
+        if (!ok_) return;
+        world_->step(kFrame);
+        for (EnemySpawner* s : world_->findObjectsOfType<EnemySpawner>()) s->gameObject().setActive(false);
+        player_ = world_->findWithTag("Player");
+        player_->transform().setPosition(kPlayerSpot);
+        const char* kinds[] = {"ZombieWalker", "ZombieRunner", "ZombieBrute", "ZombieShambler"};
+        Random& random = world_->random();
+        for (int i = 0; i < count; ++i) {
+            GameObject* tpl = world_->findTemplate(kinds[i % 4]);
+            const Vec3 at{random.range(-25.0f, 25.0f), 0, random.range(20.0f, 29.0f)};
+            GameObject& z = world_->instantiate(*tpl, at, Quat(1, 0, 0, 0));
+            auto* ai = z.getComponent<SmartZombieAI>();
+            ai->isHumanTarget = true;
+            ai->stopDistance = 1000;
+            starts_.push_back(at);
+        }
+        world_->step(kFrame);
+    }
+    ~ArenaRun() {
+        world_.reset();
+        GameplaySettings::ResetForTests();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    bool ok() const { return ok_; }
+    World& world() { return *world_; }
+    void keepPlayerAlive() {
+        if (auto* health = player_->getComponent<DamageManager>()) health->currentHP = health->maxHP;
+    }
+    const std::vector<Vec3>& starts() const { return starts_; }
+    Vec3 playerPosition() const { return player_->transform().position(); }
+    int chasing() {
+        int n = 0;
+        for (SmartZombieAI* ai : world_->findObjectsOfType<SmartZombieAI>()) n += ai->isHumanTarget ? 1 : 0;
+        return n;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::unique_ptr<World> world_;
+    GameObject* player_ = nullptr;
+    std::vector<Vec3> starts_;
+    bool ok_ = false;
+};
+
+/// The same bodies in a bare Bullet world: one kinematic capsule per zombie following its agent,
+/// on a ground box, stepped at 0.02 s like the game.
+class BareBodies {
+public:
+    explicit BareBodies(size_t count)
+        : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
+          capsule_(0.3f, 1.2f), ground_(btVector3(30, 0.5f, 30)) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        addBody(0, ground_, btVector3(0, -0.5f, 0), false);
+        for (size_t i = 0; i < count; ++i) addBody(0, capsule_, btVector3(0, 0.9f, 0), true);
+    }
+    ~BareBodies() {
+        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    }
+    void frame(const std::vector<Vec3>& positions) {
+        accumulated_ += kFrame;
+        for (size_t i = 0; i < positions.size(); ++i) {
+            btTransform t;
+            t.setIdentity();
+            t.setOrigin(btVector3(positions[i].x, positions[i].y + 0.9f, positions[i].z));
+            bodies_[i + 1]->getMotionState()->setWorldTransform(t);
+        }
+        while (accumulated_ >= 0.02f) {
+            world_.stepSimulation(0.02f, 0);
+            accumulated_ -= 0.02f;
+        }
+    }
+
+private:
+    void addBody(float mass, btCollisionShape& shape, const btVector3& at, bool kinematic) {
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin(at);
+        motions_.push_back(std::make_unique<btDefaultMotionState>(t));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, motions_.back().get(), &shape);
+        bodies_.push_back(std::make_unique<btRigidBody>(info));
+        if (kinematic) {
+            bodies_.back()->setCollisionFlags(bodies_.back()->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            bodies_.back()->setActivationState(DISABLE_DEACTIVATION);
+        }
+        world_.addRigidBody(bodies_.back().get());
+    }
+
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    btCapsuleShape capsule_;
+    btBoxShape ground_;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    float accumulated_ = 0;
+};
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void BM_ArenaWave(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    ArenaRun arena(count);
+    if (!arena.ok()) {
+        state.SkipWithError("the Arena scene did not load");
+        return;
+    }
+    bench::BareCrowd crowd(arena.world().system<NavigationWorld>(), arena.starts());
+    BareBodies bodies(arena.starts().size());
+    std::vector<double> frames;
+    Clock::duration game{}, raw{};
+    for (auto _ : state) {
+        arena.keepPlayerAlive();
+        const auto t0 = Clock::now();
+        arena.world().step(kFrame);
+        const auto t1 = Clock::now();
+        crowd.frame(arena.playerPosition());
+        bodies.frame(crowd.positions);
+        const auto t2 = Clock::now();
+        game += t1 - t0;
+        raw += t2 - t1;
+        frames.push_back(ms(t1 - t0));
+    }
+    std::sort(frames.begin(), frames.end());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = ms(game) / n;
+    state.counters["frame_p95_ms"] = frames[static_cast<size_t>(0.95 * static_cast<double>(frames.size() - 1))];
+    state.counters["raw_ms"] = ms(raw) / n;
+    state.counters["ratio"] = ms(game) / ms(raw);
+    state.counters["chasing"] = arena.chasing();
+    state.counters["rss_mb"] = residentMegabytes();
+}
+BENCHMARK(BM_ArenaWave)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+/// One physics step with 20 zombies standing, then with the same 20 just killed and falling.
+void BM_RagdollsFalling(benchmark::State& state) {
+    double standing = 0, falling = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ArenaRun arena(20);
+        PhysicsWorld& physics = arena.world().system<PhysicsWorld>();
+        auto stepMs = [&] {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < 50; ++i) physics.fixedStep();
+            return ms(Clock::now() - t0) / 50;
+        };
+        standing += stepMs();
+        for (DamageManager* z : arena.world().findObjectsOfType<DamageManager>())
+            if (!z->isPlayer) z->ApplyDamage(1e6f);
+        arena.world().step(kFrame); // deaths are carried out: the bodies go limp
+        falling += stepMs();
+        ++runs;
+        state.ResumeTiming();
+    }
+    state.counters["standing_step_ms"] = standing / runs;
+    state.counters["falling_step_ms"] = falling / runs;
+    state.counters["added_ms"] = (falling - standing) / runs;
+}
+BENCHMARK(BM_RagdollsFalling)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace

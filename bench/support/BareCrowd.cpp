@@ -1,0 +1,85 @@
+#include "support/BareCrowd.h"
+
+#include <cmath>
+
+#include "DetourCommon.h"
+#include "DetourCrowd.h"
+#include "DetourNavMeshQuery.h"
+
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavigationWorld.h"
+
+namespace zf::bench {
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kSlideReach = 1.5f; // as NavAgent: small target moves slide the path's end
+} // namespace
+
+BareCrowd::BareCrowd(NavigationWorld& nav, const std::vector<Vec3>& starts) : mesh(nav.navMesh()) {
+    crowd = dtAllocCrowd();
+    crowd->init(static_cast<int>(starts.size()) + 1, 1.0f, mesh);
+    NavigationWorld::configureCrowd(*crowd);
+    query = dtAllocNavMeshQuery();
+    query->init(mesh, 2048);
+    dtCrowdAgentParams params;
+    NavAgent defaults;
+    defaults.fillCrowdParams(params);
+    params.userData = nullptr;
+    const float ext[3] = {1, 2, 1};
+    for (const Vec3& p : starts) {
+        float onMesh[3];
+        dtPolyRef ref = 0;
+        query->findNearestPoly(&p.x, ext, crowd->getFilter(0), &ref, onMesh);
+        indices.push_back(crowd->addAgent(onMesh, &params));
+        positions.emplace_back(p);
+        remaining.push_back(0);
+    }
+}
+
+BareCrowd::~BareCrowd() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+}
+
+void BareCrowd::frame(const Vec3& target) {
+    const dtQueryFilter* filter = crowd->getFilter(0);
+    const float ext[3] = {1, 2, 1};
+    for (size_t i = 0; i < indices.size(); ++i) {
+        dtCrowdAgent& ag = *crowd->getEditableAgent(indices[i]);
+        float onMesh[3];
+        dtPolyRef ref = 0;
+        query->findNearestPoly(&target.x, ext, filter, &ref, onMesh);
+        if (!ref) continue;
+        const float* end = ag.corridor.getTarget();
+        const bool slid = ag.targetState == DT_CROWDAGENT_TARGET_VALID && !ag.partial &&
+                          std::hypot(end[0] - onMesh[0], end[2] - onMesh[2]) <= kSlideReach &&
+                          ag.corridor.moveTargetPosition(onMesh, query, filter) &&
+                          std::hypot(end[0] - onMesh[0], end[2] - onMesh[2]) <= 0.05f;
+        if (slid) {
+            ag.targetRef = ag.corridor.getLastPoly();
+            dtVcopy(ag.targetPos, ag.corridor.getTarget());
+        } else {
+            crowd->requestMoveTarget(indices[i], ref, onMesh);
+        }
+        remaining[i] = remainingOf(ag);
+    }
+    crowd->update(kFrame, nullptr);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const float* p = crowd->getAgent(indices[i])->npos;
+        positions[i] = Vec3(p[0], p[1], p[2]);
+    }
+}
+
+float BareCrowd::remainingOf(const dtCrowdAgent& ag) {
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return 0;
+    float corners[256 * 3];
+    int n = 0;
+    query->findStraightPath(ag.npos, ag.corridor.getTarget(), ag.corridor.getPath(), ag.corridor.getPathCount(),
+                            corners, nullptr, nullptr, &n, 256);
+    float sum = n ? dtVdist(ag.npos, corners) : 0;
+    for (int k = 1; k < n; ++k) sum += dtVdist(&corners[(k - 1) * 3], &corners[k * 3]);
+    return sum;
+}
+
+} // namespace zf::bench
