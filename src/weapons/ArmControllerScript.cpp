@@ -217,6 +217,7 @@ void ArmControllerScript::awake() {
     if (isHitScan()) setMuzzleFlashVisible(false);
     if (!isMelee() && !isGrenade()) setLightFlash(false);
     if (isMelee()) setActiveIfSet(Components.weaponTrail, false);
+    if (maxAmmoInMag < 1) reportOnce("holds less than one round (maxAmmoInMag): it never fires");
     // The first throw waits until the arms have been idle once.
     if (isGrenade()) isGrenadeReloading = true;
 }
@@ -313,7 +314,9 @@ void ArmControllerScript::jump() {
 void ArmControllerScript::checkEmptyMagazine() {
     // A magazine below zero (a damaged save) counts as empty rather than as loaded.
     outOfAmmo = currentAmmoInMag <= 0;
-    if (outOfAmmo && !isMelee() && !isGrenade() && !isReloading && currentAmmoInPack >= 1) Reload();
+    // Without room for a round a reload could never end: it would start again every time.
+    if (outOfAmmo && !isMelee() && !isGrenade() && !isReloading && currentAmmoInPack >= 1 && maxAmmoInMag >= 1)
+        Reload();
 }
 
 void ArmControllerScript::emptyClick() {

@@ -167,6 +167,18 @@ TEST_F(AmmoTest, EmptyMagazineReloadsByItselfAndEmptyReserveClicks) {
     EXPECT_EQ(arm.currentAmmoInMag, 0);
 }
 
+TEST_F(AmmoTest, AWeaponWithoutMagazineRoomIsReportedAndNeverReloads) {
+    ArmControllerScript& arm = addWeapon([](ArmControllerScript& a) {
+        a.maxAmmoInMag = 0;
+        a.currentAmmoInMag = 0;
+        a.currentAmmoInPack = 10;
+    });
+    frames(128);
+    EXPECT_EQ(reloadSound(arm).playCount(), 0);
+    EXPECT_EQ(arm.currentAmmoInPack, 10);
+    EXPECT_TRUE(log.containsError("maxAmmoInMag"));
+}
+
 TEST_F(AmmoTest, AnEmptyWeaponNeverFiresEvenInItsFirstFrame) {
     input.shootHeld = true;
     ArmControllerScript& arm = addWeapon([](ArmControllerScript& a) {
