@@ -44,7 +44,8 @@ void CasingScript::awake() {
 
 void CasingScript::onCollisionEnter(const Collision&) {
     if (!audioSource || casingSounds.empty()) return;
-    audioSource->clip = casingSounds[static_cast<size_t>(world().random().range(0, static_cast<int>(casingSounds.size())))];
+    const int pick = world().random().range(0, static_cast<int>(casingSounds.size()));
+    audioSource->clip = casingSounds[static_cast<size_t>(pick)];
     audioSource->play();
 }
 

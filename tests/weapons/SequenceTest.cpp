@@ -157,7 +157,8 @@ TEST_F(SequenceTest, MissingTemplatesAndSpawnPointsAreReportedOnceAndSkipped) {
         frames(32);
     }
     int reports = 0;
-    for (const std::string& line : log.errors()) reports += line.find("cannot spawn its projectile") != std::string::npos;
+    for (const std::string& line : log.errors())
+        reports += line.find("cannot spawn its projectile") != std::string::npos;
     EXPECT_EQ(reports, 1);
 }
 
