@@ -125,6 +125,9 @@ TEST_F(QueryTest, OverlapSphereListsEveryTouchingColliderOnce) {
     EXPECT_EQ(names(physics().OverlapSphere({0, 1, 2}, 0.3f, AllLayers, QueryTriggers::Collide)), V{"Trigger"});
     EXPECT_EQ(names(physics().OverlapSphere({0, 0.5f, 0}, 0.6f)), V{"Ground"});
     EXPECT_EQ(names(physics().OverlapSphere({0, 30, 0}, 2)), V{});
+    EXPECT_EQ(names(physics().OverlapSphere({5, -0.5f, 5}, 0.1f)), V{"Ground"}) << "wholly inside the ground";
+    addBox(tw.world(), "Pebble", {15, 5, 15}, {0.2f, 0.2f, 0.2f});
+    EXPECT_EQ(names(physics().OverlapSphere({15.5f, 5, 15}, 3)), V{"Pebble"}) << "wholly inside the sphere";
 }
 
 TEST_F(QueryTest, CollidersOfABodyAreReportedAsThemselves) {
