@@ -1,0 +1,36 @@
+#include "weapons/ImpactScript.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+
+namespace zf {
+
+ZF_REGISTER_COMPONENT(ImpactScript);
+
+void ImpactScript::declareFields(FieldVisitor& f) {
+    f.field("despawnTimer", despawnTimer);
+    f.field("impactSounds", impactSounds);
+    f.field("audioSource", audioSource);
+    f.field("usesBulletHole", usesBulletHole);
+    f.field("bulletHoleSprite", bulletHoleSprite);
+    f.field("bulletHoleMinSize", bulletHoleMinSize);
+    f.field("bulletHoleMaxSize", bulletHoleMaxSize);
+    f.field("randomSize", randomSize);
+}
+
+void ImpactScript::awake() {
+    Random& random = world().random();
+    if (usesBulletHole && bulletHoleSprite) {
+        randomSize = random.range(bulletHoleMinSize, bulletHoleMaxSize);
+        bulletHoleSprite->transform().setLocalScale({randomSize, randomSize, randomSize});
+    }
+    world().destroy(gameObject(), despawnTimer);
+    if (!impactSounds.empty() && audioSource) {
+        audioSource->clip = impactSounds[static_cast<size_t>(random.range(0, static_cast<int>(impactSounds.size())))];
+        audioSource->play();
+    }
+}
+
+} // namespace zf

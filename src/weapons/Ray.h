@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/core/Math.h"
+
+namespace zf {
+
+/// A half-line for shots and sweeps: where it starts and where it points.
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};
+};
+
+} // namespace zf

@@ -1,0 +1,288 @@
+// Timed sequences of the weapon: grenade throws, projectile shots, casings, the bullets shown
+// in the magazine; and the spent casings and impact effects they leave behind.
+#include "WeaponFixture.h"
+
+#include <cmath>
+
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "weapons/CasingScript.h"
+#include "weapons/ImpactScript.h"
+
+namespace zf::test {
+namespace {
+
+class SequenceTest : public WeaponTest {
+public:
+    /// Frames until a wait of the given seconds, started in the last frame, has passed.
+    static int framesFor(float seconds) { return static_cast<int>(std::ceil(seconds / kFrame)); }
+
+    GameObject& child(ArmControllerScript& arm, const std::string& name, bool withRenderer = false) {
+        GameObject& o = tw->createObject(name, &arm.transform());
+        o.transform().setLocalPosition({0.1f, -0.1f, 0.5f});
+        if (withRenderer) o.addComponent<MeshRenderer>();
+        return o;
+    }
+    bool visible(GameObject* o) { return o->getComponent<MeshRenderer>()->enabled(); }
+
+    /// A thrower or launcher: one in hand, a held model, a spawn point and a template.
+    ArmControllerScript& addLauncher(bool grenade, int32_t pack, GameObject* projectileTemplate) {
+        return addWeapon([&](ArmControllerScript& a) {
+            a.ShootSettings.grenade = grenade;
+            a.ShootSettings.projectileWeapon = !grenade;
+            a.ShootSettings.reloadTime = 0.75f;
+            a.ShootSettings.projectile = projectileTemplate;
+            a.ShootSettings.currentProjectile = &child(a, "Held", true);
+            a.Spawnpoints.bulletSpawnPoint = &child(a, "Spawn");
+            a.maxAmmoInMag = 1;
+            a.currentAmmoInMag = 1;
+            a.currentAmmoInPack = pack;
+        });
+    }
+};
+
+TEST_F(SequenceTest, AGrenadeLeavesTheHandAfterItsThrowDelay) {
+    GameObject& grenade = addTemplate("Grenade");
+    ArmControllerScript& arm = addLauncher(true, 0, &grenade);
+    GameObject* held = arm.ShootSettings.currentProjectile;
+    EXPECT_TRUE(arm.isGrenadeReloading) << "no throw before the arms were idle once";
+    settle();
+    ASSERT_FALSE(arm.isGrenadeReloading);
+
+    input.shootHeld = true;
+    frames(1);
+    input.shootHeld = false;
+    EXPECT_EQ(arm.currentAmmoInMag, 0);
+    EXPECT_EQ(mainSound(arm).playCount(), 1);
+    frames(framesFor(0.15f) - 1);
+    EXPECT_EQ(copiesOf("Grenade"), 0) << "still in the hand";
+    frames(1);
+    ASSERT_EQ(copiesOf("Grenade"), 1);
+    EXPECT_NEAR(glm::length(tw->find("Grenade")->transform().position() -
+                            arm.Spawnpoints.bulletSpawnPoint->transform().position()), 0, 1e-5f);
+    EXPECT_TRUE(visible(held)) << "hidden only after hideGrenadeTimer";
+    frames(framesFor(0.75f - 0.15f));
+    EXPECT_FALSE(visible(held));
+    frames(framesFor(0.75f) + 2);
+    EXPECT_FALSE(visible(held)) << "none left to show";
+
+    EXPECT_EQ(holdFire(arm, 64), 0);
+    EXPECT_EQ(copiesOf("Grenade"), 1) << "no more throws";
+}
+
+TEST_F(SequenceTest, TheNextGrenadeComesFromTheReserveAndShowsAgain) {
+    GameObject& grenade = addTemplate("Grenade");
+    ArmControllerScript& arm = addLauncher(true, 2, &grenade);
+    settle();
+    input.shootHeld = true;
+    frames(1);
+    input.shootHeld = false;
+    frames(framesFor(1.5f) + 2);
+    EXPECT_EQ(arm.currentAmmoInMag, 1);
+    EXPECT_EQ(arm.currentAmmoInPack, 1);
+    EXPECT_TRUE(visible(arm.ShootSettings.currentProjectile));
+    frames(64);
+    EXPECT_EQ(holdFire(arm, 1), 1) << "idle again: the next throw is allowed";
+}
+
+TEST_F(SequenceTest, PuttingTheWeaponAwayMidSequenceLosesNothing) {
+    struct Row {
+        const char* what;
+        bool grenade;
+        int awayAfterFrames;
+        int32_t mag, pack;
+        int launched;
+    };
+    const Row rows[] = {
+        {"grenade still in the hand goes back into the count", true, 2, 1, 0, 0},
+        {"grenade already thrown is spent", true, 12, 0, 0, 1},
+        {"launcher waiting out its reload time shows its next round", false, 2, 0, 3, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GameObject& round = addTemplate("Round");
+        ArmControllerScript& arm = addLauncher(row.grenade, 0, &round);
+        arm.currentAmmoInPack = row.grenade ? 0 : 3;
+        settle();
+        input.shootHeld = true;
+        frames(1);
+        input.shootHeld = false;
+        frames(row.awayAfterFrames - 1);
+        arm.gameObject().setActive(false);
+        frames(64);
+        arm.gameObject().setActive(true);
+        EXPECT_EQ(arm.currentAmmoInMag, row.mag);
+        EXPECT_EQ(arm.currentAmmoInPack, row.pack);
+        EXPECT_EQ(copiesOf("Round"), row.launched);
+        EXPECT_EQ(visible(arm.ShootSettings.currentProjectile), row.mag + row.pack > 0);
+        tw->destroy(arm.gameObject());
+        for (const auto& o : tw->activeScene().objects())
+            if (o->name == "Round") tw->destroy(*o);
+        frames(1);
+    }
+}
+
+TEST_F(SequenceTest, AProjectileShotLaunchesAtOnceAndReloadsAfterItsReloadTime) {
+    GameObject& rocket = addTemplate("Rocket");
+    ArmControllerScript& arm = addLauncher(false, 3, &rocket);
+    GameObject* held = arm.ShootSettings.currentProjectile;
+    settle();
+    ASSERT_EQ(holdFire(arm, 1), 1);
+    EXPECT_EQ(copiesOf("Rocket"), 1);
+    EXPECT_FALSE(visible(held));
+    EXPECT_EQ(arm.lastFired, 0) << "no fire-rate gate";
+    frames(1);
+    EXPECT_TRUE(animOf(arm).isInState("Reload")) << "the empty magazine reloads at once";
+    frames(framesFor(ArmTimings::reload));
+    EXPECT_EQ(arm.currentAmmoInMag, 1);
+    EXPECT_EQ(arm.currentAmmoInPack, 2);
+    EXPECT_EQ(reloadSound(arm).playCount(), 1);
+    frames(framesFor(0.75f) - framesFor(ArmTimings::reload));
+    EXPECT_EQ(reloadSound(arm).playCount(), 2) << "the reload time plays the reload again";
+    EXPECT_TRUE(visible(held));
+}
+
+TEST_F(SequenceTest, MissingTemplatesAndSpawnPointsAreReportedOnceAndSkipped) {
+    ArmControllerScript& arm = addWeapon([](ArmControllerScript& a) {
+        a.ShootSettings.projectileWeapon = true;
+        a.maxAmmoInMag = 5;
+        a.currentAmmoInMag = 5;
+    });
+    settle();
+    for (int shot = 0; shot < 2; ++shot) {
+        ASSERT_EQ(holdFire(arm, 1), 1);
+        frames(32);
+    }
+    int reports = 0;
+    for (const std::string& line : log.errors())
+        reports += line.find("cannot spawn its projectile") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(SequenceTest, CasingsDropAfterTheirDelayAfterEachShotOrOnReload) {
+    struct Row {
+        const char* what;
+        bool onReload;
+        int fromShot, fromReload;
+    };
+    const Row rows[] = {{"after each shot", false, 2, 0}, {"revolver: on reload", true, 0, 2}};
+    GameObject& casing = addTemplate("Casing");
+    casing.addComponent<CasingScript>().despawnTime = 0.5f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ArmControllerScript& arm = addWeapon([&](ArmControllerScript& a) {
+            a.ReloadSettings.casingOnReload = row.onReload;
+            a.ReloadSettings.casingDelay = 0.125f;
+            a.Templates.casingTemplate = &casing;
+            a.Spawnpoints.casingSpawnPoints = {&child(a, "Ejector A"), &child(a, "Ejector B")};
+            a.currentAmmoInPack = 30;
+        });
+        settle();
+        ASSERT_EQ(holdFire(arm, 1), 1);
+        frames(framesFor(0.125f) - 1);
+        EXPECT_EQ(copiesOf("Casing"), 0) << "not before the delay";
+        frames(1);
+        EXPECT_EQ(copiesOf("Casing"), row.fromShot);
+        frames(32);
+        EXPECT_EQ(copiesOf("Casing"), 0) << "gone after despawnTime";
+        pressReload();
+        frames(framesFor(0.125f));
+        EXPECT_EQ(copiesOf("Casing"), row.fromReload);
+        tw->destroy(arm.gameObject());
+        frames(40);
+    }
+}
+
+TEST_F(SequenceTest, BulletsInTheMagazineHideDuringAnEmptyReloadOnly) {
+    struct Row {
+        const char* what;
+        int32_t mag;
+        bool hidden;
+    };
+    const Row rows[] = {{"empty magazine", 0, true}, {"rounds left", 10, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<GameObject*> bullets;
+        ArmControllerScript& arm = addWeapon([&](ArmControllerScript& a) {
+            a.ReloadSettings.hasBulletInMag = true;
+            a.ReloadSettings.bulletInMag = bullets = {&child(a, "Round 1", true), &child(a, "Round 2", true)};
+            a.currentAmmoInMag = row.mag;
+            a.currentAmmoInPack = 30;
+        });
+        if (row.mag > 0) {
+            settle();
+            pressReload();
+        } else {
+            frames(2); // the empty magazine reloads by itself
+        }
+        for (GameObject* b : bullets) EXPECT_EQ(visible(b), !row.hidden);
+        frames(framesFor(1.0f));
+        for (GameObject* b : bullets) EXPECT_TRUE(visible(b)) << "shown after enableBulletTimer";
+        tw->destroy(arm.gameObject());
+        frames(1);
+    }
+}
+
+TEST_F(SequenceTest, ImpactEffectsScaleTheirHoleSoundAndRemoveThemselves) {
+    ::zf::AudioClips::add("ping", 0.1f);
+    GameObject& effect = addTemplate("Impact");
+    GameObject& hole = tw->createObject("Hole", &effect.transform());
+    auto& impact = effect.addComponent<ImpactScript>();
+    impact.despawnTimer = 0.5f;
+    impact.usesBulletHole = true;
+    impact.bulletHoleSprite = &hole;
+    impact.impactSounds = {"ping"};
+    impact.audioSource = &effect.addComponent<AudioSource>();
+    GameObject& silent = addTemplate("Silent");
+    silent.addComponent<ImpactScript>().despawnTimer = 0.5f;
+
+    for (int i = 0; i < 10; ++i) {
+        GameObject& copy = tw->instantiate(effect, {0, 1, 0}, Quat(1, 0, 0, 0));
+        const Vec3 scale = copy.transform().child(0)->localScale();
+        const float size = copy.getComponent<ImpactScript>()->randomSize;
+        EXPECT_EQ(scale, Vec3(size, size, size));
+        EXPECT_GE(size, 0.01f);
+        EXPECT_LE(size, 0.025f);
+        EXPECT_EQ(copy.getComponent<AudioSource>()->lastPlayed(), "ping");
+    }
+    tw->instantiate(silent, {0, 1, 0}, Quat(1, 0, 0, 0));
+    frames(framesFor(0.5f) - 1);
+    EXPECT_EQ(copiesOf("Impact"), 10);
+    frames(2);
+    EXPECT_EQ(copiesOf("Impact"), 0);
+    EXPECT_EQ(copiesOf("Silent"), 0);
+}
+
+TEST_F(SequenceTest, CasingsAreKickedInTheirOwnAxesAndRattleOnTheFloor) {
+    ::zf::AudioClips::add("tink", 0.05f);
+    GameObject& shell = addTemplate("Shell");
+    shell.addComponent<Rigidbody>();
+    shell.addComponent<BoxCollider>().size = {0.05f, 0.05f, 0.1f};
+    auto& script = shell.addComponent<CasingScript>();
+    script.SawnOffShotgunCasing = true;
+    script.minimumXForce = script.maximumXForce = 50;
+    script.minimumYForce = script.maximumYForce = 20;
+    script.minimumRotation = script.maximumRotation = 5;
+    script.despawnTime = 3;
+    script.casingSounds = {"tink"};
+    script.audioSource = &shell.addComponent<AudioSource>();
+
+    // Turned half round: its own x and z point along world -x and -z.
+    GameObject& copy = tw->instantiate(shell, {0, 0.5f, 0}, angleAxis(180, kUp));
+    frames(2);
+    const Vec3 v = copy.getComponent<Rigidbody>()->velocity();
+    EXPECT_LT(v.x, 0) << "own +x is world -x";
+    EXPECT_GT(v.z, 0) << "the sawn-off kick backward, own -z, is world +z";
+    EXPECT_GT(glm::length(copy.getComponent<Rigidbody>()->angularVelocity()), 0);
+    frames(64);
+    EXPECT_GE(copy.getComponent<AudioSource>()->playCount(), 1) << "it rattled on landing";
+    EXPECT_EQ(copy.getComponent<AudioSource>()->lastPlayed(), "tink");
+    frames(3 * 64);
+    EXPECT_EQ(copiesOf("Shell"), 0);
+}
+
+} // namespace
+} // namespace zf::test
