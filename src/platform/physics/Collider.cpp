@@ -1,0 +1,70 @@
+#include "platform/physics/Collider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace zf {
+
+Collider::Collider() = default;
+
+Collider::Collider(const Collider& other)
+    : Component(other), StaticGeometryProvider(other), isTrigger(other.isTrigger), center(other.center) {}
+
+Collider::~Collider() {
+    if (physics_) physics_->removeCollider(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+
+const std::string& Collider::tag() const { return gameObject().tag; }
+int Collider::layer() const { return gameObject().layer; }
+
+bool Collider::isInPhysicsWorld() const { return physics_ && shape_ && (objectInWorld_ || body_); }
+
+void Collider::worldFrame(Vec3& position, Quat& rotation) const {
+    const Transform& t = transform();
+    position = t.transformPoint(center);
+    rotation = isMovedByCode() ? Quat(1, 0, 0, 0) : t.rotation();
+}
+
+Bounds Collider::bounds() const {
+    Vec3 p;
+    Quat q;
+    worldFrame(p, q);
+    if (!shape_) return {p, Vec3(0, 0, 0)};
+    btVector3 lo, hi;
+    shape_->getAabb(toBt(p, q), lo, hi);
+    const Vec3 a = toVec3(lo), b = toVec3(hi);
+    return {(a + b) * 0.5f, (b - a) * 0.5f};
+}
+
+void Collider::declareFields(FieldVisitor& f) {
+    f.field("isTrigger", isTrigger);
+    f.field("center", center);
+}
+
+void Collider::onEnable() { world().system<PhysicsWorld>().addCollider(*this); }
+
+void Collider::onDisable() {
+    if (physics_) physics_->removeCollider(*this);
+}
+
+void Collider::onDestroy() {
+    if (physics_) physics_->removeCollider(*this);
+}
+
+void Collider::appendStaticGeometry(TriangleSoup& out) const {
+    if (isTrigger || !isActiveAndEnabled() || !gameObject().isStatic) return;
+    // The same checks as the physics shape: bad values add nothing.
+    std::string problem;
+    if (!buildShape(glm::abs(transform().lossyScale()), problem)) return;
+    appendLocalGeometry(out, transform().localToWorldMatrix());
+}
+
+} // namespace zf

@@ -1,0 +1,102 @@
+// Hinge and cone-twist joints: limits that hold, and constraints that come and go with the bodies.
+#include <gtest/gtest.h>
+
+#include "PhysicsProbe.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/TestWorld.h"
+
+namespace zf::test {
+namespace {
+
+/// A bar two units long hanging sideways from a pivot at (0, 5, 0): its object sits at its middle,
+/// the joint's anchor at its left end. Gravity swings it down about the z axis.
+class JointTest : public ::testing::Test {
+protected:
+    Rigidbody& makeBar() {
+        Rigidbody& bar = addBodyBox(tw.world(), "Bar", {1, 5, 0}, {2, 0.2f, 0.2f});
+        return bar;
+    }
+    /// How far the bar has turned below the horizontal, in degrees (positive: its free end dropped).
+    float droop(const Rigidbody& bar) const {
+        const Vec3 along = bar.transform().right();
+        return glm::degrees(std::asin(std::clamp(-along.y, -1.0f, 1.0f)));
+    }
+    void seconds(float s) { tw.frames(static_cast<int>(s / 0.02f + 0.5f), 0.02f); }
+
+    TestWorld tw;
+};
+
+TEST_F(JointTest, HingeHoldsItsLimit) {
+    Rigidbody& bar = makeBar();
+    auto& hinge = bar.gameObject().addComponent<HingeJoint>();
+    hinge.anchor = {-1, 0, 0};
+    hinge.axis = {0, 0, 1};
+    hinge.useLimits = true;
+    hinge.minLimit = -30;
+    hinge.maxLimit = 30;
+    float deepest = 0;
+    for (int i = 0; i < 150; ++i) {
+        tw.frames(1, 0.02f);
+        deepest = std::max(deepest, droop(bar));
+    }
+    EXPECT_TRUE(hinge.isConnected());
+    EXPECT_NEAR(droop(bar), 30, 3) << "rests against the limit";
+    EXPECT_LT(deepest, 36) << "never swings far past it";
+    EXPECT_NEAR(std::abs(hinge.angle()), 30, 3);
+    const Vec3 pivot = bar.transform().transformPoint({-1, 0, 0});
+    EXPECT_NEAR(glm::length(pivot - Vec3(0, 5, 0)), 0, 0.02f) << "the end stays on the pivot";
+}
+
+TEST_F(JointTest, HingeWithoutLimitsHangsStraightDown) {
+    Rigidbody& bar = makeBar();
+    bar.drag = bar.angularDrag = 2; // let it settle
+    auto& hinge = bar.gameObject().addComponent<HingeJoint>();
+    hinge.anchor = {-1, 0, 0};
+    hinge.axis = {0, 0, 1};
+    seconds(8);
+    EXPECT_NEAR(droop(bar), 90, 3);
+    EXPECT_NEAR(bar.transform().position().y, 4, 0.03f);
+}
+
+TEST_F(JointTest, ConnectedBodyJointComesAndGoesWithTheBodies) {
+    Rigidbody& anchorBody = addBodyBox(tw.world(), "Torso", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, true);
+    Rigidbody& arm = makeBar();
+    auto& joint = arm.gameObject().addComponent<CharacterJoint>();
+    joint.connectedBody = &anchorBody;
+    joint.anchor = {-1, 0, 0};
+    joint.axis = {1, 0, 0};
+    joint.swing1Limit = joint.swing2Limit = 20;
+    seconds(3);
+    ASSERT_TRUE(joint.isConnected());
+    EXPECT_LT(droop(arm), 26) << "the swing limit holds the arm up";
+    EXPECT_GT(droop(arm), 10);
+
+    anchorBody.setEnabled(false);
+    tw.frames(1, 0.02f);
+    EXPECT_FALSE(joint.isConnected()) << "taken away with the connected body";
+    anchorBody.setEnabled(true);
+    tw.frames(1, 0.02f);
+    EXPECT_TRUE(joint.isConnected()) << "made again when both bodies are back";
+
+    tw->destroy(anchorBody.gameObject());
+    seconds(2);
+    EXPECT_FALSE(joint.isConnected());
+    EXPECT_EQ(joint.connectedBody, nullptr) << "the reference to the removed body reads as none";
+    EXPECT_LT(arm.transform().position().y, 0) << "the arm falls freely";
+}
+
+TEST_F(JointTest, RemovingTheJointsOwnBodyIsSafe) {
+    Rigidbody& bar = makeBar();
+    auto& hinge = bar.gameObject().addComponent<HingeJoint>();
+    hinge.anchor = {-1, 0, 0};
+    tw.frames(2, 0.02f);
+    ASSERT_TRUE(hinge.isConnected());
+    tw->destroy(bar.gameObject());
+    tw.frames(2, 0.02f);
+    EXPECT_TRUE(tw->system<PhysicsWorld>().OverlapSphere({1, 5, 0}, 2).empty());
+}
+
+} // namespace
+} // namespace zf::test

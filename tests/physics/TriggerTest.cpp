@@ -1,0 +1,153 @@
+// Trigger volumes: enter, stay and exit on both objects, which pairs count, and the exits
+// that removal brings.
+#include <gtest/gtest.h>
+
+#include "PhysicsProbe.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/TestWorld.h"
+
+namespace zf::test {
+namespace {
+
+/// A trigger volume at the origin and a kinematic box that the test walks through it along x.
+class TriggerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BoxCollider& zone = addBox(tw.world(), "Zone", {0, 0, 0}, {2, 2, 2});
+        zone.isTrigger = true;
+        trigger = &zone;
+        zone.gameObject().addComponent<PhysicsProbe>(journal, "zone");
+        mover = &addBodyBox(tw.world(), "Mover", {-3, 0, 0}, {1, 1, 1}, true);
+        mover->gameObject().addComponent<PhysicsProbe>(journal, "mover");
+    }
+    void moveTo(float x) {
+        mover->transform().setPosition({x, 0, 0});
+        tw.frames(1, 0.02f);
+    }
+    int count(const std::string& line) const { return static_cast<int>(std::count(journal.begin(), journal.end(), line)); }
+
+    std::vector<std::string> journal; // outlives the world: exits are written while it is torn down
+    TestWorld tw;
+    BoxCollider* trigger = nullptr;
+    Rigidbody* mover = nullptr;
+};
+
+TEST_F(TriggerTest, EnterStayExitInOrderOnBothObjects) {
+    moveTo(-3);
+    EXPECT_TRUE(journal.empty());
+    moveTo(-1.2f); // overlapping by 0.3
+    EXPECT_EQ(journal, (std::vector<std::string>{"zone.enter:Mover", "mover.enter:Zone"}));
+    journal.clear();
+    moveTo(0);
+    moveTo(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"zone.stay:Mover", "mover.stay:Zone", "zone.stay:Mover", "mover.stay:Zone"}));
+    journal.clear();
+    moveTo(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"zone.exit:Mover", "mover.exit:Zone"}));
+    journal.clear();
+    moveTo(4);
+    EXPECT_TRUE(journal.empty()) << "nothing after the exit";
+}
+
+TEST_F(TriggerTest, StayRepeatsEveryPhysicsStep) {
+    moveTo(0);
+    journal.clear();
+    tw.frames(10, 0.02f);
+    EXPECT_EQ(count("zone.stay:Mover"), 10);
+    EXPECT_EQ(count("mover.stay:Zone"), 10);
+    EXPECT_EQ(count("zone.enter:Mover"), 0);
+}
+
+enum class Removal { DisableCollider, DisableTrigger, DeactivateMover, DestroyMover, DisableBody };
+struct RemovalCase {
+    const char* name;
+    Removal how;
+};
+class TriggerRemoval : public TriggerTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(TriggerRemoval, ExitFiresOnBothSidesOnceAndNeverAgain) {
+    moveTo(0);
+    journal.clear();
+    GameObject& m = mover->gameObject();
+    switch (GetParam().how) {
+    case Removal::DisableCollider: m.getComponent<BoxCollider>()->setEnabled(false); break;
+    case Removal::DisableTrigger: trigger->setEnabled(false); break;
+    case Removal::DeactivateMover: m.setActive(false); break;
+    case Removal::DestroyMover: tw->destroy(m); break;
+    case Removal::DisableBody: mover->setEnabled(false); break; // the box is left as fixed geometry
+    }
+    tw.frames(5, 0.02f);
+    EXPECT_EQ(count("zone.exit:Mover"), 1);
+    EXPECT_EQ(count("mover.exit:Zone"), 1);
+    EXPECT_EQ(count("zone.stay:Mover"), 0) << "no stay after the exit";
+    EXPECT_EQ(count("zone.enter:Mover"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TriggerRemoval,
+                         ::testing::Values(RemovalCase{"DisableCollider", Removal::DisableCollider},
+                                           RemovalCase{"DisableTrigger", Removal::DisableTrigger},
+                                           RemovalCase{"DeactivateMover", Removal::DeactivateMover},
+                                           RemovalCase{"DestroyMover", Removal::DestroyMover},
+                                           RemovalCase{"DisableBody", Removal::DisableBody}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, ReenablingEntersAgain) {
+    moveTo(0);
+    BoxCollider& box = *mover->gameObject().getComponent<BoxCollider>();
+    box.setEnabled(false);
+    journal.clear();
+    box.setEnabled(true);
+    tw.frames(1, 0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"zone.enter:Mover", "mover.enter:Zone"}));
+}
+
+TEST_F(TriggerTest, FixedCollidersWithoutBodyDoNotTrigger) {
+    addBox(tw.world(), "Crate", {0.5f, 0, 0}, {1, 1, 1}).gameObject().addComponent<PhysicsProbe>(journal, "crate");
+    tw.frames(3, 0.02f);
+    EXPECT_EQ(count("zone.enter:Crate"), 0);
+    EXPECT_EQ(count("crate.enter:Zone"), 0);
+}
+
+TEST_F(TriggerTest, LayersThatDoNotCollideDoNotTrigger) {
+    tw->system<PhysicsWorld>().setLayerCollision(0, 9, false);
+    mover->gameObject().layer = 9;
+    moveTo(0);
+    EXPECT_TRUE(journal.empty());
+    tw->system<PhysicsWorld>().setLayerCollision(0, 9, true);
+    moveTo(0.1f);
+    EXPECT_EQ(count("zone.enter:Mover"), 1);
+}
+
+TEST_F(TriggerTest, CharacterCapsuleEntersTriggers) {
+    GameObject& player = tw->createObject("Player");
+    player.transform().setPosition({0, -10, 5});
+    auto& controller = player.addComponent<CharacterController>();
+    player.addComponent<PhysicsProbe>(journal, "player");
+    tw.frames(1, 0.02f);
+    controller.Move({0, 10, -5}); // into the zone, nothing in the way
+    tw.frames(1, 0.02f);
+    EXPECT_EQ(count("zone.enter:Player"), 1);
+    EXPECT_EQ(count("player.enter:Zone"), 1);
+}
+
+TEST_F(TriggerTest, CallbackSwitchingTheOtherSideOffIsSafe) {
+    // A pick-up that disables what touched it, inside its own enter callback.
+    struct Grabber : PhysicsProbe {
+        using PhysicsProbe::PhysicsProbe;
+        void onTriggerEnter(Collider& other) override {
+            PhysicsProbe::onTriggerEnter(other);
+            other.gameObject().setActive(false);
+        }
+    };
+    trigger->gameObject().addComponent<Grabber>(journal, "grabber");
+    moveTo(0);
+    tw.frames(3, 0.02f);
+    EXPECT_EQ(count("grabber.enter:Mover"), 1);
+    EXPECT_EQ(count("zone.exit:Mover"), 1);
+    EXPECT_EQ(count("mover.exit:Zone"), 1);
+    EXPECT_FALSE(mover->gameObject().activeSelf());
+}
+
+} // namespace
+} // namespace zf::test
