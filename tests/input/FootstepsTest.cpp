@@ -48,7 +48,9 @@ TEST_P(StrideTest, OneClipPerStride) {
     EXPECT_NEAR(static_cast<float>(heard.clips.size()), covered / stride, 1.0f);
     for (size_t i = 0; i < heard.clips.size(); ++i) {
         EXPECT_NE(std::find(s.clips.begin(), s.clips.end(), heard.clips[i]), s.clips.end()) << heard.clips[i];
-        if (i > 0) EXPECT_NE(heard.clips[i], heard.clips[i - 1]) << "the same clip twice in a row";
+        if (i > 0) {
+            EXPECT_NE(heard.clips[i], heard.clips[i - 1]) << "the same clip twice in a row";
+        }
     }
 }
 

@@ -69,7 +69,9 @@ TEST(HeadBobTest, NoBobInTheAir) {
         tw.frames(1);
         if (rig.controller->isGrounded()) continue;
         // A tenth of a second to fade out, then none until landing.
-        if (++airFrames > 6) EXPECT_NEAR(glm::length(rig.bob->offset()), 0, 1e-6f) << "air frame " << airFrames;
+        if (++airFrames > 6) {
+            EXPECT_NEAR(glm::length(rig.bob->offset()), 0, 1e-6f) << "air frame " << airFrames;
+        }
     }
     EXPECT_GT(airFrames, 20);
 }
