@@ -79,6 +79,17 @@ TEST_F(ArenaTest, AWaveIsFoughtAndWonThroughTheWaveCycle) {
     ASSERT_TRUE(runUntil(90, [&] { return playerHealth->currentHP < playerHealth->maxHP; })) << "a zombie lands a blow";
     EXPECT_FALSE(playerHealth->isDead);
 
+    // A zombie in reach keeps striking: more blows land than there are zombies.
+    int blows = 0;
+    runUntil(15, [&] {
+        if (playerHealth->currentHP < playerHealth->maxHP) {
+            ++blows;
+            playerHealth->currentHP = playerHealth->maxHP;
+        }
+        return false;
+    });
+    EXPECT_GT(blows, toKill) << "zombies strike again and again while in reach";
+
     // Kill every zombie as it comes; each kill is paid once and the last ends the wave.
     const int32_t killsBefore = gm->killCount;
     std::vector<DamageManager*> killed;

@@ -75,7 +75,9 @@ TEST_P(SmartZombieAIStateEffectTest, SetsTheAnimatorAndTheAgent) {
         EXPECT_NEAR(z.agent->speed, std::max(0.0f, e.speedParameter - 0.5f + z.ai->tempAnimationSpeed - 1 - slower),
                     1e-5f);
         EXPECT_EQ(z.anim->currentStateName(), e.animatorState);
-        if (e.state == 4) EXPECT_EQ(z.anim->GetBool("MirrorAttack"), kind == 0);
+        if (e.state == 4) {
+            EXPECT_EQ(z.anim->GetBool("MirrorAttack"), kind == 0);
+        }
     }
 }
 
@@ -164,7 +166,9 @@ TEST_F(SmartZombieAIStateTest, EachLifeStartsWithItsOwnPaceMoanDelayAndAttackSid
             sides.insert(z.ai->mirrorAttack);
         }
         EXPECT_EQ(sides.size(), c.mirrors ? 2u : 1u);
-        if (!c.mirrors) EXPECT_FALSE(*sides.begin());
+        if (!c.mirrors) {
+            EXPECT_FALSE(*sides.begin());
+        }
     }
 }
 
