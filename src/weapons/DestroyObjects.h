@@ -16,6 +16,7 @@ public:
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;
+    void start() override;
     void update() override;
 };
 
