@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -11,12 +13,17 @@
 #include "items/PlayerInventory.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/input/PlayerInput.h"
+#include "platform/render/Camera.h"
+#include "platform/services/SceneFile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
 #include "support/TestWorld.h"
 #include "ui/GUIManager.h"
+#include "weapons/AimScript.h"
 #include "weapons/ArmControllerScript.h"
+#include "weapons/DestroyObjects.h"
 #include "weapons/FP_SwitchWeapon.h"
 
 namespace zf::test {
@@ -227,6 +234,57 @@ TEST_F(SwitchWeaponTest, AWeaponObjectWithoutAControllerLeavesTheReadOut) {
     EXPECT_EQ(switcher->controllerScript, nullptr);
     EXPECT_TRUE(shownWeapons().empty());
     EXPECT_EQ(ammoText(), "30 / 30");
+}
+
+TEST(WeaponHandlingSceneData, FieldsAreReadByTheirSceneNames) {
+    TestWorld tw;
+    LogCapture log;
+    SceneFile::resetErrorCount();
+    const auto objects = nlohmann::json::parse(R"([
+      {"name": "ItemManager", "components": [{"type": "ItemManager", "itemsList": ["MedicBag", "Pistol", "Rifle"]}]},
+      {"name": "MedicBag", "components": [{"type": "ItemData", "itemID": 31, "availableShortcut": 6, "usableItem": true}]},
+      {"name": "Pistol", "components": [{"type": "ItemData", "itemID": 1, "availableShortcut": 1},
+                                        {"type": "ArmControllerScript", "maxAmmoInMag": 12}]},
+      {"name": "Rifle", "components": [{"type": "ItemData", "itemID": 12, "availableShortcut": 3},
+                                       {"type": "ArmControllerScript", "maxAmmoInMag": 30}]},
+      {"name": "Player", "tag": "Player", "components": [
+        {"type": "PlayerInput"}, {"type": "AudioSource", "clip": "reload"},
+        {"type": "PlayerInventory", "starterItems": [{"_item": "Pistol"}, {"_item": "MedicBag"}]},
+        {"type": "FP_SwitchWeapon", "reloadAudioSource": "Player"}]},
+      {"name": "GunCamera", "components": [{"type": "Camera"}]},
+      {"name": "WeaponHolder", "components": [{"type": "AimScript", "isMelee": true, "aimSpeed": 4,
+        "moveSpeed": 10, "defaultPosition": [0.1, -0.2, 0.3], "zoomPosition": [0, -0.1, 0.2],
+        "gunCamera": "GunCamera", "fovSpeed": 12, "zoomFov": 25, "defaultFov": 55}]},
+      {"name": "Crate", "components": [{"type": "DestroyObjects"}]}
+    ])");
+    auto scene = SceneFile::parseScene(tw.world(), "GameScene", nlohmann::json{{"objects", objects}}.dump(), "game.json");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
+    tw->replaceScenes(std::move(scene));
+    tw.frames(1);
+
+    auto* inventory = tw->find("Player")->getComponent<PlayerInventory>();
+    auto* switcher = tw->find("Player")->getComponent<FP_SwitchWeapon>();
+    ASSERT_TRUE(inventory && switcher);
+    EXPECT_EQ(inventory->itemsList.size(), 2u);
+    EXPECT_EQ(switcher->currentGun, 1);
+    EXPECT_EQ(switcher->reloadAudioSource, tw->find("Player")->getComponent<AudioSource>());
+    EXPECT_TRUE(switcher->reloadAudioSource->clip.empty());
+    EXPECT_EQ(tw->find("Rifle"), nullptr) << "hidden";
+
+    auto* aim = tw->find("WeaponHolder")->getComponent<AimScript>();
+    ASSERT_NE(aim, nullptr);
+    EXPECT_TRUE(aim->isMelee);
+    EXPECT_FLOAT_EQ(aim->aimSpeed, 4);
+    EXPECT_FLOAT_EQ(aim->moveSpeed, 10);
+    EXPECT_EQ(aim->defaultPosition, Vec3(0.1f, -0.2f, 0.3f));
+    EXPECT_EQ(aim->zoomPosition, Vec3(0, -0.1f, 0.2f));
+    EXPECT_EQ(aim->gunCamera, tw->find("GunCamera")->getComponent<Camera>());
+    EXPECT_FLOAT_EQ(aim->fovSpeed, 12);
+    EXPECT_FLOAT_EQ(aim->zoomFov, 25);
+    EXPECT_FLOAT_EQ(aim->defaultFov, 55);
+    EXPECT_EQ(aim->playerInput, tw->find("Player")->getComponent<PlayerInput>()) << "found on creation";
+    EXPECT_EQ(tw->find("Crate")->getComponent<DestroyObjects>()->player, tw->find("Player"));
 }
 
 } // namespace
