@@ -12,7 +12,7 @@ class ArmControllerScript;
 /// not run their creation step yet): what its kind needs from the level designer must be there.
 /// Each gap is logged naming the scene file and the weapon's object path; a weapon that cannot
 /// work at all (nothing to fire, nothing to throw) is switched off, the others play without the
-/// missing part.
+/// missing piece.
 class WeaponCheck : public System {
 public:
     explicit WeaponCheck(World&) {}

@@ -13,6 +13,8 @@
 #include "items/ItemData.h"
 #include "items/ItemManager.h"
 #include "items/PlayerInventory.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/input/CameraLook.h"
@@ -250,6 +252,49 @@ TEST_F(ArenaWeaponsTest, PistolHeadShotsAReloadAndTheKnifeAndTheAmmunitionKeepsT
     EXPECT_EQ(pistolAgain.currentAmmoInPack, savedPack);
     EXPECT_LT(savedMag + savedPack, total) << "the spent rounds stay spent";
     EXPECT_EQ(switcher->currentGun, kPistolId) << "and the pistol comes out first again";
+}
+
+/// Every weapon of the catalogue, bought and taken in hand, comes out, fires (or throws, or
+/// swings) into the sky while the control is held, and a firearm reloads to a full magazine.
+TEST_F(ArenaWeaponsTest, EveryWeaponOfTheCatalogueComesOutAndWorks) {
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    auto* catalogue = world->findObjectOfType<ItemManager>();
+    ASSERT_NE(catalogue, nullptr);
+    for (ItemData* item : catalogue->itemsList) {
+        auto* weapon = item->gameObject().getComponent<ArmControllerScript>();
+        if (!weapon) continue;
+        SCOPED_TRACE(item->itemName);
+        if (!inventory->GetItemByItemID(item->itemID)) inventory->AddItem(item, item->availableShortcut);
+        inventory->SetShortcutItem(item, item->availableShortcut);
+        ASSERT_EQ(switcher->controllerScript, weapon);
+        auto* arms = item->gameObject().getComponent<Animator>();
+        ASSERT_TRUE(runUntil(3, [&] { return arms->isInState("Idle"); })) << "drawn and idle";
+
+        aimAt(camera->transform().position() + Vec3(0, 10, 10)); // the sky: nothing in the way
+        const int32_t before = weapon->currentAmmoInMag + weapon->currentAmmoInPack;
+        const int swingsBefore = weapon->AudioClips.mainAudioSource->playCount();
+        bool attacked = false;
+        controls.shootHeld = true;
+        runUntil(1.5, [&] {
+            attacked = attacked || weapon->isMeleeAttacking;
+            return false;
+        });
+        controls.shootHeld = false;
+        EXPECT_GT(weapon->AudioClips.mainAudioSource->playCount(), swingsBefore) << "its sound";
+        if (weapon->MeleeSettings.isMeleeWeapon) {
+            EXPECT_TRUE(attacked) << "a swing";
+            continue;
+        }
+        EXPECT_LT(weapon->currentAmmoInMag + weapon->currentAmmoInPack, before) << "rounds spent";
+        ASSERT_TRUE(runUntil(6, [&] { return arms->isInState("Idle") && !weapon->isReloading; })) << "back at rest";
+        if (weapon->ShootSettings.grenade) {
+            EXPECT_EQ(weapon->currentAmmoInMag, 1) << "the next grenade in hand";
+            continue;
+        }
+        if (weapon->currentAmmoInMag < weapon->maxAmmoInMag) press(&InputState::reloadHeld);
+        EXPECT_TRUE(runUntil(6, [&] { return weapon->currentAmmoInMag == weapon->maxAmmoInMag && !weapon->isReloading; }))
+            << "reloaded: " << weapon->currentAmmoInMag << " of " << weapon->maxAmmoInMag;
+    }
 }
 
 } // namespace
