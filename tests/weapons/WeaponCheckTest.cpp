@@ -40,6 +40,8 @@ protected:
         return gun ? gun->getComponent<ArmControllerScript>() : nullptr;
     }
 
+    std::string firstError() const { return log.errors().empty() ? "(none)" : log.errors().front(); }
+
     LogCapture log;
     TestWorld tw;
 };
@@ -83,9 +85,9 @@ TEST_F(WeaponCheckTest, WhatAWeaponLacksIsReportedAtLoadAndOnlyUselessWeaponsAre
         ASSERT_NE(weapon, nullptr);
         EXPECT_EQ(SceneFile::errorCount(), 0) << "the scene itself is well formed";
         if (*row.reported == '\0') {
-            EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+            EXPECT_TRUE(log.errors().empty()) << firstError();
         } else {
-            ASSERT_EQ(log.errors().size(), row.switchedOff ? 2u : 1u) << log.errors().front();
+            ASSERT_EQ(log.errors().size(), row.switchedOff ? 2u : 1u) << firstError();
             const std::string& line = log.errors().front();
             EXPECT_NE(line.find("scenes/Range.json: object \"Rig/Gun\": weapon"), std::string::npos) << line;
             EXPECT_NE(line.find(row.reported), std::string::npos) << line;
