@@ -41,8 +41,13 @@ void AimScript::declareFields(FieldVisitor& f) {
     f.field("aimSpeedF", aimSpeedF);
 }
 
-void AimScript::awake() {
-    // Touch controls only: the platform shows no pointer cursor to hide.
+// Touch controls only: the platform shows no pointer cursor to hide.
+void AimScript::awake() { findKit(); }
+
+// Again before the first frame: in a scene built in code the player may come after the weapon.
+void AimScript::start() { findKit(); }
+
+void AimScript::findKit() {
     if (!playerInput) playerInput = world().findObjectOfType<PlayerInput>();
     if (!playerCamera) playerCamera = world().findObjectOfType<CameraLook>();
 }

@@ -35,9 +35,11 @@ public:
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;
+    void start() override;
     void update() override;
 
 private:
+    void findKit();
     bool aiming() const;
     void moveView(const Vec3& position, float fov, float dt);
     void sway(float dt);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/ItemData.h"
@@ -204,6 +205,16 @@ INSTANTIATE_TEST_SUITE_P(, StartingWeaponFallback,
                          ::testing::Values(StartCase{"OnlyARifle", {12}, 12},
                                            StartCase{"OnlyAMedicBag", {31}, 0}, StartCase{"Nothing", {}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SwitchWeaponTest, AMedicBagAtPositionOneIsNotTakenInHand) {
+    std::swap(manager->itemsList[0], manager->itemsList[1]); // catalogue: pistol, medic bag, ...
+    addPlayer({1, 31, 12});
+    LogCapture log;
+    tw.frames(1);
+    EXPECT_EQ(switcher->currentGun, 1) << "the first owned weapon instead";
+    EXPECT_EQ(shownWeapons(), std::vector<std::string>{"Pistol"});
+    EXPECT_TRUE(log.containsError("owned position 1 holds no weapon"));
+}
 
 TEST_F(SwitchWeaponTest, WithoutAnInventoryNothingIsChosen) {
     GameObject& player = tw->createObject("Player");
