@@ -151,11 +151,12 @@ ProjectileScript& ExplosionYard::rocket(const Vec3& position, const Vec3& target
     return *copy.getComponent<ProjectileScript>();
 }
 
-GrenadeScript& ExplosionYard::grenade(const Vec3& position, const std::string& kind, bool thrown) {
+GrenadeScript& ExplosionYard::grenade(const Vec3& position, const std::string& kind, Arrival arrival) {
     World& w = tw.world();
     GameObject& t = w.createStaged(w.templateScene(), "Grenade");
     t.addComponent<SphereCollider>().radius = 0.08f;
-    t.addComponent<Rigidbody>().mass = 1;
+    auto& body = t.addComponent<Rigidbody>();
+    body.isKinematic = arrival == Arrival::Held;
     auto& sound = t.addComponent<AudioSource>();
     auto& script = t.addComponent<GrenadeScript>();
     script.audioSource = &sound;
@@ -166,7 +167,7 @@ GrenadeScript& ExplosionYard::grenade(const Vec3& position, const std::string& k
     script.impactConcreteSound = {"clink"};
     script.impactWoodSound = {"knock"};
     script.impactDirtSound = {"thud"};
-    if (!thrown) script.minimumForce = script.maximumForce = 0;
+    if (arrival != Arrival::Thrown) script.minimumForce = script.maximumForce = 0;
     script.isFlashbang = kind == "flashbang";
     if (kind == "smoke") {
         script.isSmokeGrenade = true;

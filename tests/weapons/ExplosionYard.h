@@ -47,8 +47,10 @@ public:
     GasTankScript& gasTank(const Vec3& position, const Vec3& eulerDegrees = {0, 0, 0});
     /// A rocket copied from a template made like the game's, flying from position toward target.
     ProjectileScript& rocket(const Vec3& position, const Vec3& target);
-    /// A grenade dropped at position (no throw force unless thrown); kind: "", "smoke", "flashbang".
-    GrenadeScript& grenade(const Vec3& position, const std::string& kind = "", bool thrown = false);
+    /// How a test grenade arrives: held where it is put (kinematic), dropped there, or thrown.
+    enum class Arrival { Held, Dropped, Thrown };
+    /// A grenade copied from a template made like the game's; kind: "", "smoke", "flashbang".
+    GrenadeScript& grenade(const Vec3& position, const std::string& kind = "", Arrival arrival = Arrival::Held);
     /// A fixed box with a tag, by its centre and full size.
     GameObject& box(const std::string& tag, const Vec3& centre, const Vec3& size);
     /// The player's blinding, with its camera blur, reverb zone, white image and ringing sound.

@@ -2,6 +2,8 @@
 // dead zombies, flight along the velocity, removal when they never strike.
 #include "ExplosionYard.h"
 
+#include <cctype>
+
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
