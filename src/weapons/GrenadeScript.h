@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 #include "weapons/ExplosionSurfaceTags.h"
 
 namespace zf {
