@@ -15,6 +15,11 @@ void GUIManager::declareFields(FieldVisitor& f) {
     f.field("itemsShortcuts", itemsShortcuts);
     f.field("playerHUD", playerHUD);
     f.field("shop", shop);
+    f.field("totalAmmoText", totalAmmoText);
+    f.field("ammoLeftText", ammoLeftText);
+    f.field("tempAmmoInPack", tempAmmoInPack);
+    f.field("tempAmmoInMag", tempAmmoInMag);
+    f.field("showAmmoText", showAmmoText);
     f.field("showButtons", showButtons);
     f.field("modalWindow", modalWindow);
     f.field("modalWindowText", modalWindowText);
@@ -41,6 +46,24 @@ bool GUIManager::IsPanelOpened() const {
     for (GameObject* panel : panels)
         if (panel && panel->activeSelf()) return true;
     return false;
+}
+
+void GUIManager::ShowAmmo(int32_t currentAmmoInPack, int32_t currentAmmoInMag) {
+    if (!showAmmoText) {
+        tempAmmoInPack = tempAmmoInMag = -1;
+        if (totalAmmoText) totalAmmoText->text.clear();
+        if (ammoLeftText) ammoLeftText->text.clear();
+        return;
+    }
+    // Rewritten only on change; the -1 left by a blank read-out forces the first write.
+    if (currentAmmoInPack != tempAmmoInPack) {
+        tempAmmoInPack = currentAmmoInPack;
+        if (totalAmmoText) totalAmmoText->text = std::to_string(currentAmmoInPack);
+    }
+    if (currentAmmoInMag != tempAmmoInMag) {
+        tempAmmoInMag = currentAmmoInMag;
+        if (ammoLeftText) ammoLeftText->text = std::to_string(currentAmmoInMag) + " / ";
+    }
 }
 
 void GUIManager::OpenModalWindow(bool needPause, const std::string& text) {

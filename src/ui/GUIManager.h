@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ public:
     GameObject* shop = nullptr;
     OpacityGroup* modalWindow = nullptr;
     Label* modalWindowText = nullptr;
+    Label* totalAmmoText = nullptr;  ///< spare rounds
+    Label* ammoLeftText = nullptr;   ///< rounds in the magazine, followed by " / "
+    int32_t tempAmmoInPack = -1;     ///< last value written to totalAmmoText (-1: none)
+    int32_t tempAmmoInMag = -1;      ///< last value written to ammoLeftText (-1: none)
+    bool showAmmoText = true; ///< the current weapon shows ammunition
     bool showButtons = true; ///< the current weapon uses the zoom and reload buttons
 
     void declareFields(FieldVisitor& f) override;
@@ -29,6 +35,8 @@ public:
     /// Hides the touch controls; with items also the quick-use slots, the HUD group and the shop.
     void HideGUI(bool items);
     bool IsPanelOpened() const;
+    /// Writes the ammunition labels, only where a value changed; blank for weapons without ammunition.
+    void ShowAmmo(int32_t currentAmmoInPack, int32_t currentAmmoInMag);
 
     /// The game-over window with a text; pauses the game when needPause.
     void OpenModalWindow(bool needPause, const std::string& text);
