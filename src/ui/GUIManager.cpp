@@ -205,6 +205,7 @@ void GUIManager::OpenMenu() {
     world().system<AdvertService>().signal(AdvertMoment::Pause);
     HideGUI(false);
     EnablePanel(gameMenu, true);
+    // The menu's texts are written in the player's language by `translate`, once the game has one.
 }
 
 void GUIManager::CloseMenu() {
@@ -216,6 +217,7 @@ void GUIManager::OpenModalWindow(bool needPause, const std::string& text) {
     if (modalWindowText) modalWindowText->text = text;
     HideGUI(false);
     EnablePanel(modalWindow, needPause);
+    // Its button texts follow the player's language through `translate`, once the game has one.
 }
 
 void GUIManager::CloseModalWindow() {
@@ -286,6 +288,7 @@ void GUIManager::OpenLevelShopWindow(const std::string& text) {
     if (levelShopWindowText) levelShopWindowText->text = text;
     HideGUI(false);
     EnablePanel(levelShopWindow, false);
+    // Its yes and no texts follow the player's language through `translate`, once the game has one.
 }
 
 void GUIManager::CloseLevelShopWindow() {
@@ -319,6 +322,7 @@ void GUIManager::OpenRateWindow() {
     HideGUI(false);
     EnablePanel(rateWindow, false);
     if (buttonRate) buttonRate->interactable = false;
+    // Its texts follow the player's language through `translate`, once the game has one.
 }
 
 void GUIManager::CloseRateWindow() {
