@@ -123,15 +123,7 @@ void ArmControllerScript::reloadSettings::declareFields(FieldVisitor& f) {
 }
 
 void ArmControllerScript::impactTags::declareFields(FieldVisitor& f) {
-    f.field("metalImpactStaticTag", metalImpactStaticTag);
-    f.field("metalImpactTag", metalImpactTag);
-    f.field("woodImpactStaticTag", woodImpactStaticTag);
-    f.field("woodImpactTag", woodImpactTag);
-    f.field("concreteImpactStaticTag", concreteImpactStaticTag);
-    f.field("concreteImpactTag", concreteImpactTag);
-    f.field("dirtImpactStaticTag", dirtImpactStaticTag);
-    f.field("dirtImpactTag", dirtImpactTag);
-    f.field("enemyImpactTag", enemyImpactTag);
+    ExplosionSurfaceTags::declareFields(f);
     f.field("enemyImpactStaticTag", enemyImpactStaticTag);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "weapons/ExplosionSurfaceTags.h"
 #include "weapons/Ray.h"
 
 namespace zf {
@@ -68,16 +69,8 @@ public:
         void declareFields(FieldVisitor& f);
     };
 
-    struct impactTags {
-        std::string metalImpactStaticTag = "Metal (Static)";
-        std::string metalImpactTag = "Metal";
-        std::string woodImpactStaticTag = "Wood (Static)";
-        std::string woodImpactTag = "Wood";
-        std::string concreteImpactStaticTag = "Concrete (Static)";
-        std::string concreteImpactTag = "Concrete";
-        std::string dirtImpactStaticTag = "Dirt (Static)";
-        std::string dirtImpactTag = "Dirt";
-        std::string enemyImpactTag = "Enemy";
+    /// The surface tags of ExplosionSurfaceTags, and the tag of static zombie props.
+    struct impactTags : ExplosionSurfaceTags {
         std::string enemyImpactStaticTag = "Enemy (Static)";
         void declareFields(FieldVisitor& f);
     };

@@ -7,29 +7,13 @@
 #include "platform/core/Log.h"
 #include "platform/services/SceneFile.h"
 #include "platform/ui/Button.h"
-#include "support/TestWorld.h"
+#include "support/ArenaFixture.h"
 #include "ui/GUIManager.h"
 
 namespace zf::test {
 namespace {
 
-class ArenaHudTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GameplaySettings::ResetForTests();
-        BalanceSettings::Reset();
-        SceneFile::resetErrorCount();
-        ASSERT_TRUE(tw->loadSceneNow("Arena"));
-        EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
-        tw.frames(2);
-    }
-    void TearDown() override {
-        GameplaySettings::ResetForTests();
-        BalanceSettings::Reset();
-    }
-    LogCapture log;
-    TestWorld tw;
-};
+class ArenaHudTest : public ArenaFixture {};
 
 TEST_F(ArenaHudTest, EveryNamedObjectIsThere) {
     for (const char* name : {"Canvas", "AddPosition", "MessagePosition", "TutorialMessage", "RedScreen", "DirtScreen",

@@ -9,32 +9,17 @@
 #include "platform/core/Transform.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/services/SceneFile.h"
-#include "support/TestWorld.h"
+#include "support/ArenaFixture.h"
 #include "zombies/DamageManager.h"
 
 namespace zf::test {
 namespace {
 
-class ArenaExplosionTest : public ::testing::Test {
+class ArenaExplosionTest : public ArenaFixture {
 protected:
     void SetUp() override {
-        GameplaySettings::ResetForTests();
-        BalanceSettings::Reset();
-        SceneFile::resetErrorCount();
-        ASSERT_TRUE(tw->loadSceneNow("Arena"));
-        EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
-        tw.frames(1);
-        gm = tw->findObjectOfType<GameplayManager>();
-        player = tw->findWithTag("Player");
-        ASSERT_NE(gm, nullptr);
-        ASSERT_NE(player, nullptr);
-        playerHealth = player->getComponent<DamageManager>();
-        ASSERT_NE(playerHealth, nullptr);
+        ArenaFixture::SetUp();
         player->transform().setPosition({0, 0.95f, 12}); // out in the yard, facing the spawn points
-    }
-    void TearDown() override {
-        GameplaySettings::ResetForTests();
-        BalanceSettings::Reset();
     }
     std::vector<DamageManager*> zombies(bool living) {
         std::vector<DamageManager*> out;
@@ -43,29 +28,20 @@ protected:
             if (!d->isPlayer && d->isDead != living) out.push_back(d);
         return out;
     }
-    template <class F>
-    bool runUntil(double seconds, F done) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) {
-            if (done()) return true;
-            keepPlayerStanding();
-            tw.frames(1);
-        }
-        return done();
+    /// Like runUntil, with the player kept standing: this is about the zombies.
+    bool runStanding(double seconds, const std::function<bool()>& done) {
+        return runUntil(seconds, [&] {
+            playerHealth->currentHP = playerHealth->maxHP;
+            return done();
+        });
     }
-    void keepPlayerStanding() { playerHealth->currentHP = playerHealth->maxHP; }
-
-    LogCapture log;
-    TestWorld tw;
-    GameplayManager* gm = nullptr;
-    GameObject* player = nullptr;
-    DamageManager* playerHealth = nullptr;
 };
 
 TEST_F(ArenaExplosionTest, ARocketIntoZombiesAtABarrelKillsThemAndEachKillIsPaidOnce) {
     GameObject* barrel = tw->find("ExplosiveBarrel_Yard_West");
     ASSERT_NE(barrel, nullptr);
     const Vec3 barrelAt = barrel->transform().position();
-    ASSERT_TRUE(runUntil(60, [&] { return gm->isWave && zombies(true).size() >= 3; })) << "the wave brings zombies";
+    ASSERT_TRUE(runStanding(60, [&] { return gm->isWave && zombies(true).size() >= 3; })) << "the wave brings zombies";
 
     // Three of them gather at the barrel, too tough for the rocket alone: the barrel must finish them.
     const std::vector<DamageManager*> living = zombies(true);
@@ -86,7 +62,7 @@ TEST_F(ArenaExplosionTest, ARocketIntoZombiesAtABarrelKillsThemAndEachKillIsPaid
     const Vec3 muzzle = player->transform().position() + Vec3{0, 0.5f, 0.5f};
     tw->instantiate(*tw->findTemplate("Rocket"), muzzle, lookRotation(barrelAt + Vec3{0, 0.3f, 0} - muzzle));
     // The rocket, the barrels it sets off, and the gas tanks that fly off and explode.
-    runUntil(5, [] { return false; });
+    runStanding(5, [] { return false; });
 
     for (DamageManager* z : group) EXPECT_TRUE(z->isDead) << z->gameObject().name;
     EXPECT_EQ(tw->find("ExplosiveBarrel_Yard_West"), nullptr) << "the barrel went off";

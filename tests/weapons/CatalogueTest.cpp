@@ -18,6 +18,7 @@
 #include "platform/services/SceneFile.h"
 #include "platform/services/TextResources.h"
 #include "support/GameSceneFixture.h"
+#include "support/ArenaFixture.h"
 #include "support/TestWorld.h"
 #include "weapons/ArmControllerScript.h"
 #include "weapons/WeaponCheck.h"
@@ -116,26 +117,16 @@ TEST(CatalogueTemplates, ReloadAndAttackClipsCarryTheirEvents) {
     }
 }
 
-class ArenaCatalogueTest : public ::testing::Test {
+class ArenaCatalogueTest : public ArenaFixture {
 protected:
     void SetUp() override {
-        GameplaySettings::ResetForTests();
-        BalanceSettings::Reset();
-        SceneFile::resetErrorCount();
-        ASSERT_TRUE(tw->loadSceneNow("Arena"));
-        EXPECT_EQ(SceneFile::errorCount(), 0) << firstError(log);
+        ArenaFixture::SetUp();
         EXPECT_TRUE(log.errors().empty()) << firstError(log);
         catalogue = tw->findObjectOfType<ItemManager>();
         ASSERT_NE(catalogue, nullptr);
         ASSERT_FALSE(catalogue->itemsList.empty());
         for (ItemData* item : catalogue->itemsList) ASSERT_NE(item, nullptr) << "no empty catalogue positions";
     }
-    void TearDown() override {
-        GameplaySettings::ResetForTests();
-        BalanceSettings::Reset();
-    }
-    LogCapture log;
-    TestWorld tw;
     ItemManager* catalogue = nullptr;
 };
 

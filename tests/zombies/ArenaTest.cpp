@@ -10,7 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/SceneFile.h"
 #include "platform/services/Preferences.h"
-#include "support/TestWorld.h"
+#include "support/ArenaFixture.h"
 #include "ui/GUIManager.h"
 #include "zombies/DamageManager.h"
 #include "zombies/RagdollZombie.h"
@@ -19,27 +19,12 @@
 namespace zf::test {
 namespace {
 
-class ArenaTest : public ::testing::Test {
+class ArenaTest : public ArenaFixture {
 protected:
     void SetUp() override {
-        GameplaySettings::ResetForTests();
-        BalanceSettings::Reset();
-        SceneFile::resetErrorCount();
-        ASSERT_TRUE(tw->loadSceneNow("Arena"));
-        EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
-        tw.frames(1);
-        gm = tw->findObjectOfType<GameplayManager>();
-        player = tw->findWithTag("Player");
-        ASSERT_NE(gm, nullptr);
-        ASSERT_NE(player, nullptr);
-        playerHealth = player->getComponent<DamageManager>();
-        ASSERT_NE(playerHealth, nullptr);
+        ArenaFixture::SetUp();
         // Out in the yard, where the spawn points are.
         player->transform().setPosition({0, 0.95f, 14});
-    }
-    void TearDown() override {
-        GameplaySettings::ResetForTests();
-        BalanceSettings::Reset();
     }
     std::vector<DamageManager*> livingZombies() {
         std::vector<DamageManager*> out;
@@ -47,21 +32,6 @@ protected:
             if (!d->isPlayer && !d->isDead) out.push_back(d);
         return out;
     }
-    /// Steps until the condition holds or the time runs out; false on time-out.
-    template <class F>
-    bool runUntil(double seconds, F done) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) {
-            if (done()) return true;
-            tw.frames(1);
-        }
-        return done();
-    }
-
-    LogCapture log;
-    TestWorld tw;
-    GameplayManager* gm = nullptr;
-    GameObject* player = nullptr;
-    DamageManager* playerHealth = nullptr;
 };
 
 TEST_F(ArenaTest, AWaveIsFoughtAndWonThroughTheWaveCycle) {
