@@ -4,8 +4,8 @@
 //     xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_render_frame
 //
 // (without one every case is skipped with that message). Vsync is off so the numbers are the
-// renderer's own. The world is stepped between frames (the zombies walk and animate) outside
-// the measured time.
+// renderer's own. The zombies' minds are switched off so that they all stay in view; the world
+// is stepped between frames outside the measured time.
 //
 // Counters: frame_ms and frame_p95_ms (median and 95th percentile of 600 frames: building the
 // render list, drawing, presenting, waiting for the GPU), draw_calls, triangles and instances per
@@ -62,6 +62,8 @@ void BM_RenderFrame(benchmark::State& state) {
     Log::setConsoleEnabled(false);
     const auto folder =
         std::filesystem::temp_directory_path() / ("zedfence-bench-render-" + std::to_string(::getpid()));
+    std::error_code made;
+    std::filesystem::create_directories(folder / "cache", made);
     ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
     TextResources::setRoot(assetFolder());
     GameplaySettings::ResetForTests();
@@ -95,10 +97,14 @@ void BM_RenderFrame(benchmark::State& state) {
         // A crowd spread over the view, 6 to 16 metres ahead.
         const char* kinds[] = {"ZombieWalker", "ZombieRunner", "ZombieBrute", "ZombieShambler"};
         Random& random = world->random();
+        std::vector<GameObject*> crowd;
         for (int i = 0; i < zombies; ++i) {
             const float ahead = random.range(6.0f, 16.0f);
             const Vec3 at{random.range(-0.7f, 0.7f) * ahead, 0, 14 + ahead};
-            world->instantiate(*world->findTemplate(kinds[i % 4]), at, Quat(0, 0, 1, 0));
+            GameObject& zombie = world->instantiate(*world->findTemplate(kinds[i % 4]), at, Quat(0, 0, 1, 0));
+            // They stand and sway where they are put: all of them stay in view.
+            zombie.getComponent<SmartZombieAI>()->setEnabled(false);
+            crowd.push_back(&zombie);
         }
         world->step(kFrame);
 
@@ -128,11 +134,8 @@ void BM_RenderFrame(benchmark::State& state) {
                 times.push_back(msSince(t));
             }
         }
-        for (SmartZombieAI* ai : world->findObjectsOfType<SmartZombieAI>()) {
-            const auto& t = ai->transform();
-            Vec3 centre = t.position() + Vec3(0, 1, 0);
-            inView += Camera::main(*world)->seesSphere(centre, 0.5f) ? 1 : 0;
-        }
+        for (GameObject* zombie : crowd)
+            inView += Camera::main(*world)->seesSphere(zombie->transform().position() + Vec3(0, 1, 0), 0.5f) ? 1 : 0;
         state.counters["frame_ms"] = percentile(times, 0.5);
         state.counters["frame_p95_ms"] = percentile(times, 0.95);
         state.counters["draw_calls"] = stats.drawCalls;
