@@ -94,7 +94,11 @@ std::vector<std::string> environmentWithout(std::initializer_list<std::string_vi
     return env;
 }
 
-fs::path assets() { return fs::path(std::getenv("ZEDFENCE_ASSETS") ? std::getenv("ZEDFENCE_ASSETS") : "assets"); }
+/// The asset folder: CTest names it; otherwise the one beside the game binary.
+fs::path assets() {
+    if (const char* env = std::getenv("ZEDFENCE_ASSETS")) return env;
+    return fs::path(ZEDFENCE_BINARY).parent_path() / "assets";
+}
 
 /// A colour's hue and saturation without its brightness: light, shade and surface patterns
 /// scale all three channels alike, so a surface keeps the chromaticity of its colour.
@@ -219,6 +223,39 @@ TEST(BadInputScriptTest, RefusedWithTheLineNamed) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("line 2: unknown control \"jumpp\""), std::string::npos) << run.err;
 }
+
+struct NailCase {
+    const char* name;
+    const char* script;
+    size_t planks;
+};
+
+class ScriptedNailingTest : public ::testing::TestWithParam<NailCase> {};
+
+TEST_P(ScriptedNailingTest, HoldingTheNailKeyInTheDoorwayNailsPlanks) {
+    // Headless: from the spawn point to the barricade place inside the doorway, then (or not)
+    // hold the nail key for eight seconds; the scene dump counts the planks.
+    test::TempDir dir;
+    const fs::path script = dir.path() / "nail.txt", dump = dir.path() / "dump.json";
+    std::ofstream(script) << GetParam().script;
+    const ProgramRun run = runProgram({ZEDFENCE_BINARY, "--headless", "--scene", "Arena", "--frames", "600",
+                                       "--input", script.string(), "--dump", dump.string(), "--data-dir",
+                                       (dir.path() / "data").string(), "--assets", assets().string()},
+                                      environmentWithout({}), dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json scenes = readJson(dump)["scenes"];
+    size_t planks = 0;
+    for (auto& scene : scenes)
+        for (auto& o : scene["objects"]) planks += o["path"] == "Plank" && o.value("activeInHierarchy", false);
+    EXPECT_EQ(planks, GetParam().planks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nailing, ScriptedNailingTest,
+    ::testing::Values(NailCase{"NailKeyHeld", "frame 0 hold forward\ntime 1.6 release forward\ntime 2 hold nail\n", 3},
+                      NailCase{"NailKeyNotHeld", "frame 0 hold forward\ntime 1.6 release forward\n", 0},
+                      NailCase{"HeldOutsideTheDoorway", "time 2 hold nail\n", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zf
