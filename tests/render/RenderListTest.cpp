@@ -47,10 +47,10 @@ TEST_F(RenderListTest, VisibleRenderersGoToTheirShapesList) {
 
     RenderList list;
     ASSERT_TRUE(list.build(tw.world(), 16.0f / 9));
-    EXPECT_EQ(list.instances(ShapeKind::Box).size(), 2u);
-    EXPECT_EQ(list.instances(ShapeKind::Sphere).size(), 1u);
-    EXPECT_EQ(list.instances(ShapeKind::Cylinder).size(), 1u);
-    EXPECT_EQ(list.instances(ShapeKind::Capsule).size(), 0u);
+    EXPECT_EQ(list.mainPass().of(ShapeKind::Box).size(), 2u);
+    EXPECT_EQ(list.mainPass().of(ShapeKind::Sphere).size(), 1u);
+    EXPECT_EQ(list.mainPass().of(ShapeKind::Cylinder).size(), 1u);
+    EXPECT_EQ(list.mainPass().of(ShapeKind::Capsule).size(), 0u);
     EXPECT_EQ(list.instanceCount(), 4u);
 }
 
@@ -64,8 +64,8 @@ TEST_F(RenderListTest, InstanceCarriesPlacementSizeColourAndPattern) {
 
     RenderList list;
     ASSERT_TRUE(list.build(tw.world(), 1));
-    ASSERT_EQ(list.instances(ShapeKind::Box).size(), 1u);
-    const RenderList::Instance& i = list.instances(ShapeKind::Box).front();
+    ASSERT_EQ(list.mainPass().of(ShapeKind::Box).size(), 1u);
+    const RenderList::Instance& i = list.mainPass().of(ShapeKind::Box).front();
     // The unit cube's corner (0.5, 0.5, 0.5): sized to (1, 1, 2), raised by center, scaled by 2,
     // turned a quarter right (+z goes to +x), moved to (3, 0, 4).
     const Vec3 corner = Vec3(i.model * Vec4(0.5f, 0.5f, 0.5f, 1));
@@ -79,7 +79,7 @@ TEST_F(RenderListTest, InstanceCarriesPlacementSizeColourAndPattern) {
 TEST_F(RenderListTest, ViewIsLeftHandedWithDepthIntoTheScreen) {
     RenderList list;
     ASSERT_TRUE(list.build(tw.world(), 2));
-    const Mat4 viewProjection = list.projection() * list.view();
+    const Mat4 viewProjection = list.mainPass().projection * list.mainPass().view;
     auto toScreen = [&](Vec3 world) {
         const Vec4 clip = viewProjection * Vec4(world, 1);
         return Vec3(clip) / clip.w;
@@ -92,7 +92,7 @@ TEST_F(RenderListTest, ViewIsLeftHandedWithDepthIntoTheScreen) {
     EXPECT_GT(toScreen({1, 1, 0}).x, 0) << "+x is on the right";
     EXPECT_GT(toScreen({0, 2, 0}).y, 0) << "+y is up";
     EXPECT_GT(toScreen({0, 1, 50}).z, ahead.z) << "further along +z is deeper";
-    EXPECT_EQ(list.eye(), Vec3(0, 1, -10));
+    EXPECT_EQ(list.mainPass().eye, Vec3(0, 1, -10));
 }
 
 TEST_F(RenderListTest, SunShinesAlongItsForwardAxis) {
@@ -111,10 +111,42 @@ TEST_F(RenderListTest, UnknownShapeIsDrawnAsABoxAndReportedOnce) {
     RenderList list;
     ASSERT_TRUE(list.build(tw.world(), 1));
     ASSERT_TRUE(list.build(tw.world(), 1));
-    EXPECT_EQ(list.instances(ShapeKind::Box).size(), 1u);
+    EXPECT_EQ(list.mainPass().of(ShapeKind::Box).size(), 1u);
     int reports = 0;
     for (const auto& e : log.errors()) reports += e.find("\"cone\"") != std::string::npos;
     EXPECT_EQ(reports, 1);
+}
+
+TEST_F(RenderListTest, CameraDrawnOverTheMainOneShowsOnlyWhatIsBeneathIt) {
+    // The weapon camera rides on the main one; the arms hang in front of it.
+    GameObject& weaponEye = tw->createObject("WeaponCamera", &camera->transform());
+    Camera& weaponCamera = weaponEye.addComponent<Camera>();
+    weaponCamera.depth = camera->depth + 1;
+    weaponCamera.fieldOfView = 40;
+    GameObject& arms = tw->createObject("Arms", &weaponEye.transform());
+    arms.transform().setLocalPosition({0.2f, -0.2f, 0.5f});
+    arms.addComponent<MeshRenderer>().shape = "capsule";
+    GameObject& magazine = tw->createObject("Magazine", &arms.transform());
+    magazine.addComponent<MeshRenderer>();
+    add("Crate", "box", {0, 0, 0});
+    // A camera of lesser depth draws nothing of its own: what is beneath it stays in the main pass.
+    GameObject& low = tw->createObject("MapCamera");
+    low.addComponent<Camera>().depth = camera->depth - 1;
+    low.transform().setPosition({0, 1, -10});
+    GameObject& marker = tw->createObject("Marker", &low.transform());
+    marker.transform().setLocalPosition({0, 0, 5});
+    marker.addComponent<MeshRenderer>().shape = "sphere";
+
+    RenderList list;
+    ASSERT_TRUE(list.build(tw.world(), 1));
+    ASSERT_EQ(list.passCount(), 2u);
+    EXPECT_EQ(list.pass(1).camera, &weaponCamera);
+    EXPECT_EQ(list.mainPass().of(ShapeKind::Box).size(), 1u) << "the crate, not the magazine";
+    EXPECT_EQ(list.mainPass().of(ShapeKind::Capsule).size(), 0u);
+    EXPECT_EQ(list.mainPass().of(ShapeKind::Sphere).size(), 1u);
+    EXPECT_EQ(list.pass(1).of(ShapeKind::Capsule).size(), 1u);
+    EXPECT_EQ(list.pass(1).of(ShapeKind::Box).size(), 1u);
+    EXPECT_NE(list.pass(1).projection, list.mainPass().projection) << "its own field of view";
 }
 
 TEST_F(RenderListTest, NothingWithoutAMainCamera) {
@@ -123,6 +155,7 @@ TEST_F(RenderListTest, NothingWithoutAMainCamera) {
     RenderList list;
     EXPECT_FALSE(list.build(tw.world(), 1));
     EXPECT_FALSE(list.hasCamera());
+    EXPECT_EQ(list.passCount(), 0u);
     EXPECT_EQ(list.instanceCount(), 0u);
 }
 

@@ -37,6 +37,7 @@ std::unique_ptr<Window> Window::open(const Settings& settings, std::string& erro
         return nullptr;
     }
     w->fullScreen_ = settings.fullScreen;
+    SDL_SetWindowMinimumSize(w->window_, kMinimumWidth, kMinimumHeight);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         error = std::string("could not make an OpenGL 3.3 core context: ") + SDL_GetError();

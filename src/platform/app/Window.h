@@ -18,6 +18,9 @@ public:
         bool fullScreen = false;
     };
 
+    /// The window is never made smaller than this, pixels.
+    static constexpr int kMinimumWidth = 320, kMinimumHeight = 180;
+
     /// Opens a window with a current GL context; nullptr and a message when there is no display
     /// or no GL 3.3 core context to be had.
     static std::unique_ptr<Window> open(const Settings& settings, std::string& error);

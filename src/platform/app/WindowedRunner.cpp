@@ -13,6 +13,7 @@
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraRegistry.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/PngWriter.h"
 
@@ -67,7 +68,6 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
     InputFeed feed(world_, [this](int64_t frame, double realTime) {
         return script_ ? script_->next(frame, realTime) : devices_.takeFrame(frameSeconds_);
     });
-    feed_ = &feed;
     if (feedReady_) feedReady_(feed);
     if (!script_) window_.setMouseCaptured(true);
 
@@ -87,7 +87,8 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         const int width = std::max(window_.pixelWidth(), 1), height = std::max(window_.pixelHeight(), 1);
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
         // Every camera sees what the window shows, so the game's visibility tests match the picture.
-        if (Camera* camera = Camera::main(world_)) camera->aspect = aspect;
+        if (const auto* cameras = world_.findSystem<CameraRegistry>())
+            for (Camera* camera : cameras->cameras()) camera->aspect = aspect;
         world_.step(frameSeconds_);
 
         list_.build(world_, aspect);
@@ -112,7 +113,6 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         Log::info(line);
     }
     window_.setMouseCaptured(false);
-    feed_ = nullptr;
     return ok;
 }
 

@@ -37,8 +37,8 @@ public:
     /// limited run is also written there as PNG. False when the screenshot could not be written.
     bool run(int64_t frames, const std::filesystem::path& screenshot = {});
 
-    /// The feed that gives the world this loop's controls (valid during run).
-    InputFeed* feed() { return feed_; }
+    /// Called with the feed that gives the world this loop's controls, before the first frame
+    /// (game-side listeners).
     void setFeedReady(std::function<void(InputFeed&)> ready) { feedReady_ = std::move(ready); }
     const RenderStats& lastStats() const { return stats_; }
 
@@ -49,7 +49,6 @@ private:
     Window& window_;
     GlRenderer& renderer_;
     InputScript* script_ = nullptr;
-    InputFeed* feed_ = nullptr;
     std::function<void(InputFeed&)> feedReady_;
     DeviceInput devices_;
     RenderList list_;

@@ -24,7 +24,8 @@ namespace zf {
 ///     frame 200 release shoot
 ///
 /// "frame N" steps happen at the start of frame N (the first frame is 0), "time T" steps at the
-/// first frame whose real time (seconds since the start) reaches T. Actions: "hold" and "release"
+/// first frame that starts T seconds or more into the run, by the world's real-time clock (the
+/// measured frame times in a window, the fixed frame time headless or with --frame-time). Actions: "hold" and "release"
 /// take control names (forward back left right shoot aim reload jump run nail); "tap" holds them
 /// for that one frame; "look DX DY" turns by degrees in that frame; "move X Y" pushes the joystick
 /// (-1..1 each) until the next "move". Blank lines and lines starting with # are skipped.

@@ -61,7 +61,7 @@ void GlRenderer::makeShape(ShapeKind kind) {
     s.indexCount = static_cast<GLsizei>(mesh.indices.size());
 
     // Per instance: the model matrix's four columns, the colour, the pattern.
-    using Instance = RenderList::Instance;
+    using Instance = RenderPass::Instance;
     glBindBuffer(GL_ARRAY_BUFFER, s.instances);
     for (GLuint column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(2 + column);
@@ -93,41 +93,50 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         // The unit meshes wind outwards in the game's left-handed space: clockwise on screen.
         glFrontFace(GL_CW);
         glUseProgram(scene_.id());
-        const Mat4 viewProjection = list.projection() * list.view();
-        glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
         const Vec3& sun = list.towardSun();
         glUniform3f(towardSun_, sun.x, sun.y, sun.z);
         glUniform3f(sunLight_, kSunStrength, kSunStrength, kSunStrength);
         glUniform1f(ambient_, kAmbient);
-        glUniform3f(eye_, list.eye().x, list.eye().y, list.eye().z);
         glUniform3f(fogColor_, kSkyColor.x, kSkyColor.y, kSkyColor.z);
         glUniform1f(fogDensity_, 1.0f / kFogDistance);
-
-        using Instance = RenderList::Instance;
-        for (size_t k = 0; k < kShapeKindCount; ++k) {
-            const std::vector<Instance>& instances = list.instances(static_cast<ShapeKind>(k));
-            if (instances.empty()) continue;
-            ShapeBuffers& s = shapes_[k];
-            glBindBuffer(GL_ARRAY_BUFFER, s.instances);
-            const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
-            if (instances.size() > s.instanceCapacity) {
-                s.instanceCapacity = instances.size() * 2;
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity * sizeof(Instance)), nullptr,
-                             GL_STREAM_DRAW);
-            }
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
-            glBindVertexArray(s.vertexArray);
-            glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(instances.size()));
-            stats.drawCalls += 1;
-            stats.triangles += static_cast<int64_t>(s.indexCount / 3) * static_cast<int64_t>(instances.size());
-            stats.instances += static_cast<int64_t>(instances.size());
+        for (size_t p = 0; p < list.passCount(); ++p) {
+            const RenderPass& pass = list.pass(p);
+            if (pass.instanceCount() == 0) continue;
+            // A camera drawn over the main one sees nothing of the scene's depth.
+            if (p > 0) glClear(GL_DEPTH_BUFFER_BIT);
+            drawPass(pass, stats);
         }
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
     }
     hud_.draw(width, height, stats);
     return stats;
+}
+
+void GlRenderer::drawPass(const RenderPass& pass, RenderStats& stats) {
+    const Mat4 viewProjection = pass.projection * pass.view;
+    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3f(eye_, pass.eye.x, pass.eye.y, pass.eye.z);
+    using Instance = RenderPass::Instance;
+    for (size_t k = 0; k < kShapeKindCount; ++k) {
+        const std::vector<Instance>& instances = pass.of(static_cast<ShapeKind>(k));
+        if (instances.empty()) continue;
+        ShapeBuffers& s = shapes_[k];
+        glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+        if (instances.size() > s.instanceCapacity) {
+            s.instanceCapacity = instances.size() * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                        instances.data());
+        glBindVertexArray(s.vertexArray);
+        glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(instances.size()));
+        stats.drawCalls += 1;
+        stats.triangles += static_cast<int64_t>(s.indexCount / 3) * static_cast<int64_t>(instances.size());
+        stats.instances += static_cast<int64_t>(instances.size());
+    }
 }
 
 std::vector<uint8_t> GlRenderer::readPixels(int width, int height) const {

@@ -15,8 +15,9 @@
 
 namespace zf {
 
-/// Draws a frame's render list with OpenGL 3.3 core: one instanced draw call per shape kind,
-/// per-pixel light from the sun and the sky, surface patterns, distance fog, then the overlay.
+/// Draws a frame's render list with OpenGL 3.3 core: one instanced draw call per shape kind and
+/// camera pass, per-pixel light from the sun and the sky, surface patterns, distance fog, then
+/// the overlay.
 /// Needs a current GL context from init to destruction.
 class GlRenderer {
 public:
@@ -49,6 +50,7 @@ private:
         size_t instanceCapacity = 0;
     };
     void makeShape(ShapeKind kind);
+    void drawPass(const RenderPass& pass, RenderStats& stats);
 
     GlProgram scene_;
     HudOverlay hud_;

@@ -1,41 +1,41 @@
 #pragma once
-#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/RenderPass.h"
 #include "platform/render/ShapeKind.h"
 
 namespace zf {
 
-class Camera;
+class Transform;
 class World;
 
-/// What one frame draws, worked out without GL: the main camera's left-handed view and
-/// projection (+z into the screen), the sun, and every visible mesh renderer as an instance of
-/// its shape kind, so the renderer draws each kind with one call.
+/// What one frame draws, worked out without GL: the sun and one pass per camera, each with its
+/// visible mesh renderers as instances of their shape kinds, so the renderer draws each kind with
+/// one call per pass.
+///
+/// The first pass is the main camera's. Every other enabled camera whose depth is greater than
+/// the main camera's draws over it, in depth order, with the depth buffer cleared: such a camera
+/// (the weapon camera, with the arms and the weapon in front of it) shows only the renderers
+/// beneath it in the hierarchy, and those renderers are not in the main camera's pass. Cameras
+/// of lesser depth draw nothing.
 class RenderList {
 public:
-    /// One drawn renderer: laid out as the renderer's instance buffer reads it.
-    struct Instance {
-        Mat4 model;    ///< unit shape to world: the object's matrix, then center and size
-        Vec4 color;
-        float pattern; ///< SurfacePattern as a number
-    };
+    using Instance = RenderPass::Instance;
 
-    /// Fills the list from the world's main camera at the given width over height; false (and
-    /// an empty list) when the world has no main camera.
+    /// Fills the list for a window of the given width over height; false (and no passes) when
+    /// the world has no main camera.
     bool build(const World& world, float aspect);
 
-    bool hasCamera() const { return hasCamera_; }
-    const std::vector<Instance>& instances(ShapeKind kind) const { return instances_[static_cast<size_t>(kind)]; }
+    bool hasCamera() const { return passCount_ > 0; }
+    size_t passCount() const { return passCount_; }
+    const RenderPass& pass(size_t index) const { return passes_.at(index); }
+    /// The main camera's pass (the first).
+    const RenderPass& mainPass() const { return passes_.at(0); }
     size_t instanceCount() const;
-    const Mat4& view() const { return view_; }
-    const Mat4& projection() const { return projection_; }
-    const Vec3& eye() const { return eye_; }
     /// Unit direction from the surfaces toward the sun.
     const Vec3& towardSun() const { return towardSun_; }
-    float farClip() const { return farClip_; }
 
     /// The light comes from the object with this name: it shines along its forward axis.
     static constexpr const char* kSunName = "Sun";
@@ -43,14 +43,13 @@ public:
     static Vec3 defaultTowardSun();
 
 private:
-    std::array<std::vector<Instance>, kShapeKindCount> instances_;
+    void add(const class MeshRenderer& renderer, RenderPass& pass);
+
+    std::vector<RenderPass> passes_; // kept between frames: the instance lists keep their room
+    size_t passCount_ = 0;
+    std::vector<const Transform*> overlayRoots_;
     std::vector<std::string> reportedShapes_;
-    Mat4 view_{1.0f};
-    Mat4 projection_{1.0f};
-    Vec3 eye_{0, 0, 0};
     Vec3 towardSun_ = defaultTowardSun();
-    float farClip_ = 1000;
-    bool hasCamera_ = false;
 };
 
 } // namespace zf
