@@ -9,7 +9,8 @@
 //
 // Counters: frame_ms and frame_p95_ms (median and 95th percentile of 600 frames: building the
 // render list, drawing, presenting, waiting for the GPU), draw_calls, triangles and instances per
-// frame, zombies_in_view, startup_ms (window, GL set-up, the Arena's load and the first frame).
+// frame, list_ms (median of the render list's share: finding, culling and placing the renderers),
+// zombies_in_view, startup_ms (window, GL set-up, the Arena's load and the first frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,9 +110,13 @@ void BM_RenderFrame(benchmark::State& state) {
         world->step(kFrame);
 
         RenderList list;
+        std::vector<double> listTimes;
+        listTimes.reserve(kFrames + 1);
         auto frame = [&] {
             if (Camera* camera = Camera::main(*world)) camera->aspect = static_cast<float>(kWidth) / kHeight;
+            const auto listStart = Clock::now();
             list.build(*world, static_cast<float>(kWidth) / kHeight);
+            listTimes.push_back(msSince(listStart));
             const RenderStats stats = renderer.draw(list, window->pixelWidth(), window->pixelHeight());
             window->present();
             glFinish();
@@ -138,6 +143,7 @@ void BM_RenderFrame(benchmark::State& state) {
             inView += Camera::main(*world)->seesSphere(zombie->transform().position() + Vec3(0, 1, 0), 0.5f) ? 1 : 0;
         state.counters["frame_ms"] = percentile(times, 0.5);
         state.counters["frame_p95_ms"] = percentile(times, 0.95);
+        state.counters["list_ms"] = percentile(listTimes, 0.5);
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["triangles"] = static_cast<double>(stats.triangles);
         state.counters["instances"] = static_cast<double>(stats.instances);
