@@ -70,6 +70,9 @@ ProgramRun runProgram(std::vector<std::string> args, const std::vector<std::stri
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
+            // Asked first, so that xvfb-run takes its X server down with it.
+            kill(pid, SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(3));
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
