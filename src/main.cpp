@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,14 +11,59 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/Window.h"
+#include "platform/app/WindowedRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/InputFeed.h"
+#include "platform/input/InputScript.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/services/SceneFile.h"
 #include "platform/services/TextResources.h"
+#include "ui/HoldTap.h"
 
 namespace {
 // The headless game without a frame limit plays this long (ten seconds at 60 frames a second).
 constexpr int64_t kHeadlessDemoFrames = 600;
+
+/// The window and what draws into it; empty when the game runs headless.
+struct Display {
+    std::unique_ptr<zf::Window> window;
+    std::unique_ptr<zf::GlRenderer> renderer;
+};
+
+/// Opens the window and its renderer, or says why the game plays headless.
+Display openDisplay() {
+    using namespace zf;
+    Display d;
+    std::string error;
+    d.window = Window::open({}, error);
+    if (d.window) {
+        d.renderer = std::make_unique<GlRenderer>();
+        if (d.renderer->init(error)) {
+            Log::info("window open: " + d.window->glDescription());
+            return d;
+        }
+        d.renderer.reset();
+        d.window.reset();
+    }
+    Log::error("no window (" + error + ")");
+    Log::info("No display found: playing the headless demo.");
+    return d;
+}
+
+/// The E key (or a pad button) holds the scene's on-screen nail button, as a finger on it would.
+void holdNailButtonWith(zf::InputFeed& feed) {
+    feed.setListener([held = false](zf::World& world, const zf::InputState& state) mutable {
+        if (state.nailHeld == held) return;
+        held = state.nailHeld;
+        zf::GameObject* button = world.findIncludingInactive("NailButton");
+        zf::HoldTap* hold = button ? button->getComponent<zf::HoldTap>() : nullptr;
+        if (!hold) return;
+        if (held) hold->OnPointerDownButton();
+        else hold->OnPointerUpButton();
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -34,9 +81,19 @@ int main(int argc, char** argv) {
 
     TextResources::setRoot(options->assets.empty() ? TextResources::defaultRoot(argv[0])
                                                    : std::filesystem::path(options->assets));
+    std::optional<InputScript> script;
+    if (!options->input.empty()) {
+        std::string error;
+        script = InputScript::load(options->input, error);
+        if (!script) {
+            std::fprintf(stderr, "zedfence: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    Display display;
     if (!options->headless) {
-        Log::info("No window in this build yet: playing the headless demo.");
-        options->headless = true;
+        display = openDisplay();
+        options->headless = !display.window;
     }
 
     WorldOptions wo;
@@ -50,8 +107,21 @@ int main(int argc, char** argv) {
             Log::error("the start scene \"" + options->scene + "\" could not be loaded from " +
                        TextResources::root().string());
             status = 1;
+        } else if (display.window) {
+            WindowedRunner runner(world, *display.window, *display.renderer);
+            runner.setScript(script ? &*script : nullptr);
+            runner.setFeedReady(holdNailButtonWith);
+            runner.setFixedFrameTime(options->frameTime);
+            if (!runner.run(options->frames, options->screenshot)) status = 1;
         } else {
-            HeadlessRunner(world).run(options->frames >= 0 ? options->frames : kHeadlessDemoFrames);
+            if (!options->screenshot.empty()) {
+                Log::error("no screenshot: nothing is drawn without a window");
+                status = 1;
+            }
+            HeadlessRunner runner(world, options->frameTime > 0 ? options->frameTime : HeadlessRunner::kFrameTime);
+            runner.setScript(script ? &*script : nullptr);
+            runner.setFeedReady(holdNailButtonWith);
+            runner.run(options->frames >= 0 ? options->frames : kHeadlessDemoFrames);
         }
         if (!options->dump.empty()) {
             std::ofstream out(options->dump, std::ios::binary | std::ios::trunc);

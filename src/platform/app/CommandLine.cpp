@@ -6,14 +6,20 @@ namespace zf {
 
 const char* CommandLine::usage() {
     return "usage: zedfence [--headless] [--frames N] [--scene NAME] [--assets DIR] [--data-dir DIR]\n"
-           "                [--seed N] [--dump FILE]\n"
+           "                [--seed N] [--dump FILE] [--input FILE] [--screenshot FILE]\n"
+           "                [--frame-time SECONDS]\n"
            "  --headless      no window and no audio device\n"
            "  --frames N      stop after N frames\n"
            "  --scene NAME    start scene (default Startup)\n"
            "  --assets DIR    another asset folder\n"
            "  --data-dir DIR  another save folder\n"
            "  --seed N        seed of the random source\n"
-           "  --dump FILE     at exit, write the loaded scenes as JSON\n";
+           "  --dump FILE     at exit, write the loaded scenes as JSON\n"
+           "  --input FILE    play the controls from an input script instead of the devices\n"
+           "  --screenshot FILE  write the last frame as PNG (with --frames N, in a window)\n"
+           "  --frame-time S  every frame steps the game S seconds (0.001 to 0.1), whatever the\n"
+           "                  real frame took: repeatable windowed runs\n"
+           "Without a display (or with --headless) the game runs headless.\n";
 }
 
 namespace {
@@ -59,10 +65,24 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(c.dataDir)) return std::nullopt;
         } else if (a == "--dump") {
             if (!value(c.dump)) return std::nullopt;
+        } else if (a == "--input") {
+            if (!value(c.input)) return std::nullopt;
+        } else if (a == "--frame-time") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, c.frameTime) || !(c.frameTime >= 0.001f && c.frameTime <= 0.1f)) {
+                error = "--frame-time needs seconds from 0.001 to 0.1, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(c.screenshot)) return std::nullopt;
         } else {
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (!c.screenshot.empty() && c.frames < 0) {
+        error = "--screenshot needs --frames N: the picture is the last of N frames";
+        return std::nullopt;
     }
     return c;
 }

@@ -15,6 +15,9 @@ struct CommandLine {
     std::string dataDir;          ///< another save folder
     uint32_t seed = 1;
     std::string dump;             ///< at exit, the loaded scenes as JSON
+    std::string input;            ///< an input script that plays the controls
+    std::string screenshot;       ///< the last frame of a --frames run as PNG (needs a window)
+    float frameTime = 0;          ///< seconds of game per frame; 0: real frame times (windowed)
     bool help = false;
 
     /// Parses arguments; nullopt and a message in error for a bad command line.

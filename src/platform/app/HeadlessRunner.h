@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace zf {
 
+class InputFeed;
+class InputScript;
 class World;
 
 /// Steps a World in fixed frame times as fast as the processor allows (tests, benchmarks, the
@@ -11,10 +14,16 @@ class HeadlessRunner {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
     explicit HeadlessRunner(World& world, float frameTime = kFrameTime) : world_(world), frameTime_(frameTime) {}
+    /// Controls from a script (end-to-end runs); without one the controls stay at rest.
+    void setScript(InputScript* script) { script_ = script; }
+    /// Called with the script's feed before the first frame (game-side listeners).
+    void setFeedReady(std::function<void(InputFeed&)> ready) { feedReady_ = std::move(ready); }
     void run(int64_t frames);
 
 private:
     World& world_;
+    InputScript* script_ = nullptr;
+    std::function<void(InputFeed&)> feedReady_;
     float frameTime_;
 };
 

@@ -14,6 +14,7 @@ struct InputState {
     bool runHeld = false;
     bool reloadHeld = false;
     bool aimHeld = false;  ///< the aim control; each press flips the zoom toggle
+    bool nailHeld = false; ///< the nail button (held while planks go up over a doorway)
 };
 
 } // namespace zf

@@ -30,6 +30,7 @@ public:
     bool shootHeld() const { return now_.shootHeld; }
     bool jumpHeld() const { return now_.jumpHeld; }
     bool runHeld() const { return now_.runHeld; }
+    bool nailHeld() const { return now_.nailHeld; }
     /// True only in the frame after the reload control was let go.
     bool reloadReleased() const { return reloadReleased_; }
     bool zoomToggle() const { return zoom_; }

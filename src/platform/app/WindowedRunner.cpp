@@ -1,0 +1,119 @@
+#include "platform/app/WindowedRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/InputFeed.h"
+#include "platform/input/InputScript.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraRegistry.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/PngWriter.h"
+
+namespace zf {
+
+WindowedRunner::WindowedRunner(World& world, Window& window, GlRenderer& renderer)
+    : world_(world), window_(window), renderer_(renderer) {}
+
+bool WindowedRunner::handleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
+                window_.toggleFullScreen();
+                break;
+            }
+            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                if (!window_.isMouseCaptured()) return false;
+                window_.setMouseCaptured(false);
+                devices_.releaseAll();
+                break;
+            }
+            devices_.handleEvent(event);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // The click that captures the mouse is not a shot.
+            if (!window_.isMouseCaptured() && !script_) {
+                window_.setMouseCaptured(true);
+                break;
+            }
+            devices_.handleEvent(event);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            // Opened controllers send their events; SDL closes them at shutdown.
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+                Log::info(std::string("game controller: ") + SDL_GameControllerName(pad));
+            break;
+        default:
+            devices_.handleEvent(event);
+            break;
+        }
+    }
+    devices_.setMouseLook(window_.isMouseCaptured());
+    return true;
+}
+
+bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot) {
+    InputFeed feed(world_, [this](int64_t frame, double realTime) {
+        return script_ ? script_->next(frame, realTime) : devices_.takeFrame(frameSeconds_);
+    });
+    if (feedReady_) feedReady_(feed);
+    if (!script_) window_.setMouseCaptured(true);
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    bool ok = true;
+    const auto started = clock::now();
+    int64_t frame = 0;
+    for (; frames < 0 || frame < frames; ++frame) {
+        if (!handleEvents()) break;
+        const auto now = clock::now();
+        // The first frame has no frame before it: it takes a 60th of a second.
+        const float measured = frame == 0 ? 1.0f / 60 : std::chrono::duration<float>(now - last).count();
+        last = now;
+        frameSeconds_ = fixedFrameTime_ > 0 ? fixedFrameTime_ : std::clamp(measured, 0.0f, kMaxFrameTime);
+
+        const int width = std::max(window_.pixelWidth(), 1), height = std::max(window_.pixelHeight(), 1);
+        const float aspect = static_cast<float>(width) / static_cast<float>(height);
+        // Every camera sees what the window shows, so the game's visibility tests match the picture.
+        if (const auto* cameras = world_.findSystem<CameraRegistry>())
+            for (Camera* camera : cameras->cameras()) camera->aspect = aspect;
+        world_.step(frameSeconds_);
+
+        list_.build(world_, aspect);
+        stats_ = renderer_.draw(list_, width, height);
+        if (!screenshot.empty() && frame + 1 == frames) {
+            std::string error;
+            if (PngWriter::writeRgb(screenshot, width, height, renderer_.readPixels(width, height), error))
+                Log::info("screenshot written to " + screenshot.string());
+            else {
+                Log::error("screenshot: " + error);
+                ok = false;
+            }
+        }
+        window_.present();
+    }
+    if (frame > 0) {
+        const double totalSeconds = std::chrono::duration<double>(clock::now() - started).count();
+        char line[160];
+        std::snprintf(line, sizeof line, "played %lld frames, %.1f ms a frame; last frame %d draw calls, %lld triangles",
+                      static_cast<long long>(frame), 1000.0 * totalSeconds / static_cast<double>(frame),
+                      stats_.drawCalls, static_cast<long long>(stats_.triangles));
+        Log::info(line);
+    }
+    window_.setMouseCaptured(false);
+    return ok;
+}
+
+} // namespace zf

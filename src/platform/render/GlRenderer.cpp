@@ -1,0 +1,154 @@
+#include "platform/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/render/RenderShaders.h"
+#include "platform/render/ShapeMesh.h"
+
+namespace zf {
+
+GlRenderer::~GlRenderer() {
+    for (ShapeBuffers& s : shapes_) {
+        if (!s.vertexArray) continue; // never made: there may be no GL context at all
+        GLuint buffers[] = {s.vertices, s.indices, s.instances};
+        glDeleteBuffers(3, buffers);
+        if (s.vertexArray) glDeleteVertexArrays(1, &s.vertexArray);
+    }
+}
+
+bool GlRenderer::init(std::string& error) {
+    if (!scene_.build(RenderShaders::kSceneVertex, RenderShaders::kSceneFragment, "scene", error)) return false;
+    if (!hud_.init(error)) return false;
+    viewProjection_ = scene_.uniform("uViewProjection");
+    towardSun_ = scene_.uniform("uTowardSun");
+    sunLight_ = scene_.uniform("uSunLight");
+    ambient_ = scene_.uniform("uAmbient");
+    eye_ = scene_.uniform("uEye");
+    fogColor_ = scene_.uniform("uFogColor");
+    fogDensity_ = scene_.uniform("uFogDensity");
+    for (size_t k = 0; k < kShapeKindCount; ++k) makeShape(static_cast<ShapeKind>(k));
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(status) + " while making the unit meshes";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::makeShape(ShapeKind kind) {
+    const ShapeMesh mesh = ShapeMesh::build(kind);
+    ShapeBuffers& s = shapes_[static_cast<size_t>(kind)];
+    glGenVertexArrays(1, &s.vertexArray);
+    glGenBuffers(1, &s.vertices);
+    glGenBuffers(1, &s.indices);
+    glGenBuffers(1, &s.instances);
+    glBindVertexArray(s.vertexArray);
+
+    glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ShapeMesh::Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeMesh::Vertex),
+                          reinterpret_cast<const void*>(offsetof(ShapeMesh::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeMesh::Vertex),
+                          reinterpret_cast<const void*>(offsetof(ShapeMesh::Vertex, normal)));
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    s.indexCount = static_cast<GLsizei>(mesh.indices.size());
+
+    // Per instance: the model matrix's four columns, the colour, the pattern.
+    using Instance = RenderPass::Instance;
+    glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(2 + column);
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(offsetof(Instance, model) + column * sizeof(Vec4)));
+        glVertexAttribDivisor(2 + column, 1);
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(offsetof(Instance, color)));
+    glVertexAttribDivisor(6, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(offsetof(Instance, pattern)));
+    glVertexAttribDivisor(7, 1);
+    glBindVertexArray(0);
+}
+
+RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
+    RenderStats stats;
+    glViewport(0, 0, width, height);
+    glClearColor(kSkyColor.x, kSkyColor.y, kSkyColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (list.hasCamera()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The unit meshes wind outwards in the game's left-handed space: clockwise on screen.
+        glFrontFace(GL_CW);
+        glUseProgram(scene_.id());
+        const Vec3& sun = list.towardSun();
+        glUniform3f(towardSun_, sun.x, sun.y, sun.z);
+        glUniform3f(sunLight_, kSunStrength, kSunStrength, kSunStrength);
+        glUniform1f(ambient_, kAmbient);
+        glUniform3f(fogColor_, kSkyColor.x, kSkyColor.y, kSkyColor.z);
+        glUniform1f(fogDensity_, 1.0f / kFogDistance);
+        for (size_t p = 0; p < list.passCount(); ++p) {
+            const RenderPass& pass = list.pass(p);
+            if (pass.instanceCount() == 0) continue;
+            // A camera drawn over the main one sees nothing of the scene's depth.
+            if (p > 0) glClear(GL_DEPTH_BUFFER_BIT);
+            drawPass(pass, stats);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+    }
+    hud_.draw(width, height, stats);
+    return stats;
+}
+
+void GlRenderer::drawPass(const RenderPass& pass, RenderStats& stats) {
+    const Mat4 viewProjection = pass.projection * pass.view;
+    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3f(eye_, pass.eye.x, pass.eye.y, pass.eye.z);
+    using Instance = RenderPass::Instance;
+    for (size_t k = 0; k < kShapeKindCount; ++k) {
+        const std::vector<Instance>& instances = pass.of(static_cast<ShapeKind>(k));
+        if (instances.empty()) continue;
+        ShapeBuffers& s = shapes_[k];
+        glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+        if (instances.size() > s.instanceCapacity) {
+            s.instanceCapacity = instances.size() * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                        instances.data());
+        glBindVertexArray(s.vertexArray);
+        glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(instances.size()));
+        stats.drawCalls += 1;
+        stats.triangles += static_cast<int64_t>(s.indexCount / 3) * static_cast<int64_t>(instances.size());
+        stats.instances += static_cast<int64_t>(instances.size());
+    }
+}
+
+std::vector<uint8_t> GlRenderer::readPixels(int width, int height) const {
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)), row,
+                    topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+    return topDown;
+}
+
+} // namespace zf

@@ -1,0 +1,62 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/Math.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/HudOverlay.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/ShapeKind.h"
+
+namespace zf {
+
+/// Draws a frame's render list with OpenGL 3.3 core: one instanced draw call per shape kind and
+/// camera pass, per-pixel light from the sun and the sky, surface patterns, distance fog, then
+/// the overlay.
+/// Needs a current GL context from init to destruction.
+class GlRenderer {
+public:
+    /// The sky, and the colour distant things fade into.
+    static constexpr Vec3 kSkyColor{0.62f, 0.68f, 0.74f};
+    /// Exponential-squared fog: a surface this far away shows 1/e of its own colour, metres.
+    static constexpr float kFogDistance = 90;
+    static constexpr float kSunStrength = 0.8f;
+    static constexpr float kAmbient = 0.38f;
+
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Builds the shaders and the unit meshes; false with a message when GL refuses.
+    bool init(std::string& error);
+    /// Draws into the current framebuffer of the given size in pixels.
+    RenderStats draw(const RenderList& list, int width, int height);
+    /// The framebuffer's pixels, RGB, top row first (for screenshots).
+    std::vector<uint8_t> readPixels(int width, int height) const;
+
+private:
+    struct ShapeBuffers {
+        GLuint vertexArray = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLuint instances = 0;
+        GLsizei indexCount = 0;
+        size_t instanceCapacity = 0;
+    };
+    void makeShape(ShapeKind kind);
+    void drawPass(const RenderPass& pass, RenderStats& stats);
+
+    GlProgram scene_;
+    HudOverlay hud_;
+    std::array<ShapeBuffers, kShapeKindCount> shapes_{};
+    GLint viewProjection_ = -1, towardSun_ = -1, sunLight_ = -1, ambient_ = -1, eye_ = -1, fogColor_ = -1,
+          fogDensity_ = -1;
+};
+
+} // namespace zf

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/ShapeKind.h"
+
+namespace zf {
+
+class Camera;
+
+/// One camera's share of a frame: its left-handed view and projection (+z into the screen) and
+/// the renderers it draws, as instances of their shape kinds.
+struct RenderPass {
+    /// One drawn renderer: laid out as the renderer's instance buffer reads it.
+    struct Instance {
+        Mat4 model;    ///< unit shape to world: the object's matrix, then center and size
+        Vec4 color;
+        float pattern; ///< SurfacePattern as a number
+    };
+
+    const Camera* camera = nullptr;
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Vec3 eye{0, 0, 0};
+    std::array<std::vector<Instance>, kShapeKindCount> instances;
+
+    const std::vector<Instance>& of(ShapeKind kind) const { return instances[static_cast<size_t>(kind)]; }
+    size_t instanceCount() const;
+    /// Points the pass at a camera; the instances are emptied.
+    void reset(const Camera& camera, float aspect);
+};
+
+} // namespace zf

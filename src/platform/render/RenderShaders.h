@@ -1,0 +1,15 @@
+#pragma once
+
+namespace zf {
+
+/// GLSL 3.30 core sources of the renderer's programs (kept GLES 3.0-friendly: no features past it).
+struct RenderShaders {
+    /// The scene: instanced unit shapes, one directional light, ambient, surface patterns, fog.
+    static const char* const kSceneVertex;
+    static const char* const kSceneFragment;
+    /// The overlay: flat shapes in pixels over the picture (the crosshair).
+    static const char* const kOverlayVertex;
+    static const char* const kOverlayFragment;
+};
+
+} // namespace zf

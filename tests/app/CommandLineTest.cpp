@@ -1,0 +1,47 @@
+// The game's command line: the window's options.
+#include <gtest/gtest.h>
+
+#include "platform/app/CommandLine.h"
+
+namespace zf {
+namespace {
+
+std::optional<CommandLine> parse(std::vector<std::string> args, std::string& error) {
+    return CommandLine::parse(args, error);
+}
+
+TEST(CommandLineTest, InputScreenshotAndFrameTime) {
+    std::string error;
+    auto c = parse({"--frames", "30", "--input", "walk.txt", "--screenshot", "out.png", "--frame-time", "0.05"}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->input, "walk.txt");
+    EXPECT_EQ(c->screenshot, "out.png");
+    EXPECT_FLOAT_EQ(c->frameTime, 0.05f);
+    EXPECT_FALSE(c->headless);
+}
+
+struct BadArgs {
+    const char* name;
+    std::vector<std::string> args;
+    const char* fragment;
+};
+
+class CommandLineErrorTest : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(CommandLineErrorTest, Refused) {
+    std::string error;
+    EXPECT_FALSE(parse(GetParam().args, error));
+    EXPECT_NE(error.find(GetParam().fragment), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, CommandLineErrorTest,
+    ::testing::Values(BadArgs{"ScreenshotWithoutFrames", {"--screenshot", "a.png"}, "needs --frames"},
+                      BadArgs{"InputWithoutFile", {"--input"}, "needs a value"},
+                      BadArgs{"FrameTimeTooLong", {"--frame-time", "0.5"}, "0.001 to 0.1"},
+                      BadArgs{"FrameTimeZero", {"--frame-time", "0"}, "0.001 to 0.1"},
+                      BadArgs{"FrameTimeNotANumber", {"--frame-time", "fast"}, "0.001 to 0.1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zf

@@ -1,0 +1,264 @@
+// The real game binary in a window under a virtual display: it plays the Arena from an input
+// script and its screenshot shows the yard, the building and the zombies. Without a display it
+// plays headless.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include "support/TestWorld.h"
+
+extern char** environ;
+
+namespace zf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string findOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return (fs::path(dir) / program);
+    return {};
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+/// Runs a program with arguments and an environment, output to files in dir; killed after limit.
+ProgramRun runProgram(std::vector<std::string> args, const std::vector<std::string>& env, const fs::path& dir,
+               std::chrono::seconds limit = std::chrono::seconds(180)) {
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envCopy = env;
+    for (auto& e : envCopy) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ProgramRun run;
+    if (rc != 0) return run;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            // Asked first, so that xvfb-run takes its X server down with it.
+            kill(pid, SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = readText(dir / "stdout.txt");
+    run.err = readText(dir / "stderr.txt");
+    return run;
+}
+
+std::vector<std::string> environmentWithout(std::initializer_list<std::string_view> names) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        bool dropped = false;
+        for (auto name : names) dropped = dropped || (entry.starts_with(name) && entry.size() > name.size() &&
+                                                      entry[name.size()] == '=');
+        if (!dropped) env.emplace_back(entry);
+    }
+    return env;
+}
+
+/// The asset folder: CTest names it; otherwise the one beside the game binary.
+fs::path assets() {
+    if (const char* env = std::getenv("ZEDFENCE_ASSETS")) return env;
+    return fs::path(ZEDFENCE_BINARY).parent_path() / "assets";
+}
+
+/// A colour's hue and saturation without its brightness: light, shade and surface patterns
+/// scale all three channels alike, so a surface keeps the chromaticity of its colour.
+using Chroma = glm::vec2;
+Chroma chromaOf(float r, float g, float b) {
+    const float sum = std::max(r + g + b, 1e-6f);
+    return {r / sum, g / sum};
+}
+
+std::vector<Chroma> rendererColours(const nlohmann::json& node) {
+    std::vector<Chroma> out;
+    if (node.is_object()) {
+        if (node.value("type", "") == "MeshRenderer" && node.contains("color")) {
+            const auto& c = node["color"];
+            out.push_back(chromaOf(c[0].get<float>(), c[1].get<float>(), c[2].get<float>()));
+        }
+        for (auto& [key, value] : node.items())
+            for (Chroma c : rendererColours(value)) out.push_back(c);
+    } else if (node.is_array()) {
+        for (auto& value : node)
+            for (Chroma c : rendererColours(value)) out.push_back(c);
+    }
+    return out;
+}
+
+nlohmann::json readJson(const fs::path& p) { return nlohmann::json::parse(readText(p)); }
+
+class RenderedGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfbRun = findOnPath("xvfb-run");
+        if (xvfbRun.empty())
+            GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb): no display to render in";
+    }
+    std::string xvfbRun;
+    test::TempDir dir;
+};
+
+TEST_F(RenderedGameTest, ArenaScreenshotShowsTheYardTheBuildingAndZombies) {
+    // Out through the doorway into the yard, then face the spawn points on the left and wait
+    // for the wave: 30 seconds of game in 300 frames of a tenth of a second.
+    const fs::path script = dir.path() / "yard.txt";
+    std::ofstream(script) << "frame 0 hold forward\ntime 2.2 release forward\ntime 2.3 look -25 0\n";
+    const fs::path shot = dir.path() / "arena.png";
+    const ProgramRun run = runProgram({xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene", "Arena",
+                                "--frames", "300", "--frame-time", "0.1", "--input", script.string(), "--screenshot",
+                                shot.string(), "--data-dir", (dir.path() / "data").string(), "--assets",
+                                assets().string()},
+                               environmentWithout({}), dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("window open"), std::string::npos) << run.out;
+    // Kept for a look after the run (build/tests/e2e-arena.png).
+    std::error_code ignored;
+    fs::copy_file(shot, "e2e-arena.png", fs::copy_options::overwrite_existing, ignored);
+
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "the screenshot is not a PNG";
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+
+    // Distinct regions: colours quantised to 16 levels a channel, each covering at least 0.5%.
+    std::map<int, size_t> buckets;
+    for (size_t i = 0; i < count; ++i)
+        ++buckets[(pixels[3 * i] >> 4) << 8 | (pixels[3 * i + 1] >> 4) << 4 | (pixels[3 * i + 2] >> 4)];
+    size_t regions = 0;
+    for (auto& [colour, n] : buckets) regions += n * 200 >= count;
+    EXPECT_GE(regions, 5u) << "the picture is nearly flat";
+
+    // Pixels whose chromaticity matches a colour, among those bright enough to tell.
+    auto pixelsLike = [&](Chroma target) {
+        size_t n = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const float r = pixels[3 * i], g = pixels[3 * i + 1], b = pixels[3 * i + 2];
+            if (r + g + b >= 90 && glm::length(chromaOf(r, g, b) - target) < 0.012f) ++n;
+        }
+        return n;
+    };
+    const auto arena = readJson(assets() / "scenes" / "Arena.json");
+    std::map<std::string, Chroma> level;
+    for (auto& area : arena["objects"])
+        for (auto& o : area.value("children", nlohmann::json::array()))
+            if (auto colours = rendererColours(o); !colours.empty()) level[o["name"]] = colours.front();
+    ASSERT_TRUE(level.count("Ground") && level.count("WallWest"));
+    EXPECT_GT(pixelsLike(level["Ground"]), count / 10) << "the ground";
+    EXPECT_GT(pixelsLike(level["WallWest"]), count / 100) << "the building's wall";
+
+    // The zombies' colours that nothing in the level shares.
+    std::vector<Chroma> zombie;
+    for (auto& entry : fs::directory_iterator(assets() / "templates"))
+        if (entry.path().filename().string().starts_with("Zombie"))
+            for (Chroma c : rendererColours(readJson(entry.path()))) {
+                bool own = true;
+                for (auto& [name, l] : level) own = own && glm::length(c - l) > 0.05f;
+                if (own) zombie.push_back(c);
+            }
+    ASSERT_FALSE(zombie.empty());
+    size_t zombiePixels = 0;
+    for (Chroma c : zombie) zombiePixels = std::max(zombiePixels, pixelsLike(c));
+    EXPECT_GT(zombiePixels, 100u) << "no zombie in sight";
+    stbi_image_free(pixels);
+}
+
+TEST(HeadlessFallbackTest, WithoutADisplayTheGamePlaysHeadless) {
+    test::TempDir dir;
+    const ProgramRun run = runProgram({ZEDFENCE_BINARY, "--scene", "Arena", "--frames", "3", "--data-dir",
+                                (dir.path() / "data").string(), "--assets", assets().string()},
+                               environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}), dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("No display found: playing the headless demo."), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+}
+
+TEST(BadInputScriptTest, RefusedWithTheLineNamed) {
+    test::TempDir dir;
+    const fs::path script = dir.path() / "bad.txt";
+    std::ofstream(script) << "frame 0 hold forward\nframe 10 hold jumpp\n";
+    const ProgramRun run = runProgram({ZEDFENCE_BINARY, "--headless", "--frames", "3", "--input", script.string(),
+                                "--data-dir", (dir.path() / "data").string()},
+                               environmentWithout({}), dir.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("line 2: unknown control \"jumpp\""), std::string::npos) << run.err;
+}
+
+struct NailCase {
+    const char* name;
+    const char* script;
+    size_t planks;
+};
+
+class ScriptedNailingTest : public ::testing::TestWithParam<NailCase> {};
+
+TEST_P(ScriptedNailingTest, HoldingTheNailKeyInTheDoorwayNailsPlanks) {
+    // Headless: from the spawn point to the barricade place inside the doorway, then (or not)
+    // hold the nail key for eight seconds; the scene dump counts the planks.
+    test::TempDir dir;
+    const fs::path script = dir.path() / "nail.txt", dump = dir.path() / "dump.json";
+    std::ofstream(script) << GetParam().script;
+    const ProgramRun run = runProgram({ZEDFENCE_BINARY, "--headless", "--scene", "Arena", "--frames", "600",
+                                       "--input", script.string(), "--dump", dump.string(), "--data-dir",
+                                       (dir.path() / "data").string(), "--assets", assets().string()},
+                                      environmentWithout({}), dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json scenes = readJson(dump)["scenes"];
+    size_t planks = 0;
+    for (auto& scene : scenes)
+        for (auto& o : scene["objects"]) planks += o["path"] == "Plank" && o.value("activeInHierarchy", false);
+    EXPECT_EQ(planks, GetParam().planks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nailing, ScriptedNailingTest,
+    ::testing::Values(NailCase{"NailKeyHeld", "frame 0 hold forward\ntime 1.6 release forward\ntime 2 hold nail\n", 3},
+                      NailCase{"NailKeyNotHeld", "frame 0 hold forward\ntime 1.6 release forward\n", 0},
+                      NailCase{"HeldOutsideTheDoorway", "time 2 hold nail\n", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zf
