@@ -465,6 +465,8 @@ json SceneFile::dump(World& world) {
         for (auto& o : s->objects()) {
             json jo = {{"path", o->path()}, {"name", o->name}, {"tag", o->tag}, {"layer", o->layer},
                        {"active", o->activeSelf()}, {"activeInHierarchy", o->activeInHierarchy()}};
+            const Vec3 at = o->transform().position();
+            jo["position"] = {at.x, at.y, at.z}; // world position: where things ended up
             json comps = json::array();
             for (auto& c : o->components()) {
                 json jc = {{"type", c->typeName()}, {"enabled", c->enabled()}};
