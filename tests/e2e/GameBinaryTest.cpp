@@ -175,5 +175,35 @@ TEST_F(GameBinaryTest, RefusesABadCommandLine) {
     EXPECT_NE(missing.err.find("NoSuchScene"), std::string::npos);
 }
 
+// The real binary plays the Arena from an input script: out into the yard, a quarter turn toward
+// the first spawn point, then a pistol shot every 0.4 s as the zombies come. With the fixed
+// seed and frame time the run is the same every time: shots are fired, a zombie dies and pays,
+// and the zombies hurt the player.
+TEST_F(GameBinaryTest, AScriptedPlayerShootsAndKillsAZombieInTheArena) {
+    const fs::path script = dir.path() / "fight.txt";
+    {
+        std::ofstream out(script);
+        out << "frame 0 hold forward\ntime 4 release forward\ntime 4.1 look -90 0\n";
+        for (int i = 0; i <= 80; ++i) out << "time " << 8 + i * 0.4 << " tap shoot\n";
+    }
+    const fs::path dump = dir.path() / "dump.json";
+    const Result r = runGame({"--headless", "--scene", "Arena", "--frames", "1000", "--frame-time", "0.05", "--seed", "1",
+                              "--input", script.string(), "--dump", dump.string(), "--data-dir", data().string(),
+                              "--assets", sourceAssets().string()},
+                             dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto state = nlohmann::json::parse(readFile(dump));
+    const auto manager = component(state, "GameplayManager", "GameplayManager");
+    ASSERT_FALSE(manager.is_null());
+    EXPECT_GE(manager["killCount"].get<int>(), 1) << "a zombie was shot dead";
+    EXPECT_GT(manager["playerMoney"].get<int>(), 500) << "and paid for";
+    const auto pistol = component(state, "Player/MainCamera/Weapons/Pistol", "ArmControllerScript");
+    ASSERT_FALSE(pistol.is_null());
+    EXPECT_LT(pistol["currentAmmoInMag"].get<int>() + pistol["currentAmmoInPack"].get<int>(), 12) << "rounds were fired";
+    const auto health = component(state, "Player", "DamageManager");
+    EXPECT_LT(health["currentHP"].get<float>(), 100) << "the zombies fought back";
+}
+
 } // namespace
 } // namespace zf
