@@ -7,6 +7,7 @@
 #include "SignalMeasure.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ReverbZone.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
@@ -110,6 +111,34 @@ TEST_F(LoopbackMixTest, OneShotsAndPointSoundsPlayOverEachOther) {
     tw.frames(1);
     EXPECT_EQ(audio->device().playingCount(), 3);
     EXPECT_GT(listen().left, 0.01f);
+}
+
+TEST_F(LoopbackMixTest, InAReverbZoneASoundRingsOnAfterItEnds) {
+    if (!audio->device().hasEffects()) GTEST_SKIP() << "this OpenAL device offers no EFX reverb";
+    AudioSource& source = sourceAt({0, 0, 1}, 0, "click");
+    source.loop = false;
+    struct Row {
+        bool inZone;
+        bool ringsOn;
+    };
+    for (const Row& row : {Row{false, false}, Row{true, true}}) {
+        SCOPED_TRACE(row.inZone ? "in the cave" : "outdoors");
+        GameObject& cave = tw->createObject("Cave");
+        cave.setActive(row.inZone);
+        auto& zone = cave.addComponent<ReverbZone>();
+        zone.preset = "cave";
+        zone.minDistance = 20;
+        zone.maxDistance = 30;
+        tw.frames(1);
+        source.play();
+        ASSERT_GT(listen().left, 0.001f);
+        const Channels after = listen(); // the 0.08 s click is over
+        if (row.ringsOn) EXPECT_GT(after.left + after.right, 1e-3f);
+        else EXPECT_LT(after.left + after.right, 1e-4f);
+        tw->destroy(cave);
+        listen();
+        listen();
+    }
 }
 
 } // namespace

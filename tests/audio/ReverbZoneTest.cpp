@@ -54,6 +54,11 @@ TEST_F(ReverbZoneTest, TheListenerHearsTheStrongestZone) {
         EXPECT_EQ(audio.reverbZone(), row.zone) << "at x = " << row.x;
         EXPECT_NEAR(audio.reverbMix(), row.mix, 1e-5f) << "at x = " << row.x;
     }
+    player.transform().setPosition({1, 0, 0});
+    hall.gameObject().setActive(false);
+    tw.frames(1);
+    EXPECT_EQ(audio.reverbZone(), nullptr) << "a switched-off zone is not heard";
+    EXPECT_EQ(audio.reverbMix(), 0);
 }
 
 TEST_F(ReverbZoneTest, DecayOverridesThePreset) {

@@ -78,6 +78,15 @@ void AudioSystem::sourceGone(AudioSource& source) {
     });
 }
 
+void AudioSystem::addZone(const ReverbZone& zone) {
+    if (std::find(zones_.begin(), zones_.end(), &zone) == zones_.end()) zones_.push_back(&zone);
+}
+
+void AudioSystem::removeZone(const ReverbZone& zone) {
+    std::erase(zones_, &zone);
+    if (reverbZone_ == &zone) reverbZone_ = nullptr;
+}
+
 void AudioSystem::startVoice(const std::string& clipName, Voice voice, const VoiceSettings& settings) {
     // The name is resolved even without a device: a family clip's length times the source.
     if (device_->isNull()) {
@@ -133,7 +142,7 @@ void AudioSystem::lateStep() {
 void AudioSystem::updateReverb() {
     reverbZone_ = nullptr;
     reverbMix_ = 0;
-    for (const ReverbZone* zone : world_.findObjectsOfType<ReverbZone>()) {
+    for (const ReverbZone* zone : zones_) {
         const float mix = zone->mixAt(listener_.position());
         if (mix > reverbMix_) {
             reverbMix_ = mix;

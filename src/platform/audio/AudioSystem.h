@@ -45,6 +45,9 @@ public:
     void sourceOneShot(AudioSource& source, const std::string& clip, float volumeScale);
     /// Stops everything the source plays and forgets it (disabled or removed).
     void sourceGone(AudioSource& source);
+    /// Enabled reverb zones register here, so no frame searches the scene for them.
+    void addZone(const ReverbZone& zone);
+    void removeZone(const ReverbZone& zone);
 
     // ---- State ---------------------------------------------------------------------------------
     /// The listener as of the last late step (or the last sound started).
@@ -75,6 +78,7 @@ private:
     ClipBank& clips_;
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;
+    std::vector<const ReverbZone*> zones_;
     ListenerPose listener_;
     const ReverbZone* reverbZone_ = nullptr;
     float reverbMix_ = 0;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/ReverbPreset.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace zf {
 
@@ -16,6 +18,16 @@ void ReverbZone::declareFields(FieldVisitor& f) {
     f.field("maxDistance", maxDistance);
     f.field("preset", preset);
     f.field("decayTime", decayTime);
+}
+
+void ReverbZone::onEnable() { world().system<AudioSystem>().addZone(*this); }
+
+void ReverbZone::onDisable() {
+    if (auto* audio = world().findSystem<AudioSystem>()) audio->removeZone(*this);
+}
+
+void ReverbZone::onDestroy() {
+    if (auto* audio = world().findSystem<AudioSystem>()) audio->removeZone(*this);
 }
 
 void ReverbZone::reportBadFields() const {

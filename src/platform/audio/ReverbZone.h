@@ -19,6 +19,9 @@ public:
     float decayTime = 0;      ///< seconds; 0 keeps the preset's [Limit: 0 or 0.1 to 20]
 
     void declareFields(FieldVisitor& f) override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
 
     /// How much of this zone's reverb is heard at a point: 1 within minDistance, 0 beyond maxDistance.
     float mixAt(const Vec3& point) const;
