@@ -24,7 +24,7 @@ void AudioSystem::PlayClipAtPoint(const std::string& clip, const Vec3& position,
 }
 
 void AudioSystem::playClipAt(const std::string& clip, const Vec3& position, float volume) {
-    listener_ = findListener();
+    listenerThisFrame();
     Voice voice;
     voice.volumeScale = volume;
     voice.point = position;
@@ -45,7 +45,7 @@ void AudioSystem::useDevice(std::unique_ptr<AudioDevice> device) {
 
 void AudioSystem::sourceStarted(AudioSource& source) {
     sourceStopped(source);
-    listener_ = findListener();
+    listenerThisFrame();
     Voice voice;
     voice.owner = &source;
     voice.isMain = true;
@@ -61,7 +61,7 @@ void AudioSystem::sourceStopped(AudioSource& source) {
 }
 
 void AudioSystem::sourceOneShot(AudioSource& source, const std::string& clip, float volumeScale) {
-    listener_ = findListener();
+    listenerThisFrame();
     Voice voice;
     voice.owner = &source;
     voice.volumeScale = volumeScale;
@@ -99,6 +99,15 @@ void AudioSystem::startVoice(const std::string& clipName, Voice voice, const Voi
     if (voice.handle) voices_.push_back(voice);
 }
 
+const ListenerPose& AudioSystem::listenerThisFrame() {
+    const int64_t frame = world_.clock().frameCount();
+    if (frame != listenerFrame_) {
+        listener_ = findListener();
+        listenerFrame_ = frame;
+    }
+    return listener_;
+}
+
 ListenerPose AudioSystem::findListener() const {
     if (const GameObject* player = world_.findWithTag("Player"))
         return {player->transform().position(), player->transform().rotation()};
@@ -121,7 +130,8 @@ VoiceSettings AudioSystem::voiceSettings(const AudioSource& source, const Listen
 }
 
 void AudioSystem::lateStep() {
-    listener_ = findListener();
+    listener_ = findListener(); // where the ears are after everything moved this frame
+    listenerFrame_ = world_.clock().frameCount();
     updateReverb();
     std::erase_if(voices_, [&](const Voice& v) { return !device_->isPlaying(v.handle); });
     for (const Voice& v : voices_) {

@@ -72,6 +72,8 @@ private:
         Vec3 point{0, 0, 0};
     };
     void startVoice(const std::string& clip, Voice voice, const VoiceSettings& settings);
+    /// The listener, looked up at most once a frame however many sounds start in it.
+    const ListenerPose& listenerThisFrame();
     void updateReverb();
 
     World& world_;
@@ -80,6 +82,7 @@ private:
     std::vector<Voice> voices_;
     std::vector<const ReverbZone*> zones_;
     ListenerPose listener_;
+    int64_t listenerFrame_ = -1;
     const ReverbZone* reverbZone_ = nullptr;
     float reverbMix_ = 0;
     const ReverbZone* appliedZone_ = nullptr;
