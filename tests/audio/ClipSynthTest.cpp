@@ -99,33 +99,26 @@ TEST(ClipSynthTest, TheMusicLoopIsStillMusicAtTheSeam) {
     EXPECT_GT(SignalMeasure::rms(window(clip, 0, 0.25f)), 0.5f * SignalMeasure::rms(window(clip, 1.0f, 1.25f)));
 }
 
-TEST(ClipSynthTest, SweepsAndFiltersShapeTheSound) {
-    struct Row {
-        const char* what;
-        ClipLayer layer;
-        float bound; ///< of the smoothness: above it for dull noise, below it for bright
-        bool dull;
-    };
-    ClipLayer bright;
-    bright.highpass = 4000;
-    ClipLayer dull;
-    dull.lowpass = 300;
-    for (const Row& row : {Row{"high-passed noise", bright, 0.3f, false}, Row{"low-passed noise", dull, 0.7f, true}}) {
-        SCOPED_TRACE(row.what);
+TEST(ClipSynthTest, FiltersMakeNoiseDullerOrBrighter) {
+    // Mean step from one sample to the next over the mean level: high for bright sounds.
+    auto brightness = [](float lowpass, float highpass) {
         ClipRecipe recipe;
         recipe.length = 0.5f;
-        recipe.layers = {row.layer};
+        ClipLayer noise;
+        noise.lowpass = lowpass;
+        noise.highpass = highpass;
+        recipe.layers = {noise};
         const SynthClip clip = ClipSynth::render(recipe);
-        // Difference of neighbours is a crude high-pass: bright noise changes a lot from sample to sample.
         float change = 0, level = 0;
         for (size_t i = 1; i < clip.samples.size(); ++i) {
             change += std::abs(clip.samples[i] - clip.samples[i - 1]);
             level += std::abs(clip.samples[i]);
         }
-        const float smoothness = 1 - change / (2 * level);
-        if (row.dull) EXPECT_GT(smoothness, row.bound);
-        else EXPECT_LT(smoothness, row.bound);
-    }
+        return change / level;
+    };
+    const float plain = brightness(0, 0);
+    EXPECT_LT(brightness(300, 0), 0.5f * plain) << "low-passed noise rumbles";
+    EXPECT_GT(brightness(0, 4000), 1.1f * plain) << "high-passed noise hisses";
 }
 
 TEST(ClipSynthTest, ASweptToneEndsLowerThanItStarts) {

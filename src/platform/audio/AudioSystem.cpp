@@ -5,7 +5,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipBank.h"
 #include "platform/audio/ReverbZone.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 
