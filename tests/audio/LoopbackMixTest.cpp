@@ -113,6 +113,18 @@ TEST_F(LoopbackMixTest, OneShotsAndPointSoundsPlayOverEachOther) {
     EXPECT_GT(listen().left, 0.01f);
 }
 
+TEST_F(LoopbackMixTest, WhenEveryVoiceIsBusyTheOldestOneShotGivesWayButNoLoop) {
+    AudioSource& roar = sourceAt({0, 0, 1}, 0);
+    roar.play();
+    AudioSource& guns = sourceAt({0, 0, 1}, 0, "explosion");
+    for (int i = 0; i < AudioDevice::kMaxVoices + 12; ++i) guns.playOneShot("explosion");
+    tw.frames(1);
+    EXPECT_EQ(audio->device().playingCount(), AudioDevice::kMaxVoices);
+    EXPECT_EQ(audio->voiceCount(), AudioDevice::kMaxVoices) << "voices taken for newer sounds are forgotten";
+    roar.stop();
+    EXPECT_EQ(audio->voiceCount(), AudioDevice::kMaxVoices - 1) << "the loop kept its voice";
+}
+
 TEST_F(LoopbackMixTest, InAReverbZoneASoundRingsOnAfterItEnds) {
     if (!audio->device().hasEffects()) GTEST_SKIP() << "this OpenAL device offers no EFX reverb";
     AudioSource& source = sourceAt({0, 0, 1}, 0, "click");
