@@ -20,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Preferences.h"
+#include "weapons/WeaponCheck.h"
 #include "zombies/DamageManager.h"
 #include "zombies/RagdollZombie.h"
 
@@ -77,6 +78,10 @@ void playParticles(bool wanted, GameObject* particles) {
 }
 
 } // namespace
+
+ArmControllerScript::ArmControllerScript() {
+    if (World* w = World::current()) w->system<WeaponCheck>();
+}
 
 // ---- Fields -----------------------------------------------------------------------------------
 

@@ -25,6 +25,9 @@ struct RaycastHit;
 class ArmControllerScript : public Component {
     ZF_COMPONENT(ArmControllerScript)
 public:
+    /// Makes sure the world looks its weapons over as each scene loads (WeaponCheck).
+    ArmControllerScript();
+
     struct meleeSettings {
         bool isMeleeWeapon = false;
         float hitDistance = 1;

@@ -44,8 +44,7 @@ void CasingScript::awake() {
 
 void CasingScript::onCollisionEnter(const Collision&) {
     if (!audioSource || casingSounds.empty()) return;
-    const int pick = world().random().range(0, static_cast<int>(casingSounds.size()));
-    audioSource->clip = casingSounds[static_cast<size_t>(pick)];
+    audioSource->clip = casingSounds[world().random().index(casingSounds.size())];
     audioSource->play();
 }
 

@@ -28,7 +28,7 @@ void ImpactScript::awake() {
     }
     world().destroy(gameObject(), despawnTimer);
     if (!impactSounds.empty() && audioSource) {
-        audioSource->clip = impactSounds[static_cast<size_t>(random.range(0, static_cast<int>(impactSounds.size())))];
+        audioSource->clip = impactSounds[random.index(impactSounds.size())];
         audioSource->play();
     }
 }

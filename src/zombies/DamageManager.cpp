@@ -39,7 +39,7 @@ OpacityGroup* groupNamed(World& world, const char* name) {
 
 const std::string* pick(World& world, const std::vector<std::string>& clips) {
     if (clips.empty()) return nullptr;
-    return &clips[static_cast<size_t>(world.random().range(0, static_cast<int>(clips.size())))];
+    return &clips[world.random().index(clips.size())];
 }
 
 /// The roll of a local rotation in -180..180 degrees.

@@ -600,7 +600,7 @@ void SmartZombieAI::playRandom(AudioSource* source, const std::vector<std::strin
         reportOnce(std::string("has an empty ") + listName + " list; that sound is skipped");
         return;
     }
-    source->playOneShot(clips[static_cast<size_t>(world().random().range(0, static_cast<int>(clips.size())))]);
+    source->playOneShot(clips[world().random().index(clips.size())]);
 }
 
 void SmartZombieAI::reportOnce(const std::string& fault) {

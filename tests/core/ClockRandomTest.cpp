@@ -114,6 +114,15 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRangeTest,
                                            IntRangeCase{0, 2, 0, 1}, IntRangeCase{7, 7, 7, 7},
                                            IntRangeCase{-3, -1, -3, -2}));
 
+TEST(RandomTest, IndexCoversAListAndAnEmptyListGivesZero) {
+    Random r(5);
+    std::set<size_t> seen;
+    for (int i = 0; i < 200; ++i) seen.insert(r.index(3));
+    EXPECT_EQ(seen, (std::set<size_t>{0, 1, 2}));
+    EXPECT_EQ(r.index(0), 0u);
+    EXPECT_EQ(r.index(1), 0u);
+}
+
 TEST(RandomTest, FloatRangeStaysWithinBothBounds) {
     Random r(7);
     const std::pair<float, float> ranges[] = {{0.0f, 1.0f}, {-2.5f, 2.5f}, {0.1f, 0.3f}, {3.0f, 3.0f}, {5.0f, -5.0f}};

@@ -25,7 +25,7 @@ const char* kScene = R"({
         { "name": "TutorialMessage", "components": [ { "type": "Label" } ] },
         { "name": "MessagePosition" },
         { "name": "AddMoneyView", "active": false },
-        { "name": "ModalWindow", "active": false, "components": [ { "type": "OpacityGroup", "alpha": 0 } ],
+        { "name": "ModalWindow", "active": false, "components": [ { "type": "Animator", "controller": "Panel" } ],
           "children": [ { "name": "ModalText", "components": [ { "type": "Label" } ] } ] }
     ] },
     { "name": "GUI", "components": [ { "type": "GUIManager", "modalWindow": "Canvas/ModalWindow",

@@ -11,6 +11,10 @@ int Random::range(int lo, int hi) {
     return std::uniform_int_distribution<int>(hi + 1, lo)(engine_);
 }
 
+size_t Random::index(size_t count) {
+    return count == 0 ? 0 : static_cast<size_t>(range(0, static_cast<int>(count)));
+}
+
 float Random::range(float lo, float hi) {
     if (lo == hi) return lo;
     if (lo > hi) std::swap(lo, hi);

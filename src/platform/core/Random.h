@@ -15,6 +15,8 @@ public:
 
     int range(int minInclusive, int maxExclusive);
     float range(float minInclusive, float maxInclusive);
+    /// A position in a list of count entries, drawn like range(0, count); 0 for an empty list.
+    size_t index(size_t count);
     /// 0..1, both included.
     float value() { return range(0.0f, 1.0f); }
     Vec3 insideUnitSphere();

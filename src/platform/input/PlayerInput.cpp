@@ -10,7 +10,11 @@ ZF_REGISTER_COMPONENT(PlayerInput);
 
 void PlayerInput::declareFields(FieldVisitor& f) {}
 
-void PlayerInput::awake() { world().system<InputSystem>(); }
+void PlayerInput::onEnable() { world().system<InputSystem>().add(*this); }
+
+void PlayerInput::onDisable() {
+    if (auto* inputs = world().findSystem<InputSystem>()) inputs->remove(*this);
+}
 
 void PlayerInput::poll() {
     if (fedFrame_ == world().clock().frameCount()) return;

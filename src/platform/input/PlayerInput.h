@@ -16,7 +16,8 @@ public:
     using Source = std::function<InputState()>;
 
     void declareFields(FieldVisitor& f) override;
-    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
 
     /// Where the controls come from; without a source every control is at rest.
     void setSource(Source source) { source_ = std::move(source); }

@@ -517,7 +517,9 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         // Kinematic bodies keep the last pose as the start of their move, so Bullet gives them the
         // velocity that pushes what they run into; a dynamic body moved by code is teleported.
         if (!b.isKinematic) body.setInterpolationWorldTransform(bodyPose);
-        dynamics_->updateSingleAabb(&body);
+        // A body with no shape touches nothing (a living zombie's limb bones): its broadphase box
+        // can wait until a collider joins it, which rebuilds the body.
+        if (b.compound_->getNumChildShapes() > 0) dynamics_->updateSingleAabb(&body);
         body.activate();
         b.syncedVersion_ = version;
     }

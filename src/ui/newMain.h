@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/core/Component.h"
+
+namespace zf {
+
+class GameplayManager;
+
+/// The hub's own interface: the shop view and the settings view, opened and closed by the hub's
+/// buttons, each with its advert moment.
+class newMain : public Component {
+    ZF_COMPONENT(newMain)
+public:
+    GameObject* shopView = nullptr;
+    GameObject* setView = nullptr;
+    GameplayManager* gameManager = nullptr; ///< found on creation when not set
+
+    void declareFields(FieldVisitor& f) override;
+    void awake() override;
+
+    /// Shows the shop view; during the tutorial's shop stage its "next" arrow shows too.
+    void showShopView();
+    void hideShopView();
+    void showSetView();
+    void hideSetView();
+
+private:
+    void setShopArrowOpacity(float alpha);
+};
+
+} // namespace zf

@@ -1,0 +1,92 @@
+#include "weapons/AimScript.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/World.h"
+#include "platform/input/CameraLook.h"
+#include "platform/input/PlayerInput.h"
+#include "platform/render/Camera.h"
+
+namespace zf {
+
+ZF_REGISTER_COMPONENT(AimScript);
+
+namespace {
+
+// Each frame closes this fraction of the remaining gap.
+float gapFraction(float rate, float dt) { return std::clamp(rate * dt, 0.0f, 1.0f); }
+
+float lerp(float from, float to, float t) { return from + (to - from) * t; }
+
+} // namespace
+
+void AimScript::declareFields(FieldVisitor& f) {
+    f.field("mouseX", mouseX);
+    f.field("mouseY", mouseY);
+    f.field("isMelee", isMelee);
+    f.field("aimSpeed", aimSpeed);
+    f.field("moveSpeed", moveSpeed);
+    f.field("defaultPosition", defaultPosition);
+    f.field("zoomPosition", zoomPosition);
+    f.field("gunCamera", gunCamera);
+    f.field("fovSpeed", fovSpeed);
+    f.field("zoomFov", zoomFov);
+    f.field("defaultFov", defaultFov);
+    f.field("aimSound", aimSound);
+    f.field("soundHasPlayed", soundHasPlayed);
+    f.field("playerInput", playerInput);
+    f.field("playerCamera", playerCamera);
+    f.field("aimSpeedF", aimSpeedF);
+}
+
+// Touch controls only: the platform shows no pointer cursor to hide.
+void AimScript::awake() { findKit(); }
+
+// Again before the first frame: in a scene built in code the player may come after the weapon.
+void AimScript::start() { findKit(); }
+
+void AimScript::findKit() {
+    if (!playerInput) playerInput = world().findObjectOfType<PlayerInput>();
+    if (!playerCamera) playerCamera = world().findObjectOfType<CameraLook>();
+}
+
+bool AimScript::aiming() const { return playerInput && playerInput->zoomToggle(); }
+
+void AimScript::update() {
+    const float dt = world().clock().deltaTime();
+    if (dt <= 0) return; // paused: the view holds still
+    if (!aiming() || isMelee) {
+        moveView(defaultPosition, defaultFov, dt);
+        soundHasPlayed = false;
+    } else {
+        moveView(zoomPosition, zoomFov, dt);
+        if (!soundHasPlayed) {
+            if (aimSound) aimSound->play();
+            soundHasPlayed = true;
+        }
+    }
+    sway(dt);
+}
+
+void AimScript::moveView(const Vec3& position, float fov, float dt) {
+    const float t = gapFraction(moveSpeed, dt);
+    transform().setLocalPosition(transform().localPosition() + (position - transform().localPosition()) * t);
+    if (gunCamera) gunCamera->fieldOfView = lerp(gunCamera->fieldOfView, fov, gapFraction(fovSpeed, dt));
+}
+
+void AimScript::sway(float dt) {
+    const Vec2 look = playerInput ? playerInput->look() + playerInput->shootDrag() : Vec2{0, 0};
+    mouseX = look.x;
+    mouseY = look.y;
+    // Without the camera look there is no smoothing factor and the view does not sway.
+    const float smoothing = playerCamera ? gapFraction(playerCamera->smoothing, dt) : 0;
+    lookAt.x = lerp(lookAt.x, mouseX, smoothing);
+    lookAt.y = lerp(lookAt.y, mouseY, smoothing);
+    rotationSpeed = quatFromEuler({-lookAt.y, lookAt.x, 0});
+    aimSpeedF = aimSpeed * (aiming() ? 0.25f : 0.5f);
+    transform().setLocalRotation(glm::slerp(transform().localRotation(), rotationSpeed, gapFraction(aimSpeedF, dt)));
+}
+
+} // namespace zf

@@ -1,0 +1,77 @@
+#include "weapons/ExplosiveBarrelScript.h"
+
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Log.h"
+#include "platform/core/MessageRegistry.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/services/ObjectPool.h"
+#include "ui/MenuDamageManager.h"
+#include "weapons/ExplosionBlast.h"
+#include "zombies/DamageManager.h"
+
+namespace zf {
+
+ZF_REGISTER_COMPONENT(ExplosiveBarrelScript);
+// Hits raise the flag by its name: the operation is registered under the flag's name.
+static const bool explodeMessageRegistered [[maybe_unused]] =
+    MessageRegistry::add<ExplosiveBarrelScript>("explode", &ExplosiveBarrelScript::SetOff);
+
+namespace {
+constexpr int32_t kPlayerShare = 4; // the player takes a quarter of a barrel's damage
+}
+
+void ExplosiveBarrelScript::declareFields(FieldVisitor& f) {
+    f.field("randomTime", randomTime);
+    f.field("routineStarted", routineStarted);
+    f.field("explode", explode);
+    f.field("menu", menu);
+    f.field("explosionPool", explosionPool);
+    f.field("destroyedBarrelPool", destroyedBarrelPool);
+    f.field("minTime", minTime);
+    f.field("maxTime", maxTime);
+    f.field("explosionRadius", explosionRadius);
+    f.field("explosionForce", explosionForce);
+    f.field("damage", damage);
+    f.field("damageManager", damageManager);
+    f.field("menuDamageManager", menuDamageManager);
+}
+
+void ExplosiveBarrelScript::awake() { pools_ = world().findObjectOfType<ObjectPool>(); }
+
+void ExplosiveBarrelScript::update() {
+    randomTime = world().random().range(minTime, maxTime);
+    if (explode && !routineStarted) {
+        startRoutine(Explosion());
+        routineStarted = true;
+    }
+}
+
+Routine ExplosiveBarrelScript::Explosion() {
+    co_await waitSeconds(randomTime);
+    takeFromPool(destroyedBarrelPool);
+    ExplosionBlast blast;
+    blast.centre = transform().position();
+    blast.radius = explosionRadius;
+    blast.force = explosionForce;
+    blast.damage = damage;
+    blast.playerDivisor = kPlayerShare;
+    blast.menuZombies = menu;
+    blast.detonate(world());
+    if (blast.lastDamaged) damageManager = blast.lastDamaged;
+    if (blast.lastMenuDamaged) menuDamageManager = blast.lastMenuDamaged;
+    takeFromPool(explosionPool);
+    world().destroy(gameObject());
+}
+
+void ExplosiveBarrelScript::takeFromPool(const std::string& poolName) {
+    if (!pools_) pools_ = world().findObjectOfType<ObjectPool>();
+    if (pools_) {
+        pools_->Take(poolName, transform().position(), transform().rotation());
+        return;
+    }
+    if (!reportedNoPools_) Log::error(gameObject().path() + ": no object pool in the scene");
+    reportedNoPools_ = true;
+}
+
+} // namespace zf

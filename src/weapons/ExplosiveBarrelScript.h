@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace zf {
+
+class DamageManager;
+class MenuDamageManager;
+class ObjectPool;
+
+/// An explosive barrel: once set off (explode) it blows up after a short random delay, pushes
+/// and sets off what is near, hurts zombies and the player, and is replaced by a destroyed
+/// barrel and an explosion effect from the object pool. It explodes once however often it is
+/// set off. The "explode" message (a shot or a swing) sets it off.
+class ExplosiveBarrelScript : public Component {
+    ZF_COMPONENT(ExplosiveBarrelScript)
+public:
+    float randomTime = 0;        ///< the delay drawn in the current frame (seconds)
+    bool routineStarted = false;
+    bool explode = false;        ///< set to true to set the barrel off
+    bool menu = false;           ///< in the title screen: hurts the diorama's zombies
+    std::string explosionPool;
+    std::string destroyedBarrelPool;
+    float minTime = 0.05f;
+    float maxTime = 0.25f;
+    float explosionRadius = 12.5f;
+    float explosionForce = 4000;
+    int32_t damage = 100;        ///< each zombie collider in reach; the player gets damage / 4
+    DamageManager* damageManager = nullptr;
+    MenuDamageManager* menuDamageManager = nullptr;
+
+    void declareFields(FieldVisitor& f) override;
+    void awake() override;
+    void update() override;
+    /// Sets the barrel off (what a hit does).
+    void SetOff() { explode = true; }
+
+private:
+    Routine Explosion();
+    void takeFromPool(const std::string& poolName);
+
+    ObjectPool* pools_ = nullptr;
+    bool reportedNoPools_ = false;
+};
+
+} // namespace zf

@@ -1,0 +1,121 @@
+#include "weapons/GasTankScript.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Log.h"
+#include "platform/core/MessageRegistry.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/ObjectPool.h"
+#include "weapons/EffectSwitches.h"
+#include "weapons/ExplosionBlast.h"
+#include "zombies/DamageManager.h"
+
+namespace zf {
+
+ZF_REGISTER_COMPONENT(GasTankScript);
+// Hits raise the flag by its name: the operation is registered under the flag's name.
+static const bool isHitMessageRegistered [[maybe_unused]] =
+    MessageRegistry::add<GasTankScript>("isHit", &GasTankScript::SetOff);
+
+namespace {
+constexpr int32_t kPlayerShare = 4; // the player takes a quarter of a tank's damage
+}
+
+void GasTankScript::declareFields(FieldVisitor& f) {
+    f.field("randomRotationValue", randomRotationValue);
+    f.field("randomValue", randomValue);
+    f.field("routineStarted", routineStarted);
+    f.field("isHit", isHit);
+    f.field("explosionPool", explosionPool);
+    f.field("destroyedGasTankPool", destroyedGasTankPool);
+    f.field("explosionTimer", explosionTimer);
+    f.field("rotationSpeed", rotationSpeed);
+    f.field("maxRotationSpeed", maxRotationSpeed);
+    f.field("moveSpeed", moveSpeed);
+    f.field("audioPitchIncrease", audioPitchIncrease);
+    f.field("explosionRadius", explosionRadius);
+    f.field("explosionForce", explosionForce);
+    f.field("lightObject", lightObject);
+    f.field("flameParticles", flameParticles);
+    f.field("smokeParticles", smokeParticles);
+    f.field("flameSound", flameSound);
+    f.field("impactSound", impactSound);
+    f.field("audioHasPlayed", audioHasPlayed);
+    f.field("damage", damage);
+    f.field("damageManager", damageManager);
+}
+
+void GasTankScript::awake() {
+    switchLight(lightObject, false);
+    randomValue = static_cast<float>(world().random().range(-50, 50));
+    body_ = gameObject().getComponent<Rigidbody>();
+    pools_ = world().findObjectOfType<ObjectPool>();
+}
+
+void GasTankScript::onCollisionEnter(const Collision&) {
+    if (impactSound) impactSound->play();
+}
+
+void GasTankScript::update() {
+    if (!isHit) return;
+    const float dt = world().clock().deltaTime();
+    fly(dt);
+    burn(dt);
+    if (!routineStarted) {
+        startRoutine(Explosion());
+        routineStarted = true;
+        switchLight(lightObject, true);
+    }
+}
+
+void GasTankScript::fly(float frameTime) {
+    randomRotationValue = std::min(randomRotationValue + frameTime, maxRotationSpeed);
+    if (body_) body_->AddRelativeForce({0, -moveSpeed * frameTime, 0});
+    else if (!reportedNoBody_) {
+        Log::error(gameObject().path() + ": gas tank has no rigid body to fly with");
+        reportedNoBody_ = true;
+    }
+    transform().rotate({randomRotationValue, 0, randomValue * rotationSpeed * frameTime});
+}
+
+void GasTankScript::burn(float frameTime) {
+    playParticles(flameParticles);
+    playParticles(smokeParticles);
+    if (!flameSound) return;
+    flameSound->pitch += audioPitchIncrease * frameTime;
+    if (!audioHasPlayed) {
+        flameSound->play();
+        audioHasPlayed = true;
+    }
+}
+
+Routine GasTankScript::Explosion() {
+    co_await waitSeconds(explosionTimer);
+    takeFromPool(destroyedGasTankPool);
+    ExplosionBlast blast;
+    blast.centre = transform().position();
+    blast.radius = explosionRadius;
+    blast.force = explosionForce;
+    blast.damage = damage;
+    blast.playerDivisor = kPlayerShare;
+    blast.detonate(world());
+    if (blast.lastDamaged) damageManager = blast.lastDamaged;
+    takeFromPool(explosionPool);
+    world().destroy(gameObject());
+}
+
+void GasTankScript::takeFromPool(const std::string& poolName) {
+    if (!pools_) pools_ = world().findObjectOfType<ObjectPool>();
+    if (pools_) {
+        pools_->Take(poolName, transform().position(), transform().rotation());
+        return;
+    }
+    if (!reportedNoPools_) Log::error(gameObject().path() + ": no object pool in the scene");
+    reportedNoPools_ = true;
+}
+
+} // namespace zf

@@ -1,0 +1,103 @@
+// Gas tanks: a bump only sounds; once hit the tank flies off burning and explodes after its
+// timer where it has flown, hurting zombies and the player like a barrel.
+#include "ExplosionYard.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/MessageRegistry.h"
+#include "platform/core/Transform.h"
+#include "weapons/ExplosiveBarrelScript.h"
+#include "weapons/GasTankScript.h"
+#include "zombies/DamageManager.h"
+
+namespace zf::test {
+namespace {
+
+TEST(GasTank, ABumpBeforeItIsHitOnlySounds) {
+    ExplosionYard yard;
+    GasTankScript& tank = yard.gasTank({0, 1.5f, 0}); // dropped onto the floor
+    EXPECT_FALSE(tank.lightObject->activeSelf()) << "the flame light is off";
+    yard.seconds(6);
+    EXPECT_GE(tank.impactSound->playCount(), 1);
+    EXPECT_EQ(tank.flameSound->playCount(), 0);
+    EXPECT_FALSE(tank.flameParticles->activeSelf());
+    EXPECT_FALSE(tank.routineStarted);
+    EXPECT_EQ(yard.activeCopies("Blast"), 0);
+}
+
+TEST(GasTank, OnceHitItFliesBurningAndExplodesAfterItsTimerWhereItHasFlown) {
+    ExplosionYard yard;
+    GasTankScript& tank = yard.gasTank({0, 0, 0}, {180, 0, 0}); // upside down: it takes off upwards
+    const Vec3 start = tank.transform().position();
+    ASSERT_TRUE(MessageRegistry::send(tank.gameObject(), "isHit", MessageArgument{"true", 1, 1})) << "a shot";
+    const double hitAt = yard.tw->clock().time();
+    Vec3 last = start;
+    float longestStep = 0; // frames without a physics step do not move it
+    while (yard.activeCopies("Blast") == 0 && yard.tw->clock().time() - hitAt < 5) {
+        yard.frames(1);
+        if (yard.activeCopies("Tank") == 0) break;
+        EXPECT_TRUE(tank.lightObject->activeSelf()) << "burning";
+        EXPECT_TRUE(tank.flameParticles->activeSelf());
+        longestStep = std::max(longestStep, glm::distance(last, tank.transform().position()));
+        last = tank.transform().position();
+    }
+    const double flight = yard.tw->clock().time() - hitAt;
+    EXPECT_NEAR(flight, 3, 2 * ExplosionYard::kFrame);
+    GameObject* blast = yard.firstActiveCopy("Blast");
+    GameObject* bottle = yard.firstActiveCopy("Bottle");
+    ASSERT_NE(blast, nullptr);
+    ASSERT_NE(bottle, nullptr) << "a destroyed tank from its pool";
+    EXPECT_GT(glm::distance(start, blast->transform().position()), 2) << "it flew";
+    EXPECT_LT(glm::distance(last, blast->transform().position()), longestStep + 0.01f) << "it explodes where it is";
+    EXPECT_EQ(glm::distance(blast->transform().position(), bottle->transform().position()), 0);
+    EXPECT_EQ(yard.activeCopies("Tank"), 0);
+}
+
+TEST(GasTank, ItsFlameSoundRisesAndIsStartedOnce) {
+    ExplosionYard yard;
+    GasTankScript& tank = yard.gasTank({0, 0, 0}, {180, 0, 0});
+    tank.isHit = true;
+    yard.seconds(2);
+    EXPECT_EQ(tank.flameSound->playCount(), 1);
+    EXPECT_NEAR(tank.flameSound->pitch, 1 + 0.5f * 2, 0.05f);
+    EXPECT_LE(tank.randomRotationValue, tank.maxRotationSpeed);
+    EXPECT_NEAR(tank.randomRotationValue, 2, 0.05f) << "the spin grows by the frame time";
+}
+
+struct TankReach {
+    const char* what;
+    float zombieDistance;
+    float playerDistance;
+    float zombieLoss;
+    float playerLoss;
+    bool barrelSetOff;
+};
+
+class TankReachTest : public ::testing::TestWithParam<TankReach> {};
+
+TEST_P(TankReachTest, ItsBlastHurtsAndSetsOffLikeABarrel) {
+    const TankReach& c = GetParam();
+    ExplosionYard yard;
+    // A tank with no thrust: it burns where it lies.
+    GasTankScript& tank = yard.gasTank({0, 0, 0}, {90, 0, 0});
+    tank.moveSpeed = 0;
+    tank.maxRotationSpeed = 0;
+    YardZombie z = yard.zombie({c.zombieDistance, 0, 0});
+    yard.placePlayer({-c.playerDistance, 0, 0});
+    ExplosiveBarrelScript& barrel = yard.barrel({0, 0, c.zombieDistance});
+    yard.frames(8);
+    tank.isHit = true;
+    yard.seconds(3.1);
+    EXPECT_FLOAT_EQ(z.health->maxHP - z.health->currentHP, c.zombieLoss);
+    EXPECT_FLOAT_EQ(yard.playerLoss(), c.playerLoss);
+    EXPECT_EQ(barrel.explode, c.barrelSetOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(GasTanks, TankReachTest,
+                         ::testing::Values(TankReach{"InReach", 6, 6, 100, 25, true},
+                                           TankReach{"OutOfReach", 14, 14, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+} // namespace
+} // namespace zf::test
