@@ -7,7 +7,7 @@
 #include "SignalMeasure.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/ReverbZone.h"
+#include "platform/audio/AudioReverbZone.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
@@ -137,7 +137,7 @@ TEST_F(LoopbackMixTest, InAReverbZoneASoundRingsOnAfterItEnds) {
         SCOPED_TRACE(row.inZone ? "in the cave" : "outdoors");
         GameObject& cave = tw->createObject("Cave");
         cave.setActive(row.inZone);
-        auto& zone = cave.addComponent<ReverbZone>();
+        auto& zone = cave.addComponent<AudioReverbZone>();
         zone.preset = "cave";
         zone.minDistance = 20;
         zone.maxDistance = 30;

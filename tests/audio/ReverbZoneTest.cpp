@@ -4,7 +4,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ReverbPreset.h"
-#include "platform/audio/ReverbZone.h"
+#include "platform/audio/AudioReverbZone.h"
 #include "platform/core/Log.h"
 #include "support/TestWorld.h"
 
@@ -14,10 +14,10 @@ namespace {
 class ReverbZoneTest : public ::testing::Test {
 protected:
     ReverbZoneTest() { tw->createScene("Cellar"); }
-    ReverbZone& zoneAt(const Vec3& p, float minDistance, float maxDistance, const char* preset = "room") {
+    AudioReverbZone& zoneAt(const Vec3& p, float minDistance, float maxDistance, const char* preset = "room") {
         GameObject& o = tw->createObject("Zone");
         o.transform().setPosition(p);
-        auto& z = o.addComponent<ReverbZone>();
+        auto& z = o.addComponent<AudioReverbZone>();
         z.minDistance = minDistance;
         z.maxDistance = maxDistance;
         z.preset = preset;
@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(ReverbZoneTest, MixFadesBetweenItsDistances) {
-    ReverbZone& zone = zoneAt({10, 0, 0}, 4, 8);
+    AudioReverbZone& zone = zoneAt({10, 0, 0}, 4, 8);
     struct Row {
         Vec3 at;
         float mix;
@@ -38,14 +38,14 @@ TEST_F(ReverbZoneTest, MixFadesBetweenItsDistances) {
 }
 
 TEST_F(ReverbZoneTest, TheListenerHearsTheStrongestZone) {
-    ReverbZone& hall = zoneAt({0, 0, 0}, 2, 10, "hallway");
-    ReverbZone& cave = zoneAt({20, 0, 0}, 2, 10, "cave");
+    AudioReverbZone& hall = zoneAt({0, 0, 0}, 2, 10, "hallway");
+    AudioReverbZone& cave = zoneAt({20, 0, 0}, 2, 10, "cave");
     GameObject& player = tw->createObject("Player");
     player.tag = "Player";
     AudioSystem& audio = tw->system<AudioSystem>();
     struct Row {
         float x;
-        const ReverbZone* zone;
+        const AudioReverbZone* zone;
         float mix;
     };
     for (const Row& row : {Row{1, &hall, 1}, Row{8, &hall, 0.25f}, Row{13, &cave, 0.375f}, Row{20, &cave, 1}, Row{40, nullptr, 0}}) {
@@ -55,14 +55,17 @@ TEST_F(ReverbZoneTest, TheListenerHearsTheStrongestZone) {
         EXPECT_NEAR(audio.reverbMix(), row.mix, 1e-5f) << "at x = " << row.x;
     }
     player.transform().setPosition({1, 0, 0});
-    hall.gameObject().setActive(false);
+    hall.setEnabled(false);
     tw.frames(1);
     EXPECT_EQ(audio.reverbZone(), nullptr) << "a switched-off zone is not heard";
     EXPECT_EQ(audio.reverbMix(), 0);
+    hall.setEnabled(true);
+    tw.frames(1);
+    EXPECT_EQ(audio.reverbZone(), &hall) << "and heard again when switched on";
 }
 
 TEST_F(ReverbZoneTest, DecayOverridesThePreset) {
-    ReverbZone& zone = zoneAt({0, 0, 0}, 1, 2, "cave");
+    AudioReverbZone& zone = zoneAt({0, 0, 0}, 1, 2, "cave");
     EXPECT_FLOAT_EQ(zone.properties().decayTime, ReverbPreset::named("cave")->decayTime);
     zone.decayTime = 4.5f;
     EXPECT_FLOAT_EQ(zone.properties().decayTime, 4.5f);
@@ -71,7 +74,7 @@ TEST_F(ReverbZoneTest, DecayOverridesThePreset) {
 
 TEST_F(ReverbZoneTest, AnUnknownPresetIsNamedAndRingsLikeTheGenericOne) {
     LogCapture log;
-    ReverbZone& zone = zoneAt({0, 0, 0}, 1, 2, "cathedral");
+    AudioReverbZone& zone = zoneAt({0, 0, 0}, 1, 2, "cathedral");
     GameObject& player = tw->createObject("Player");
     player.tag = "Player";
     tw->system<AudioSystem>();

@@ -4,7 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipBank.h"
-#include "platform/audio/ReverbZone.h"
+#include "platform/audio/AudioReverbZone.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 
@@ -77,11 +77,11 @@ void AudioSystem::sourceGone(AudioSource& source) {
     });
 }
 
-void AudioSystem::addZone(const ReverbZone& zone) {
+void AudioSystem::addZone(const AudioReverbZone& zone) {
     if (std::find(zones_.begin(), zones_.end(), &zone) == zones_.end()) zones_.push_back(&zone);
 }
 
-void AudioSystem::removeZone(const ReverbZone& zone) {
+void AudioSystem::removeZone(const AudioReverbZone& zone) {
     std::erase(zones_, &zone);
     if (reverbZone_ == &zone) reverbZone_ = nullptr;
 }
@@ -151,7 +151,7 @@ void AudioSystem::lateStep() {
 void AudioSystem::updateReverb() {
     reverbZone_ = nullptr;
     reverbMix_ = 0;
-    for (const ReverbZone* zone : zones_) {
+    for (const AudioReverbZone* zone : zones_) {
         const float mix = zone->mixAt(listener_.position());
         if (mix > reverbMix_) {
             reverbMix_ = mix;

@@ -14,7 +14,7 @@ namespace zf {
 
 class AudioSource;
 class ClipBank;
-class ReverbZone;
+class AudioReverbZone;
 
 /// The game's sound: plays what AudioSources ask for on the audio device, places the listener on
 /// the object tagged "Player" (else the main camera), follows 3-D sources (spatialBlend > 0)
@@ -46,8 +46,8 @@ public:
     /// Stops everything the source plays and forgets it (disabled or removed).
     void sourceGone(AudioSource& source);
     /// Enabled reverb zones register here, so no frame searches the scene for them.
-    void addZone(const ReverbZone& zone);
-    void removeZone(const ReverbZone& zone);
+    void addZone(const AudioReverbZone& zone);
+    void removeZone(const AudioReverbZone& zone);
 
     // ---- State ---------------------------------------------------------------------------------
     /// The listener as of the last late step (or the last sound started).
@@ -58,7 +58,7 @@ public:
     /// with distance as much as their spatialBlend says.
     static VoiceSettings voiceSettings(const AudioSource& source, const ListenerPose& listener, float volumeScale);
     /// The reverb zone heard now and how much of it (0 to 1); nullptr when none.
-    const ReverbZone* reverbZone() const { return reverbZone_; }
+    const AudioReverbZone* reverbZone() const { return reverbZone_; }
     float reverbMix() const { return reverbMix_; }
     /// Voices this system has playing on the device.
     int voiceCount() const { return static_cast<int>(voices_.size()); }
@@ -80,12 +80,12 @@ private:
     ClipBank& clips_;
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;
-    std::vector<const ReverbZone*> zones_;
+    std::vector<const AudioReverbZone*> zones_;
     ListenerPose listener_;
     int64_t listenerFrame_ = -1;
-    const ReverbZone* reverbZone_ = nullptr;
+    const AudioReverbZone* reverbZone_ = nullptr;
     float reverbMix_ = 0;
-    const ReverbZone* appliedZone_ = nullptr;
+    const AudioReverbZone* appliedZone_ = nullptr;
     float appliedMix_ = -1;
 };
 

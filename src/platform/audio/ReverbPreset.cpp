@@ -25,8 +25,8 @@ ReverbProperties from(const EFXEAXREVERBPROPERTIES& p) {
     return r;
 }
 
-const std::array<std::pair<std::string_view, EFXEAXREVERBPROPERTIES>, 15>& presets() {
-    static const std::array<std::pair<std::string_view, EFXEAXREVERBPROPERTIES>, 15> table = {{
+const std::array<std::pair<std::string_view, EFXEAXREVERBPROPERTIES>, 18>& presets() {
+    static const std::array<std::pair<std::string_view, EFXEAXREVERBPROPERTIES>, 18> table = {{
         {"generic", EFX_REVERB_PRESET_GENERIC},
         {"room", EFX_REVERB_PRESET_ROOM},
         {"hallway", EFX_REVERB_PRESET_HALLWAY},
@@ -42,6 +42,9 @@ const std::array<std::pair<std::string_view, EFXEAXREVERBPROPERTIES>, 15>& prese
         {"city", EFX_REVERB_PRESET_CITY},
         {"plain", EFX_REVERB_PRESET_PLAIN},
         {"underwater", EFX_REVERB_PRESET_UNDERWATER},
+        {"drugged", EFX_REVERB_PRESET_DRUGGED},
+        {"dizzy", EFX_REVERB_PRESET_DIZZY},
+        {"psychotic", EFX_REVERB_PRESET_PSYCHOTIC},
     }};
     return table;
 }

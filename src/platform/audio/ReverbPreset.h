@@ -9,7 +9,7 @@ namespace zf {
 
 /// Named reverbs for reverb zones ("room", "hallway", "stoneroom", "warehouse", "cave", "arena",
 /// "hangar", "parkinglot", "sewerpipe", "alley", "forest", "city", "plain", "underwater",
-/// "generic"), from OpenAL's EFX presets.
+/// "generic", and for a dazed head "drugged", "dizzy", "psychotic"), from OpenAL's EFX presets.
 class ReverbPreset {
 public:
     static std::optional<ReverbProperties> named(std::string_view name);
