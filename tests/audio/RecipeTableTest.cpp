@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Names, FamilyTest, ::testing::Values(
     Borrowed{"zombie_moan_9", "zombie_moan_1"}, Borrowed{"zombie_step_3", "zombie_step_1"},
     Borrowed{"Footstep07", "Footstep01"}, Borrowed{"geiger_extreme", "geiger_medium"},
     Borrowed{"flashbang_tinnitus", "flashbang_ring"}, Borrowed{"ammo_pickup", "pickup"},
-    Borrowed{"knife_swing", "whoosh"}, Borrowed{"game_theme", "menu_music"}));
+    Borrowed{"knife_swing", "whoosh"}, Borrowed{"game_theme", "menu_music"},
+    Borrowed{"marksman_shot_01", "sniper_shot"}, Borrowed{"grenade_wood_1", "grenade_bounce_wood"},
+    Borrowed{"casing_bounce_02", "casing"}, Borrowed{"reload_shotgun_shell", "reload"}));
 
 TEST(RecipeTableTest, ANameThatFitsNoFamilyIsAnErrorOnceAndSilent) {
     LogCapture log;
