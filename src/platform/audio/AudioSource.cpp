@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/World.h"
 
@@ -23,7 +24,14 @@ void AudioSource::awake() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { playing_ = false; }
+void AudioSource::onDisable() {
+    playing_ = false;
+    if (auto* audio = world().findSystem<AudioSystem>()) audio->sourceGone(*this);
+}
+
+void AudioSource::onDestroy() {
+    if (auto* audio = world().findSystem<AudioSystem>()) audio->sourceGone(*this);
+}
 
 void AudioSource::play() {
     if (clip.empty() || !isActiveAndEnabled()) return;
@@ -31,9 +39,13 @@ void AudioSource::play() {
     startedAt_ = world().clock().realTime();
     ++playCount_;
     lastPlayed_ = clip;
+    world().system<AudioSystem>().sourceStarted(*this);
 }
 
-void AudioSource::stop() { playing_ = false; }
+void AudioSource::stop() {
+    playing_ = false;
+    if (auto* audio = world().findSystem<AudioSystem>()) audio->sourceStopped(*this);
+}
 
 bool AudioSource::isPlaying() const {
     if (!playing_) return false;
@@ -43,10 +55,11 @@ bool AudioSource::isPlaying() const {
     return world().clock().realTime() - startedAt_ < AudioClips::length(clip) / p;
 }
 
-void AudioSource::playOneShot(const std::string& clipName, float) {
+void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     if (clipName.empty() || !isActiveAndEnabled()) return;
     ++playCount_;
     lastPlayed_ = clipName;
+    world().system<AudioSystem>().sourceOneShot(*this, clipName, volumeScale);
 }
 
 } // namespace zf

@@ -7,6 +7,7 @@ namespace zf {
 
 /// A sound source on an object. Without a sound device (headless, tests) it still keeps
 /// isPlaying() true for the clip's length at its pitch, in real time, like a real device.
+/// With one, AudioSystem plays it: at the listener (spatialBlend 0) or from this object.
 class AudioSource : public Component {
     ZF_COMPONENT(AudioSource)
 public:
@@ -21,6 +22,7 @@ public:
     void declareFields(FieldVisitor& f) override;
     void awake() override;
     void onDisable() override;
+    void onDestroy() override;
 
     void play();
     void stop();
