@@ -10,6 +10,9 @@ struct RenderShaders {
     /// The overlay: flat shapes in pixels over the picture (the crosshair).
     static const char* const kOverlayVertex;
     static const char* const kOverlayFragment;
+    /// Billboards: instanced camera-facing squares, round and soft-edged, blended (particles, sprites).
+    static const char* const kBillboardVertex;
+    static const char* const kBillboardFragment;
 };
 
 } // namespace zf
