@@ -146,9 +146,19 @@ TEST_F(EffectsRenderListTest, MotionBlurVeilsThePictureFirst) {
     camera->gameObject().addComponent<MotionBlur>().setBlurAmount(0.5f);
     screen("BlackScreen", 1);
     build();
+    EXPECT_FLOAT_EQ(list.motionBlur(), 0.5f);
     ASSERT_EQ(list.overlays().size(), 2u);
     EXPECT_EQ(list.overlays()[0], Vec4(1, 1, 1, 0.5f * RenderList::kBlurVeil));
     EXPECT_EQ(list.overlays()[1], Vec4(0, 0, 0, 1));
+}
+
+TEST_F(EffectsRenderListTest, NoBlurWithoutOrWithABadAmount) {
+    build();
+    EXPECT_EQ(list.motionBlur(), 0);
+    camera->gameObject().addComponent<MotionBlur>().blurAmount = -2;
+    build();
+    EXPECT_EQ(list.motionBlur(), 0);
+    EXPECT_TRUE(list.overlays().empty());
 }
 
 // The effect templates the weapons and explosives spawn carry particle systems that go off.

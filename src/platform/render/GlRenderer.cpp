@@ -21,6 +21,7 @@ bool GlRenderer::init(std::string& error) {
     if (!scene_.build(RenderShaders::kSceneVertex, RenderShaders::kSceneFragment, "scene", error)) return false;
     if (!hud_.init(error)) return false;
     if (!billboards_.init(error)) return false;
+    if (!trail_.init(error)) return false;
     viewProjection_ = scene_.uniform("uViewProjection");
     towardSun_ = scene_.uniform("uTowardSun");
     sunLight_ = scene_.uniform("uSunLight");
@@ -112,6 +113,7 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
     }
+    trail_.apply(list.motionBlur(), width, height, stats);
     for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
     hud_.draw(width, height, stats);
     return stats;

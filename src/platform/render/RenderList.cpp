@@ -82,9 +82,11 @@ void RenderList::addBillboards(const World& world) {
 
 void RenderList::addOverlays(const World& world, const Camera& main) {
     overlays_.clear();
+    motionBlur_ = 0;
     if (const auto* blur = main.gameObject().getComponent<MotionBlur>(); blur && blur->isActiveAndEnabled()) {
-        const float veil = std::clamp(blur->blurAmount, 0.0f, 1.0f) * kBlurVeil;
-        if (veil > 0) overlays_.emplace_back(1, 1, 1, veil);
+        // NaN counts as none.
+        motionBlur_ = blur->blurAmount > 0 ? std::min(blur->blurAmount, 1.0f) : 0;
+        if (motionBlur_ > 0) overlays_.emplace_back(1, 1, 1, motionBlur_ * kBlurVeil);
     }
     auto push = [&](const Color& c, GameObject& object) {
         const float alpha = std::clamp(c.a, 0.0f, 1.0f) * OpacityGroup::effectiveAlpha(object);
@@ -104,6 +106,7 @@ void RenderList::addOverlays(const World& world, const Camera& main) {
 bool RenderList::build(const World& world, float aspect) {
     passCount_ = 0;
     overlays_.clear();
+    motionBlur_ = 0;
     const Camera* main = Camera::main(world);
     if (!main) return false;
 

@@ -42,6 +42,8 @@ public:
     size_t instanceCount() const;
     /// Full-screen colours over the 3-D picture, alpha included, first drawn first.
     const std::vector<Vec4>& overlays() const { return overlays_; }
+    /// The main camera's motion blur, 0 to 1 (0 without one).
+    float motionBlur() const { return motionBlur_; }
     /// Unit direction from the surfaces toward the sun.
     const Vec3& towardSun() const { return towardSun_; }
 
@@ -64,6 +66,7 @@ private:
     std::vector<const Transform*> overlayRoots_;
     std::vector<std::string> reportedShapes_;
     std::vector<Vec4> overlays_;
+    float motionBlur_ = 0;
     Vec3 towardSun_ = defaultTowardSun();
 };
 

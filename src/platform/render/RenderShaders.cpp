@@ -150,4 +150,21 @@ void main() {
 }
 )glsl";
 
+const char* const RenderShaders::kHistoryVertex = R"glsl(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)glsl";
+
+const char* const RenderShaders::kHistoryFragment = R"glsl(#version 330 core
+in vec2 vUv;
+uniform sampler2D uHistory;
+uniform float uWeight;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uHistory, vUv).rgb, uWeight); }
+)glsl";
+
 } // namespace zf

@@ -13,6 +13,9 @@ struct RenderShaders {
     /// Billboards: instanced camera-facing squares, round and soft-edged, blended (particles, sprites).
     static const char* const kBillboardVertex;
     static const char* const kBillboardFragment;
+    /// The last frames, laid over the picture for motion blur: one triangle covering the screen.
+    static const char* const kHistoryVertex;
+    static const char* const kHistoryFragment;
 };
 
 } // namespace zf
