@@ -20,6 +20,8 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string& error) {
     if (!scene_.build(RenderShaders::kSceneVertex, RenderShaders::kSceneFragment, "scene", error)) return false;
     if (!hud_.init(error)) return false;
+    if (!billboards_.init(error)) return false;
+    if (!trail_.init(error)) return false;
     viewProjection_ = scene_.uniform("uViewProjection");
     towardSun_ = scene_.uniform("uTowardSun");
     sunLight_ = scene_.uniform("uSunLight");
@@ -88,7 +90,6 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
     if (list.hasCamera()) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         // The unit meshes wind outwards in the game's left-handed space: clockwise on screen.
         glFrontFace(GL_CW);
@@ -101,14 +102,19 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         glUniform1f(fogDensity_, 1.0f / kFogDistance);
         for (size_t p = 0; p < list.passCount(); ++p) {
             const RenderPass& pass = list.pass(p);
-            if (pass.instanceCount() == 0) continue;
+            if (pass.instanceCount() == 0 && pass.billboardCount() == 0) continue;
             // A camera drawn over the main one sees nothing of the scene's depth.
             if (p > 0) glClear(GL_DEPTH_BUFFER_BIT);
+            glUseProgram(scene_.id());
+            glEnable(GL_CULL_FACE);
             drawPass(pass, stats);
+            billboards_.draw(pass, stats);
         }
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
     }
+    trail_.apply(list.motionBlur(), width, height, stats);
+    for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
     hud_.draw(width, height, stats);
     return stats;
 }

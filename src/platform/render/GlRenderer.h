@@ -7,8 +7,10 @@
 #include <epoxy/gl.h>
 
 #include "platform/core/Math.h"
+#include "platform/render/BillboardRenderer.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/HudOverlay.h"
+#include "platform/render/MotionTrail.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/ShapeKind.h"
@@ -16,8 +18,8 @@
 namespace zf {
 
 /// Draws a frame's render list with OpenGL 3.3 core: one instanced draw call per shape kind and
-/// camera pass, per-pixel light from the sun and the sky, surface patterns, distance fog, then
-/// the overlay.
+/// camera pass, per-pixel light from the sun and the sky, surface patterns, distance fog, the
+/// pass's particles and sprites, the motion trail, then the full-screen overlays and the crosshair.
 /// Needs a current GL context from init to destruction.
 class GlRenderer {
 public:
@@ -54,6 +56,8 @@ private:
 
     GlProgram scene_;
     HudOverlay hud_;
+    BillboardRenderer billboards_;
+    MotionTrail trail_;
     std::array<ShapeBuffers, kShapeKindCount> shapes_{};
     GLint viewProjection_ = -1, towardSun_ = -1, sunLight_ = -1, ambient_ = -1, eye_ = -1, fogColor_ = -1,
           fogDensity_ = -1;

@@ -58,4 +58,24 @@ void HudOverlay::draw(int width, int height, RenderStats& stats) {
     stats.triangles += static_cast<int64_t>(corners.size() / 6);
 }
 
+void HudOverlay::drawTint(int width, int height, const Vec4& color, RenderStats& stats) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float corners[] = {0, 0, w, 0, w, h, 0, 0, w, h, 0, h};
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_.id());
+    glUniform2f(viewportSize_, w, h);
+    glUniform4f(color_, color.x, color.y, color.z, color.w);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    stats.drawCalls += 1;
+    stats.triangles += 2;
+}
+
 } // namespace zf

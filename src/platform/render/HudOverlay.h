@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/core/Math.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/RenderStats.h"
 
@@ -19,6 +20,8 @@ public:
 
     bool init(std::string& error);
     void draw(int width, int height, RenderStats& stats);
+    /// Covers the whole picture with a colour, blended by its alpha.
+    void drawTint(int width, int height, const Vec4& color, RenderStats& stats);
 
     /// Crosshair arm length, gap at the centre and thickness, pixels.
     static constexpr float kArm = 9, kGap = 4, kThickness = 2;

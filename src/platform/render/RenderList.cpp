@@ -11,7 +11,13 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraRegistry.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MotionBlur.h"
+#include "platform/render/ParticleSimulation.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ScreenOverlay.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SurfacePattern.h"
+#include "platform/ui/OpacityGroup.h"
 
 namespace zf {
 
@@ -40,8 +46,67 @@ void RenderList::add(const MeshRenderer& r, RenderPass& pass) {
         {model, Vec4(c.r, c.g, c.b, c.a), static_cast<float>(surfacePatternForTag(r.gameObject().tag))});
 }
 
+RenderPass& RenderList::passFor(const Transform& transform) {
+    if (!overlayRoots_.empty())
+        for (const Transform* t = &transform; t; t = t->parent())
+            for (size_t k = 0; k < overlayRoots_.size(); ++k)
+                if (overlayRoots_[k] == t) return passes_[k + 1];
+    return passes_[0];
+}
+
+void RenderList::addBillboards(const World& world) {
+    if (const auto* simulation = world.findSystem<ParticleSimulation>())
+        for (const ParticleSystem* system : simulation->systems()) {
+            if (system->particleCount() == 0 || !system->isActiveAndEnabled()) continue;
+            RenderPass& pass = passFor(system->transform());
+            BillboardBatch& batch = pass.billboards.emplace_back();
+            batch.source = system;
+            batch.quads.reserve(system->particleCount());
+            for (const ParticleSystem::Particle& p : system->particles()) {
+                const Color c = system->colorOf(p);
+                batch.quads.push_back({p.position, system->sizeOf(p), Vec4(c.r, c.g, c.b, c.a)});
+            }
+        }
+    for (const Sprite* sprite : world.findObjectsOfType<Sprite>()) {
+        const Transform& t = sprite->transform();
+        const Vec3 scale = glm::abs(t.lossyScale());
+        const float size = std::max(sprite->size, 0.0f) * std::max({scale.x, scale.y, scale.z});
+        RenderPass& pass = passFor(t);
+        if (size <= 0 || !pass.camera->seesSphere(t.position(), size)) continue;
+        // The sprites of a pass share its last batch.
+        if (pass.billboards.empty() || pass.billboards.back().source != nullptr) pass.billboards.emplace_back();
+        const Color& c = sprite->color;
+        pass.billboards.back().quads.push_back({t.position(), size, Vec4(c.r, c.g, c.b, c.a)});
+    }
+}
+
+void RenderList::addOverlays(const World& world, const Camera& main) {
+    overlays_.clear();
+    motionBlur_ = 0;
+    if (const auto* blur = main.gameObject().getComponent<MotionBlur>(); blur && blur->isActiveAndEnabled()) {
+        // NaN counts as none.
+        motionBlur_ = blur->blurAmount > 0 ? std::min(blur->blurAmount, 1.0f) : 0;
+        if (motionBlur_ > 0) overlays_.emplace_back(1, 1, 1, motionBlur_ * kBlurVeil);
+    }
+    auto push = [&](const Color& c, GameObject& object) {
+        const float alpha = std::clamp(c.a, 0.0f, 1.0f) * OpacityGroup::effectiveAlpha(object);
+        if (alpha > 0.5f / 255) overlays_.emplace_back(c.r, c.g, c.b, alpha);
+    };
+    for (const ScreenOverlay* overlay : world.findObjectsOfType<ScreenOverlay>())
+        push(overlay->color, overlay->gameObject());
+    for (const OpacityGroup* group : world.findObjectsOfType<OpacityGroup>()) {
+        GameObject& object = group->gameObject();
+        Color c;
+        if (object.getComponent<ScreenOverlay>() || !ScreenOverlay::colorForName(object.name, c)) continue;
+        if (object.getComponent<OpacityGroup>() != group) continue; // one overlay per object
+        push(c, object);
+    }
+}
+
 bool RenderList::build(const World& world, float aspect) {
     passCount_ = 0;
+    overlays_.clear();
+    motionBlur_ = 0;
     const Camera* main = Camera::main(world);
     if (!main) return false;
 
@@ -64,18 +129,14 @@ bool RenderList::build(const World& world, float aspect) {
     towardSun_ = sun ? -sun->transform().forward() : defaultTowardSun();
 
     for (const MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
-        // The pass of the nearest overlay camera above the renderer, else the main one.
-        size_t passIndex = 0;
-        if (!overlayRoots_.empty())
-            for (const Transform* t = &r->transform(); t && passIndex == 0; t = t->parent())
-                for (size_t k = 0; k < overlayRoots_.size(); ++k)
-                    if (overlayRoots_[k] == t) passIndex = k + 1;
-        RenderPass& pass = passes_[passIndex];
+        RenderPass& pass = passFor(r->transform());
         Vec3 centre;
         float radius = 0;
         r->boundingSphere(centre, radius);
         if (pass.camera->seesSphere(centre, radius)) add(*r, pass);
     }
+    addBillboards(world);
+    addOverlays(world, *main);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 namespace zf {
 
+class Camera;
 class Transform;
 class World;
 
@@ -20,9 +21,14 @@ class World;
 /// (the weapon camera, with the arms and the weapon in front of it) shows only the renderers
 /// beneath it in the hierarchy, and those renderers are not in the main camera's pass. Cameras
 /// of lesser depth draw nothing.
+///
+/// Each pass also has its billboards: one batch per particle system with live particles, one for
+/// its sprites. After the passes come the full-screen overlays, in the order they are drawn.
 class RenderList {
 public:
     using Instance = RenderPass::Instance;
+    using Billboard = RenderPass::Billboard;
+    using BillboardBatch = RenderPass::BillboardBatch;
 
     /// Fills the list for a window of the given width over height; false (and no passes) when
     /// the world has no main camera.
@@ -34,6 +40,10 @@ public:
     /// The main camera's pass (the first).
     const RenderPass& mainPass() const { return passes_.at(0); }
     size_t instanceCount() const;
+    /// Full-screen colours over the 3-D picture, alpha included, first drawn first.
+    const std::vector<Vec4>& overlays() const { return overlays_; }
+    /// The main camera's motion blur, 0 to 1 (0 without one).
+    float motionBlur() const { return motionBlur_; }
     /// Unit direction from the surfaces toward the sun.
     const Vec3& towardSun() const { return towardSun_; }
 
@@ -41,14 +51,22 @@ public:
     static constexpr const char* kSunName = "Sun";
     /// Without a sun object the light falls steeply from behind the viewer's left.
     static Vec3 defaultTowardSun();
+    /// The main camera's motion blur shows as a white veil of this opacity at full blur.
+    static constexpr float kBlurVeil = 0.35f;
 
 private:
     void add(const class MeshRenderer& renderer, RenderPass& pass);
+    /// The pass of the nearest overlay camera above the transform, else the main one.
+    RenderPass& passFor(const Transform& transform);
+    void addBillboards(const World& world);
+    void addOverlays(const World& world, const Camera& main);
 
     std::vector<RenderPass> passes_; // kept between frames: the instance lists keep their room
     size_t passCount_ = 0;
     std::vector<const Transform*> overlayRoots_;
     std::vector<std::string> reportedShapes_;
+    std::vector<Vec4> overlays_;
+    float motionBlur_ = 0;
     Vec3 towardSun_ = defaultTowardSun();
 };
 

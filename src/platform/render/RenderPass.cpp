@@ -15,9 +15,16 @@ size_t RenderPass::instanceCount() const {
     return n;
 }
 
+size_t RenderPass::billboardCount() const {
+    size_t n = 0;
+    for (const BillboardBatch& b : billboards) n += b.quads.size();
+    return n;
+}
+
 void RenderPass::reset(const Camera& c, float aspect) {
     camera = &c;
     for (auto& list : instances) list.clear();
+    billboards.clear();
     const Transform& t = c.transform();
     eye = t.position();
     const float nearClip = std::max(c.nearClipPlane, 0.001f);

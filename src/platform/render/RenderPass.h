@@ -18,16 +18,30 @@ struct RenderPass {
         Vec4 color;
         float pattern; ///< SurfacePattern as a number
     };
+    /// One camera-facing square: laid out as the billboard instance buffer reads it.
+    struct Billboard {
+        Vec3 position; ///< centre, world space
+        float size;    ///< metres across
+        Vec4 color;
+    };
+    /// Squares drawn with one call: a particle system's particles, or the pass's sprites.
+    struct BillboardBatch {
+        const void* source = nullptr; ///< the particle system; nullptr for the sprites
+        std::vector<Billboard> quads;
+    };
 
     const Camera* camera = nullptr;
     Mat4 view{1.0f};
     Mat4 projection{1.0f};
     Vec3 eye{0, 0, 0};
     std::array<std::vector<Instance>, kShapeKindCount> instances;
+    /// Drawn after the shapes, blended over them.
+    std::vector<BillboardBatch> billboards;
 
     const std::vector<Instance>& of(ShapeKind kind) const { return instances[static_cast<size_t>(kind)]; }
     size_t instanceCount() const;
-    /// Points the pass at a camera; the instances are emptied.
+    size_t billboardCount() const;
+    /// Points the pass at a camera; the instances and billboards are emptied.
     void reset(const Camera& camera, float aspect);
 };
 

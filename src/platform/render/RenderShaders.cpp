@@ -117,4 +117,54 @@ out vec4 fragColor;
 void main() { fragColor = uColor; }
 )glsl";
 
+const char* const RenderShaders::kBillboardVertex = R"glsl(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+
+out vec2 vCorner;
+out vec4 vColor;
+
+void main() {
+    vec3 world = aCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentreSize.w;
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)glsl";
+
+const char* const RenderShaders::kBillboardFragment = R"glsl(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    // A disc fading toward its rim: reads as a puff or a spark rather than a square.
+    float r = length(vCorner) * 2.0;
+    float alpha = vColor.a * (1.0 - smoothstep(0.4, 1.0, r));
+    if (alpha < 0.004) discard;
+    fragColor = vec4(vColor.rgb, alpha);
+}
+)glsl";
+
+const char* const RenderShaders::kHistoryVertex = R"glsl(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)glsl";
+
+const char* const RenderShaders::kHistoryFragment = R"glsl(#version 330 core
+in vec2 vUv;
+uniform sampler2D uHistory;
+uniform float uWeight;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uHistory, vUv).rgb, uWeight); }
+)glsl";
+
 } // namespace zf

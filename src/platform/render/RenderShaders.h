@@ -10,6 +10,12 @@ struct RenderShaders {
     /// The overlay: flat shapes in pixels over the picture (the crosshair).
     static const char* const kOverlayVertex;
     static const char* const kOverlayFragment;
+    /// Billboards: instanced camera-facing squares, round and soft-edged, blended (particles, sprites).
+    static const char* const kBillboardVertex;
+    static const char* const kBillboardFragment;
+    /// The last frames, laid over the picture for motion blur: one triangle covering the screen.
+    static const char* const kHistoryVertex;
+    static const char* const kHistoryFragment;
 };
 
 } // namespace zf
