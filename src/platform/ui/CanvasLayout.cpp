@@ -1,0 +1,43 @@
+#include "platform/ui/CanvasLayout.h"
+
+#include <algorithm>
+
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace zf {
+
+CanvasLayout::CanvasLayout(World& world, Vec2 screenSize) : screenSize_(screenSize) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world.findObjectsOfType<Canvas>()) {
+        // A canvas inside another one is laid out as part of the outer one.
+        Transform* parent = c->transform().parent();
+        if (!parent || !parent->gameObject().getComponentInParent<Canvas>()) canvases.push_back(c);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* canvas : canvases) {
+        UiRect whole = canvas->canvasRect(screenSize_);
+        GameObject& root = canvas->gameObject();
+        nodes_.push_back({&root, canvas, whole, canvas->toScreen(whole, screenSize_), false});
+        for (Transform* child : root.transform().children()) addSubtree(child->gameObject(), *canvas, whole);
+    }
+}
+
+void CanvasLayout::addSubtree(GameObject& object, Canvas& canvas, const UiRect& parentArea) {
+    if (!object.activeInHierarchy()) return;
+    UiRect rect, childArea;
+    RectTransform::place(object, parentArea, rect, childArea);
+    nodes_.push_back({&object, &canvas, rect, canvas.toScreen(rect, screenSize_),
+                      object.getComponent<RectTransform>() != nullptr});
+    for (Transform* child : object.transform().children()) addSubtree(child->gameObject(), canvas, childArea);
+}
+
+const CanvasLayout::Node* CanvasLayout::find(const GameObject* object) const {
+    for (const Node& n : nodes_)
+        if (n.object == object) return &n;
+    return nullptr;
+}
+
+} // namespace zf
