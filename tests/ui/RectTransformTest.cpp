@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "UiCanvasScene.h"
+#include "platform/core/Log.h"
+#include "platform/services/SceneFile.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 namespace zf::test {
@@ -132,6 +136,35 @@ TEST(RectTransformTest, ScreenRectangleScalesWithTheWindow) {
     Vec2 back = scene.canvas().toCanvas(scene.canvas().toScreen(Vec2{123, -45}, screen), screen);
     EXPECT_NEAR(back.x, 123, 1e-3f);
     EXPECT_NEAR(back.y, -45, 1e-3f);
+}
+
+TEST(RectTransformTest, AHudWrittenInASceneFileLoadsAndLaysOut) {
+    LogCapture log;
+    TestWorld tw;
+    const char* text = R"({"objects": [{"name": "Hud", "components": [
+        {"type": "Canvas", "referenceResolution": {"x": 1280, "y": 720}, "matchWidthOrHeight": 1}],
+      "children": [
+        {"name": "Slot", "components": [
+          {"type": "RectTransform", "anchorMin": {"x": 0.5, "y": 0}, "anchorMax": {"x": 0.5, "y": 0},
+           "pivot": {"x": 0.5, "y": 0}, "anchoredPosition": {"x": 0, "y": 10}, "sizeDelta": {"x": 96, "y": 96}},
+          {"type": "Image", "sprite": "icon_grenade", "raycastTarget": false}]},
+        {"name": "Quality", "components": [{"type": "Dropdown", "options": ["Low", "High"], "value": 1}]}]}]})";
+    tw->replaceScenes(SceneFile::parseScene(tw.world(), "Hud", text, "hud.json"));
+    ASSERT_TRUE(log.errors().empty()) << log.errors().front();
+    GameObject* slot = tw->find("Slot");
+    ASSERT_NE(slot, nullptr);
+    // Matching the height: at 1920x1080 the 1280x720 layout is 1.5 times larger, 1280 units wide.
+    expectRect(RectTransform::canvasRectOf(*slot, {1920, 1080}), {-48, -360 + 10, 96, 96}, "a slot at the bottom");
+    EXPECT_EQ(slot->getComponent<Image>()->sprite, "icon_grenade");
+    EXPECT_FALSE(slot->getComponent<Image>()->raycastTarget);
+    EXPECT_EQ(tw->find("Quality")->getComponent<Dropdown>()->selectedText(), "High");
+
+    const char* bad = R"({"objects": [{"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Slot", "components": [{"type": "RectTransform", "pivot": [0.5, 0]}]}]}]})";
+    tw->replaceScenes(SceneFile::parseScene(tw.world(), "Hud", bad, "bad-hud.json"));
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.containsError("pivot")) << log.errors().front();
+    EXPECT_EQ(tw->find("Slot")->getComponent<RectTransform>()->pivot, Vec2(0.5f, 0.5f)) << "the default stays";
 }
 
 } // namespace

@@ -137,6 +137,16 @@ TEST_F(UiRendererTest, LongTextWrapsAtTheRectangleWhenAsked) {
     }
 }
 
+TEST_F(UiRendererTest, TextsAddedLaterAreBakedBeforeTheNextFrame) {
+    draw();
+    int generation = atlas.generation();
+    atlas.addText("Ünd");
+    label.text = "Ünd 3";
+    Drawn drawn = draw();
+    EXPECT_GT(atlas.generation(), generation);
+    EXPECT_EQ(drawn.vertices.size(), 4u * 4);
+}
+
 TEST_F(UiRendererTest, TextScalesWithTheWindow) {
     Drawn reference = draw(1920, 1080);
     Drawn small = draw(1280, 720);
