@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <limits>
 
 #include <fontconfig/fontconfig.h>
 #include <imgui_freetype.h>
@@ -96,13 +96,18 @@ std::string FontAtlas::findSystemFont(int& faceIndex) {
 }
 
 bool FontAtlas::bakeFromFile(const std::string& path, int faceIndex) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return false;
-    // The atlas owns and frees the font data with ImGui's allocator.
-    void* data = ImGui::MemAlloc(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
+    std::streamsize size = in.tellg();
+    if (size <= 0 || size > std::numeric_limits<int>::max()) return false;
+    in.seekg(0);
+    // The atlas owns the font data (the CJK collection is some 20 MB) and frees it with
+    // ImGui's allocator.
+    void* data = ImGui::MemAlloc(static_cast<size_t>(size));
+    if (!in.read(static_cast<char*>(data), size)) {
+        ImGui::MemFree(data);
+        return false;
+    }
 
     ranges_.clear();
     for (auto it = codePoints_.begin(); it != codePoints_.end();) {
@@ -117,7 +122,7 @@ bool FontAtlas::bakeFromFile(const std::string& path, int faceIndex) {
     ImFontConfig config;
     config.FontNo = faceIndex;
     config.FontDataOwnedByAtlas = true;
-    font_ = atlas_->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), settings_.pixelSize, &config,
+    font_ = atlas_->AddFontFromMemoryTTF(data, static_cast<int>(size), settings_.pixelSize, &config,
                                          ranges_.data());
     return font_ && atlas_->Build();
 }
