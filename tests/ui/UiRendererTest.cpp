@@ -11,6 +11,7 @@
 #include "UiCanvasScene.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -165,6 +166,21 @@ TEST_F(UiRendererTest, AButtonGetsABackgroundUnderItsLabelThatShowsThePress) {
     EXPECT_NE(pressed.vertices.front().col, idle.vertices.front().col);
     button.interactable = false;
     EXPECT_LT(draw().alphaOfFirst(), idle.alphaOfFirst()) << "a button that cannot be used is faded";
+}
+
+TEST_F(UiRendererTest, AnOpenDropDownListIsDrawnUnderItOverLaterWidgets) {
+    label.setEnabled(false);
+    GameObject& object = scene.add("Language", {0, 300}, {300, 60}); // spans 210 to 270 pixels down
+    auto& dropdown = object.addComponent<Dropdown>();
+    dropdown.options = {"English", "Deutsch"};
+    scene.add("Later", {0, 220}, {400, 60}).addComponent<Image>().color = {0, 1, 0, 1}; // over the list
+    size_t closed = draw().vertices.size();
+    dropdown.click();
+    Drawn open = draw();
+    EXPECT_GT(open.vertices.size(), closed);
+    EXPECT_NEAR(open.max.y, 270 + 2 * 60, 1) << "two rows of the drop-down's height under it";
+    EXPECT_EQ(open.vertices.back().col, IM_COL32_WHITE)
+        << "the list's text comes last, over the green image drawn after the drop-down";
 }
 
 class UiImageTest : public UiRendererTest {

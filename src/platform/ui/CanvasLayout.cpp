@@ -11,7 +11,7 @@ namespace zf {
 CanvasLayout::CanvasLayout(World& world, Vec2 screenSize) : screenSize_(screenSize) {
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.findObjectsOfType<Canvas>()) {
-        // A canvas inside another one is laid out as part of the outer one.
+        // A canvas inside another one is laid out with the outer one.
         Transform* parent = c->transform().parent();
         if (!parent || !parent->gameObject().getComponentInParent<Canvas>()) canvases.push_back(c);
     }
