@@ -103,6 +103,29 @@ TEST(RectTransformTest, ChildrenLayOutInTheirParentsRectangle) {
     expectRect(RectTransform::canvasRectOf(corner, {1920, 1080}), {110, -160, 50, 50}, "top-left of the inset");
 }
 
+TEST(RectTransformTest, ALocalScaleShrinksTheObjectAndItsChildrenAboutItsPivot) {
+    UiCanvasScene scene;
+    GameObject& panel = scene.add("Panel", {300, -200}, {400, 200});
+    auto& panelRect = *panel.getComponent<RectTransform>();
+    panelRect.pivot = {0, 0}; // now its lower-left corner sits at 300, -200 and stays put
+    GameObject& corner = scene.add("Corner", {0, 0}, {50, 50}, &panel);
+    auto& cornerRect = *corner.getComponent<RectTransform>();
+    cornerRect.anchorMin = cornerRect.anchorMax = cornerRect.pivot = {1, 1};
+    GameObject& message = scene.world().createObject("Message", &scene.canvasObject().transform());
+    message.transform().setLocalPosition({0, 150, 0});
+
+    panel.transform().setLocalScale({0.5f, 0.5f, 1});
+    message.transform().setLocalScale({0.5f, 2, 0});
+    const Vec2 legacy = RectTransform::kLegacySize;
+    const std::pair<GameObject*, UiRect> cases[] = {
+        {&panel, {300, -200, 200, 100}},
+        {&corner, {475, -125, 25, 25}},  // at the top-right of the shrunk panel, half its size too
+        {&message, {-legacy.x / 4, 150 - legacy.y, legacy.x / 2, legacy.y * 2}}, // about its position
+    };
+    for (auto [object, expected] : cases)
+        expectRect(RectTransform::canvasRectOf(*object, {1920, 1080}), expected, object->name);
+}
+
 TEST(RectTransformTest, ObjectsWithoutARectangleKeepTheirPositionFromTheCentre) {
     UiCanvasScene scene;
     // Like the Arena's controls: a group with no placement of its own, a button in it by position.

@@ -155,6 +155,14 @@ TEST_F(UiRendererTest, TextScalesWithTheWindow) {
     EXPECT_TRUE(draw(0, 0).vertices.empty()) << "a minimised window draws nothing";
 }
 
+TEST_F(UiRendererTest, TextShrinksWithTheLocalScaleOfItsObject) {
+    Drawn full = draw();
+    labelObject.transform().setLocalScale({0.5f, 0.5f, 0}); // the centre message popping in
+    Drawn half = draw();
+    EXPECT_NEAR((half.max.x - half.min.x) / (full.max.x - full.min.x), 0.5f, 0.03f);
+    EXPECT_NEAR((half.min.x + half.max.x) / 2, (full.min.x + full.max.x) / 2, 2) << "about its centre";
+}
+
 TEST_F(UiRendererTest, AButtonGetsABackgroundUnderItsLabelThatShowsThePress) {
     auto& button = labelObject.addComponent<Button>();
     Drawn idle = draw();

@@ -4,7 +4,6 @@
 
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 
 namespace zf {
 
@@ -20,18 +19,18 @@ CanvasLayout::CanvasLayout(World& world, Vec2 screenSize) : screenSize_(screenSi
     for (Canvas* canvas : canvases) {
         UiRect whole = canvas->canvasRect(screenSize_);
         GameObject& root = canvas->gameObject();
-        nodes_.push_back({&root, canvas, whole, canvas->toScreen(whole, screenSize_), false});
-        for (Transform* child : root.transform().children()) addSubtree(child->gameObject(), *canvas, whole);
+        nodes_.push_back({&root, canvas, whole, canvas->toScreen(whole, screenSize_), {1, 1}, false});
+        auto placement = RectTransform::canvasPlacement(whole);
+        for (Transform* child : root.transform().children()) addSubtree(child->gameObject(), *canvas, placement);
     }
 }
 
-void CanvasLayout::addSubtree(GameObject& object, Canvas& canvas, const UiRect& parentArea) {
+void CanvasLayout::addSubtree(GameObject& object, Canvas& canvas, const RectTransform::Placement& parent) {
     if (!object.activeInHierarchy()) return;
-    UiRect rect, childArea;
-    RectTransform::place(object, parentArea, rect, childArea);
-    nodes_.push_back({&object, &canvas, rect, canvas.toScreen(rect, screenSize_),
+    RectTransform::Placement placement = RectTransform::place(object, parent);
+    nodes_.push_back({&object, &canvas, placement.rect, canvas.toScreen(placement.rect, screenSize_), placement.scale,
                       object.getComponent<RectTransform>() != nullptr});
-    for (Transform* child : object.transform().children()) addSubtree(child->gameObject(), canvas, childArea);
+    for (Transform* child : object.transform().children()) addSubtree(child->gameObject(), canvas, placement);
 }
 
 const CanvasLayout::Node* CanvasLayout::find(const GameObject* object) const {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRect.h"
 
 namespace zf {
@@ -21,6 +22,7 @@ public:
         Canvas* canvas = nullptr;
         UiRect rect;       ///< canvas units
         UiRect screenRect; ///< screen pixels, x, y the top-left corner
+        Vec2 scale{1, 1};  ///< the local scales from the canvas down to here (text sizes follow y)
         bool hasRectTransform = false;
     };
 
@@ -32,7 +34,7 @@ public:
     const Node* find(const GameObject* object) const;
 
 private:
-    void addSubtree(GameObject& object, Canvas& canvas, const UiRect& parentArea);
+    void addSubtree(GameObject& object, Canvas& canvas, const RectTransform::Placement& parent);
 
     Vec2 screenSize_;
     std::vector<Node> nodes_;

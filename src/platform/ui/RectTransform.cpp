@@ -36,16 +36,36 @@ UiRect RectTransform::rectIn(const UiRect& parent) const {
     return {low.x, low.y, size.x, size.y};
 }
 
-void RectTransform::place(GameObject& object, const UiRect& parentArea, UiRect& rect, UiRect& childArea) {
+RectTransform::Placement RectTransform::canvasPlacement(const UiRect& canvasRect) {
+    return {canvasRect, canvasRect, {1, 1}, {0, 0}};
+}
+
+RectTransform::Placement RectTransform::place(GameObject& object, const Placement& parent) {
+    UiRect layoutRect, childArea;
+    Vec2 pivotAt;
     if (auto* own = object.getComponent<RectTransform>()) {
-        rect = own->rectIn(parentArea);
-        childArea = rect;
-        return;
+        layoutRect = own->rectIn(parent.childArea);
+        childArea = layoutRect;
+        pivotAt = layoutRect.min() + layoutRect.size() * own->pivot;
+    } else {
+        const UiRect& area = parent.childArea;
+        Vec3 local = object.transform().localPosition();
+        childArea = {area.x + local.x, area.y + local.y, area.width, area.height};
+        pivotAt = childArea.center();
+        layoutRect = {pivotAt.x - kLegacySize.x * 0.5f, pivotAt.y - kLegacySize.y * 0.5f, kLegacySize.x, kLegacySize.y};
     }
-    Vec3 local = object.transform().localPosition();
-    childArea = {parentArea.x + local.x, parentArea.y + local.y, parentArea.width, parentArea.height};
-    Vec2 centre = childArea.center();
-    rect = {centre.x - kLegacySize.x * 0.5f, centre.y - kLegacySize.y * 0.5f, kLegacySize.x, kLegacySize.y};
+    Vec3 localScale = object.transform().localScale();
+    Vec2 k{localScale.x, localScale.y};
+    Placement out;
+    out.childArea = childArea;
+    out.scale = parent.scale * k;
+    out.offset = parent.offset + parent.scale * pivotAt * (Vec2{1, 1} - k);
+    Vec2 a = out.offset + out.scale * layoutRect.min();
+    Vec2 b = out.offset + out.scale * layoutRect.max();
+    // A mirroring (negative) scale still gives a rectangle with its lower-left corner first.
+    Vec2 low = glm::min(a, b), high = glm::max(a, b);
+    out.rect = {low.x, low.y, high.x - low.x, high.y - low.y};
+    return out;
 }
 
 UiRect RectTransform::canvasRectOf(GameObject& object, Vec2 screenSize) {
@@ -56,14 +76,9 @@ UiRect RectTransform::canvasRectOf(GameObject& object, Vec2 screenSize) {
         chain.push_back(&t->gameObject());
     }
     if (!canvas) return {};
-    UiRect area = canvas->canvasRect(screenSize);
-    UiRect rect = area;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        UiRect childArea;
-        place(**it, area, rect, childArea);
-        area = childArea;
-    }
-    return rect;
+    Placement placement = canvasPlacement(canvas->canvasRect(screenSize));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) placement = place(**it, placement);
+    return placement.rect;
 }
 
 } // namespace zf

@@ -31,9 +31,20 @@ public:
     /// This rectangle inside a parent rectangle.
     UiRect rectIn(const UiRect& parentRect) const;
 
-    /// One step down the tree: the rectangle of object (with or without this component) inside
-    /// its parent's area, and the area its own children lay out in.
-    static void place(GameObject& object, const UiRect& parentArea, UiRect& rect, UiRect& childArea);
+    /// Where an object sits: its rectangle on the canvas, and the layout space of its children.
+    /// Layout is done unscaled; an object's local scale (x and y) then shrinks or grows it and
+    /// everything under it about its pivot (the centre message pops in that way).
+    struct Placement {
+        UiRect rect;      ///< canvas units, scaled
+        UiRect childArea; ///< the area its children lay out in, in its own layout space
+        Vec2 scale{1, 1}; ///< layout space to canvas units: canvas = offset + scale * layout
+        Vec2 offset{0, 0};
+    };
+    /// The placement of a canvas's own object: the whole canvas.
+    static Placement canvasPlacement(const UiRect& canvasRect);
+    /// One step down the tree: the placement of object (with or without this component) under
+    /// its parent's.
+    static Placement place(GameObject& object, const Placement& parent);
     /// The rectangle of an object in canvas units, through the parent chain up to the nearest
     /// canvas, for a window of that size. An object under no canvas gets an empty rectangle.
     static UiRect canvasRectOf(GameObject& object, Vec2 screenSize);

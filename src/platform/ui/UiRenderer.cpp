@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -125,7 +126,7 @@ void UiRenderer::drawNode(ImDrawList& list, const CanvasLayout::Node& node, floa
     }
 
     if (auto* label = object.getComponent<Label>(); label && label->enabled() && !label->text.empty()) {
-        float pixelSize = std::max(static_cast<float>(label->fontSize) * scale, 1.0f);
+        float pixelSize = static_cast<float>(label->fontSize) * scale * std::abs(node.scale.y);
         // Objects placed the older way have no width of their own to wrap at.
         bool wrap = label->wrap && node.hasRectTransform;
         drawText(list, label->text, pixelSize, topLeft(r), bottomRight(r), label->alignment, wrap,
@@ -183,7 +184,7 @@ void UiRenderer::drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, 
 void UiRenderer::drawText(ImDrawList& list, const std::string& text, float pixelSize, ImVec2 min, ImVec2 max,
                           int alignment, bool wrap, ImU32 colour) {
     ImFont* font = atlas_.font();
-    if (!font || text.empty() || pixelSize <= 0) return;
+    if (!font || text.empty() || pixelSize < 0.5f) return; // nothing legible below half a pixel
     float fontScale = pixelSize / font->FontSize;
     float wrapWidth = wrap ? max.x - min.x : 0;
 
