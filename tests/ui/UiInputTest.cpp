@@ -4,6 +4,7 @@
 
 #include "UiCanvasScene.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageRegistry.h"
 #include "platform/services/SceneFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -209,6 +210,34 @@ TEST_F(UiDropdownTest, ValuesStayWithinTheOptions) {
     dropdown.interactable = false;
     tap({0, 300});
     EXPECT_FALSE(dropdown.isExpanded());
+}
+
+/// Stands for the settings screen: what a drop-down's scene binding calls.
+class QualityRecorder : public Component {
+    ZF_COMPONENT(QualityRecorder)
+public:
+    void setQuality(int level) { levels.push_back(level); }
+    std::vector<int> levels;
+};
+ZF_REGISTER_COMPONENT(QualityRecorder);
+const bool kSetQualityRegistered [[maybe_unused]] = MessageRegistry::add("SetQuality", &QualityRecorder::setQuality);
+
+TEST(UiDropdownFileTest, TheSceneFilesBindingsHearEveryNewValue) {
+    LogCapture log;
+    TestWorld tw;
+    const char* text = R"({"objects": [
+        {"name": "Settings", "components": [{"type": "QualityRecorder"}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Quality", "components": [{"type": "Dropdown", "options": ["Low", "High"], "onValueChanged": [
+            {"target": "Settings", "method": "SetQuality"}, {"target": "Settings", "method": "SetVolume"}]}]}]}]})";
+    tw->replaceScenes(SceneFile::parseScene(tw.world(), "Hud", text, "hud.json"));
+    ASSERT_TRUE(log.errors().empty()) << log.errors().front();
+    auto* dropdown = tw->find("Quality")->getComponent<Dropdown>();
+    dropdown->setValue(1);
+    dropdown->setValue(0);
+    EXPECT_EQ(tw->find("Settings")->getComponent<QualityRecorder>()->levels, (std::vector<int>{1, 0}));
+    ASSERT_EQ(log.errors().size(), 2u) << "one for each change that nothing answered";
+    EXPECT_TRUE(log.containsError("SetVolume"));
 }
 
 TEST(UiDropdownFileTest, AValueOutsideTheOptionsIsLoggedAndClamped) {

@@ -5,16 +5,23 @@
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageRegistry.h"
 #include "platform/ui/OpacityGroup.h"
 
 namespace zf {
 
 ZF_REGISTER_COMPONENT(Dropdown);
 
+void Dropdown::Binding::declareFields(FieldVisitor& f) {
+    f.field("target", target);
+    f.field("method", method);
+}
+
 void Dropdown::declareFields(FieldVisitor& f) {
     f.field("options", options);
     f.field("value", value);
     f.field("interactable", interactable);
+    f.field("onValueChanged", onValueChanged);
 }
 
 void Dropdown::awake() {
@@ -45,6 +52,14 @@ void Dropdown::setValue(int32_t position) {
     int32_t next = clamped(position);
     if (next == value) return;
     value = next;
+    for (const Binding& b : onValueChanged) {
+        if (!b.target) continue;
+        MessageRegistry::Argument arg;
+        arg.integer = value;
+        if (!MessageRegistry::send(*b.target, b.method, arg))
+            Log::error("drop-down \"" + gameObject().path() + "\": nothing on \"" + b.target->path() +
+                       "\" answers \"" + b.method + "\"");
+    }
     // Copy: a listener may remove listeners.
     auto listeners = listeners_;
     for (auto& [id, fn] : listeners) fn(value);

@@ -11,15 +11,25 @@ namespace zf {
 
 /// A drop-down list (the settings' language and quality): it shows the chosen option; a click
 /// opens the list of options under it, a click on an option chooses it and closes the list.
-/// Listeners (onValueChanged) hear of every change of value with the new position.
+/// Every change of value is told, with the new position, to the bindings from the scene file
+/// ("onValueChanged": [{"target": PATH, "method": NAME}], named operations taking an integer,
+/// see MessageRegistry), then to the listeners added in code.
 class Dropdown : public Component {
     ZF_COMPONENT(Dropdown)
 public:
     using ListenerId = int;
 
+    /// A value-changed binding written in the scene file.
+    struct Binding {
+        GameObject* target = nullptr;
+        std::string method;
+        void declareFields(FieldVisitor& f);
+    };
+
     std::vector<std::string> options;
     int32_t value = 0; ///< position of the chosen option [Limit: 0..options.size() - 1]
     bool interactable = true;
+    std::vector<Binding> onValueChanged;
 
     void declareFields(FieldVisitor& f) override;
     /// A value the options do not have (a bad scene file) is logged and clamped.
