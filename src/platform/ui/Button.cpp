@@ -52,4 +52,15 @@ bool Button::click() {
     return true;
 }
 
+bool Button::press() {
+    pressed_ = isInteractable();
+    return pressed_;
+}
+
+bool Button::release(bool over) {
+    bool wasPressed = pressed_;
+    pressed_ = false;
+    return wasPressed && over && click();
+}
+
 } // namespace zf

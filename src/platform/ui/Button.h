@@ -39,9 +39,20 @@ public:
     /// interactable. Returns whether it ran them.
     bool click();
 
+    /// A touch went down on the button (UiInput): it shows pressed while interactable.
+    /// Returns whether it took the press.
+    bool press();
+    /// The touch that pressed it went up: a release over the button clicks. Returns whether it
+    /// clicked.
+    bool release(bool over);
+    bool isPressed() const { return pressed_; }
+    /// A hidden button is no longer held.
+    void onDisable() override { pressed_ = false; }
+
 private:
     std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
     ListenerId nextId_ = 1;
+    bool pressed_ = false;
 };
 
 } // namespace zf

@@ -1,0 +1,228 @@
+#include "platform/ui/UiRenderer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/FontAtlas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/OpacityGroup.h"
+#include "platform/ui/ProceduralIcons.h"
+
+namespace zf {
+
+namespace {
+
+// Widgets without an Image of their own get these backgrounds.
+constexpr Color kButtonColor{0.08f, 0.08f, 0.10f, 0.55f};
+constexpr Color kButtonPressedColor{0.35f, 0.35f, 0.40f, 0.75f};
+constexpr Color kListColor{0.10f, 0.10f, 0.12f, 0.92f};
+constexpr Color kListChosenColor{0.30f, 0.32f, 0.40f, 0.95f};
+constexpr float kDisabledFade = 0.5f;   // opacity of widgets that are not interactable
+constexpr float kPressedShade = 0.75f;  // images of pressed buttons darken
+constexpr float kRoundness = 0.15f;     // corner radius as a share of the shorter side
+constexpr float kDropdownTextShare = 0.5f; // drop-down text height as a share of its height
+
+ImU32 toImColor(const Color& c, float alpha, float shade = 1) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r * shade, c.g * shade, c.b * shade, std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+ImVec2 topLeft(const UiRect& screenRect) { return {screenRect.x, screenRect.y}; }
+ImVec2 bottomRight(const UiRect& screenRect) {
+    return {screenRect.x + screenRect.width, screenRect.y + screenRect.height};
+}
+float rounding(const UiRect& r) { return kRoundness * std::min(r.width, r.height); }
+
+const char* nextCharacter(const char* p, const char* end) {
+    ++p;
+    while (p < end && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) ++p;
+    return p;
+}
+
+} // namespace
+
+UiRenderer::UiRenderer(FontAtlas& atlas) : atlas_(atlas) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext(&atlas_.imguiAtlas());
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // the interface keeps no ImGui window settings on disk
+    io.LogFilename = nullptr;
+    ImGui::SetCurrentContext(previous);
+}
+
+UiRenderer::~UiRenderer() { ImGui::DestroyContext(context_); }
+
+ImDrawData* UiRenderer::build(World& world, float screenWidth, float screenHeight) {
+    atlas_.build();
+    screenSize_ = {std::max(screenWidth, 0.0f), std::max(screenHeight, 0.0f)};
+
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(screenSize_.x, screenSize_.y);
+    io.DeltaTime = 1.0f / 60.0f; // nothing here animates through ImGui; it only must be positive
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+
+    if (screenSize_.x > 0 && screenSize_.y > 0) {
+        CanvasLayout layout(world, screenSize_);
+        std::vector<std::pair<const CanvasLayout::Node*, float>> openLists;
+        for (const CanvasLayout::Node& node : layout.nodes()) {
+            float alpha = OpacityGroup::effectiveAlpha(*node.object);
+            if (alpha <= 0) continue;
+            float scale = node.canvas->scaleFactor(screenSize_);
+            drawNode(list, node, scale, alpha);
+            if (auto* d = node.object->getComponent<Dropdown>(); d && d->enabled() && d->isExpanded())
+                openLists.emplace_back(&node, alpha);
+        }
+        // Open lists cover everything after them, as they take touches before everything.
+        for (auto [node, alpha] : openLists) drawOpenList(list, *node, node->canvas->scaleFactor(screenSize_), alpha);
+    }
+
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    ImGui::SetCurrentContext(previous);
+    return data;
+}
+
+void UiRenderer::drawNode(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha) {
+    GameObject& object = *node.object;
+    const UiRect& r = node.screenRect;
+    auto* button = object.getComponent<Button>();
+    if (button && !button->enabled()) button = nullptr;
+    auto* dropdown = object.getComponent<Dropdown>();
+    if (dropdown && !dropdown->enabled()) dropdown = nullptr;
+    bool interactable = (!button || button->isInteractable()) && (!dropdown || dropdown->isInteractable());
+    float widgetAlpha = (button || dropdown) && !interactable ? alpha * kDisabledFade : alpha;
+    bool pressed = button && button->isPressed();
+
+    if (auto* image = object.getComponent<Image>(); image && image->enabled())
+        drawImage(list, node, widgetAlpha, pressed ? kPressedShade : 1);
+    else if (button || dropdown)
+        list.AddRectFilled(topLeft(r), bottomRight(r), toImColor(pressed ? kButtonPressedColor : kButtonColor, widgetAlpha),
+                           rounding(r));
+
+    if (dropdown) {
+        float pad = r.height * 0.2f;
+        ImVec2 textMin(r.x + pad, r.y);
+        ImVec2 textMax(r.x + r.width - r.height, r.y + r.height);
+        drawText(list, dropdown->selectedText(), r.height * kDropdownTextShare, textMin, textMax, Label::Left, false,
+                 toImColor(Color::white(), widgetAlpha));
+        // The arrow: a small triangle pointing down (up while open) at the right end.
+        float cx = r.x + r.width - r.height * 0.5f, cy = r.y + r.height * 0.5f, s = r.height * 0.15f;
+        float dir = dropdown->isExpanded() ? -1.0f : 1.0f;
+        list.AddTriangleFilled(ImVec2(cx - s, cy - s * dir * 0.5f), ImVec2(cx + s, cy - s * dir * 0.5f),
+                               ImVec2(cx, cy + s * dir * 0.5f), toImColor(Color::white(), widgetAlpha));
+    }
+
+    if (auto* label = object.getComponent<Label>(); label && label->enabled() && !label->text.empty()) {
+        float pixelSize = static_cast<float>(label->fontSize) * scale * std::abs(node.scale.y);
+        // Objects placed the older way have no width of their own to wrap at.
+        bool wrap = label->wrap && node.hasRectTransform;
+        drawText(list, label->text, pixelSize, topLeft(r), bottomRight(r), label->alignment, wrap,
+                 toImColor(label->color, alpha));
+    }
+}
+
+void UiRenderer::drawImage(ImDrawList& list, const CanvasLayout::Node& node, float alpha, float shade) {
+    const Image& image = *node.object->getComponent<Image>();
+    const UiRect& r = node.screenRect;
+    const std::vector<ProceduralIcons::Shape>* shapes = nullptr;
+    if (!image.sprite.empty()) {
+        shapes = ProceduralIcons::find(image.sprite);
+        if (!shapes && reportedSprites_.insert(image.sprite).second)
+            Log::error("image \"" + node.object->path() + "\": no icon named \"" + image.sprite +
+                       "\"; drawing its colour instead");
+    }
+    if (!shapes) {
+        list.AddRectFilled(topLeft(r), bottomRight(r), toImColor(image.color, alpha, shade));
+        return;
+    }
+    auto at = [&r](Vec2 unit) { return ImVec2(r.x + unit.x * r.width, r.y + unit.y * r.height); };
+    float side = std::min(r.width, r.height);
+    for (const ProceduralIcons::Shape& shape : *shapes) {
+        ImU32 colour = toImColor(times(shape.color, image.color), alpha, shade);
+        switch (shape.kind) {
+        case ProceduralIcons::Shape::Kind::Rect:
+            list.AddRectFilled(at(shape.points[0]), at(shape.points[1]), colour, shape.radius * side);
+            break;
+        case ProceduralIcons::Shape::Kind::Circle:
+            list.AddCircleFilled(at(shape.points[0]), shape.radius * side, colour);
+            break;
+        case ProceduralIcons::Shape::Kind::Polygon: {
+            std::vector<ImVec2> corners;
+            for (Vec2 p : shape.points) corners.push_back(at(p));
+            list.AddConvexPolyFilled(corners.data(), static_cast<int>(corners.size()), colour);
+            break;
+        }
+        }
+    }
+}
+
+void UiRenderer::drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha) {
+    const Dropdown& dropdown = *node.object->getComponent<Dropdown>();
+    for (int32_t i = 0; i < static_cast<int32_t>(dropdown.options.size()); ++i) {
+        UiRect row = node.canvas->toScreen(Dropdown::optionRect(node.rect, i), screenSize_);
+        list.AddRectFilled(topLeft(row), bottomRight(row), toImColor(i == dropdown.value ? kListChosenColor : kListColor, alpha));
+        float pad = row.height * 0.2f;
+        drawText(list, dropdown.options[static_cast<size_t>(i)], row.height * kDropdownTextShare,
+                 ImVec2(row.x + pad, row.y), ImVec2(row.x + row.width - pad, row.y + row.height), Label::Left, false,
+                 toImColor(Color::white(), alpha));
+    }
+}
+
+void UiRenderer::drawText(ImDrawList& list, const std::string& text, float pixelSize, ImVec2 min, ImVec2 max,
+                          int alignment, bool wrap, ImU32 colour) {
+    ImFont* font = atlas_.font();
+    if (!font || text.empty() || pixelSize < 0.5f) return; // nothing legible below half a pixel
+    float fontScale = pixelSize / font->FontSize;
+    float wrapWidth = wrap ? max.x - min.x : 0;
+
+    struct Line {
+        const char* begin;
+        const char* end;
+        float width;
+    };
+    std::vector<Line> lines;
+    const char* end = text.data() + text.size();
+    for (const char* paragraph = text.data();;) {
+        const char* paragraphEnd = std::find(paragraph, end, '\n');
+        const char* p = paragraph;
+        do {
+            const char* lineEnd = paragraphEnd;
+            if (wrapWidth > 0) {
+                lineEnd = font->CalcWordWrapPositionA(fontScale, p, paragraphEnd, wrapWidth);
+                if (lineEnd <= p) lineEnd = nextCharacter(p, paragraphEnd); // one character a line at least
+            }
+            const char* visibleEnd = lineEnd;
+            while (visibleEnd > p && visibleEnd[-1] == ' ') --visibleEnd;
+            lines.push_back({p, visibleEnd, font->CalcTextSizeA(pixelSize, FLT_MAX, 0, p, visibleEnd).x});
+            p = lineEnd;
+            while (wrapWidth > 0 && p < paragraphEnd && *p == ' ') ++p; // a wrapped line starts at a word
+        } while (p < paragraphEnd);
+        if (paragraphEnd == end) break;
+        paragraph = paragraphEnd + 1;
+    }
+
+    // The block of lines sits in the middle of the rectangle, each line aligned on its own.
+    float y = (min.y + max.y) * 0.5f - pixelSize * static_cast<float>(lines.size()) * 0.5f;
+    for (const Line& line : lines) {
+        float x = alignment == Label::Left    ? min.x
+                  : alignment == Label::Right ? max.x - line.width
+                                              : (min.x + max.x - line.width) * 0.5f;
+        if (line.end > line.begin) list.AddText(font, pixelSize, ImVec2(x, y), colour, line.begin, line.end);
+        y += pixelSize;
+    }
+}
+
+} // namespace zf

@@ -1,0 +1,50 @@
+#pragma once
+#include <set>
+#include <string>
+
+#include <imgui.h>
+
+#include "platform/core/Math.h"
+#include "platform/ui/CanvasLayout.h"
+
+namespace zf {
+
+class FontAtlas;
+class World;
+
+/// Turns the interface into ImGui draw data once per frame: images and icons, button and
+/// drop-down backgrounds, labels (size, colour, alignment, wrapping) and open drop-down lists,
+/// faded by their opacity groups, in CanvasLayout's back-to-front order. It runs an ImGui
+/// context of its own (sharing the FontAtlas's atlas) and needs no window or GL: the window
+/// code hands the draw data to ImGui's OpenGL3 backend, with context() current for the
+/// backend's calls, and uploads the atlas texture again when FontAtlas::generation() changes.
+///
+/// The atlas must outlive the renderer.
+class UiRenderer {
+public:
+    explicit UiRenderer(FontAtlas& atlas);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    /// Draws every active canvas of the world for a window of that size in pixels (bakes the
+    /// atlas first when texts were added). The data stays valid until the next build. The
+    /// ImGui context that was current before stays current.
+    ImDrawData* build(World& world, float screenWidth, float screenHeight);
+
+    ImGuiContext* context() const { return context_; }
+
+private:
+    void drawNode(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
+    void drawImage(ImDrawList& list, const CanvasLayout::Node& node, float alpha, float shade);
+    void drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
+    void drawText(ImDrawList& list, const std::string& text, float pixelSize, ImVec2 min, ImVec2 max,
+                  int alignment, bool wrap, ImU32 colour);
+
+    FontAtlas& atlas_;
+    ImGuiContext* context_;
+    Vec2 screenSize_{0, 0};
+    std::set<std::string, std::less<>> reportedSprites_; // unknown icon names already logged
+};
+
+} // namespace zf
