@@ -222,6 +222,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Rigidbody* b : bodies_) {
         if (b->inWorld_) dynamics_->removeRigidBody(b->body_.get());
         b->inWorld_ = false;
+        b->parked_ = false;
         b->members_.clear();
         b->physics_ = nullptr;
     }
@@ -321,11 +322,12 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     if (b.physics_ != this) return;
     for (Joint* j : joints_)
         if (j->builtOwn_ == &b || j->builtOther_ == &b) dropConstraint(*j);
+    if (b.inWorld_ || b.parked_) wakeBodiesNear(*b.body_);
     if (b.inWorld_) {
-        wakeBodiesNear(*b.body_);
         dynamics_->removeRigidBody(b.body_.get());
         b.inWorld_ = false;
     }
+    b.parked_ = false;
     for (Collider* c : b.members_) c->body_ = nullptr;
     b.members_.clear();
     b.compound_ = std::make_unique<btCompoundShape>();
@@ -499,6 +501,17 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         b.builtGravity_ = b.useGravity;
         body.activate();
     }
+    const uint64_t version = b.transform().version();
+    if (b.parked_) {
+        // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
+        if (version != b.syncedVersion_) {
+            if (b.parkedMoveStep_ != steps_) body.setInterpolationWorldTransform(body.getWorldTransform());
+            body.setWorldTransform(poseOf(b.gameObject()));
+            b.parkedMoveStep_ = steps_;
+            b.syncedVersion_ = version;
+        }
+        return;
+    }
     // Child colliders on other objects may have moved relative to the body.
     const btTransform bodyPose = poseOf(b.gameObject());
     const btTransform toBody = bodyPose.inverse();
@@ -511,7 +524,6 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
             body.activate();
         }
     }
-    const uint64_t version = b.transform().version();
     if (version != b.syncedVersion_) {
         body.setWorldTransform(bodyPose);
         // Kinematic bodies keep the last pose as the start of their move, so Bullet gives them the
@@ -530,6 +542,14 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     if (b.inWorld_) {
         dynamics_->removeRigidBody(&body);
         b.inWorld_ = false;
+    }
+    if (b.parked_) {
+        // A bone going limp keeps the velocity it was moved with, as it would have in Bullet.
+        Vec3 linear, angular;
+        parkedVelocity(b, linear, angular);
+        body.setLinearVelocity(toBt(linear));
+        body.setAngularVelocity(toBt(angular));
+        b.parked_ = false;
     }
     const btTransform pose = poseOf(b.gameObject());
     const btTransform toBody = pose.inverse();
@@ -569,23 +589,100 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     b.compoundDirty_ = false;
     b.syncedVersion_ = b.transform().version();
 
+    if (b.isKinematic && b.compound_->getNumChildShapes() == 0 && b.bulletJoints_ == 0) {
+        b.parked_ = true;
+        b.parkedMoveStep_ = -2;
+        return;
+    }
+    addToBullet(b);
+}
+
+void PhysicsWorld::addToBullet(Rigidbody& b) {
+    btRigidBody& body = *b.body_;
     dynamics_->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // addRigidBody hands out the world gravity; a body without gravity keeps none.
     if (!b.useGravity) body.setGravity(btVector3(0, 0, 0));
     b.inWorld_ = true;
+    b.parked_ = false;
     body.activate(true);
 }
 
+void PhysicsWorld::unpark(Rigidbody& b) {
+    if (!b.parked_) return;
+    btRigidBody& body = *b.body_;
+    Vec3 linear, angular;
+    parkedVelocity(b, linear, angular);
+    body.setLinearVelocity(toBt(linear));
+    body.setAngularVelocity(toBt(angular));
+    // Bullet starts the next move from the pose of the last step.
+    if (b.parkedMoveStep_ != steps_) body.setInterpolationWorldTransform(body.getWorldTransform());
+    addToBullet(b);
+}
+
+void PhysicsWorld::parkIfIdle(Rigidbody& b) {
+    if (!b.inWorld_ || !b.builtKinematic_ || b.compoundDirty_ || b.bulletJoints_ > 0 ||
+        b.compound_->getNumChildShapes() > 0)
+        return;
+    btRigidBody& body = *b.body_;
+    dynamics_->removeRigidBody(&body);
+    b.inWorld_ = false;
+    b.parked_ = true;
+    // Bullet keeps the pose of the last step as the start of the move; it differs if moved since.
+    const bool moved = body.getInterpolationWorldTransform().getOrigin() != body.getWorldTransform().getOrigin() ||
+                       !(body.getInterpolationWorldTransform().getBasis() == body.getWorldTransform().getBasis());
+    b.parkedMoveStep_ = moved ? steps_ : -2;
+}
+
+void PhysicsWorld::parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const {
+    linear = angular = Vec3(0, 0, 0);
+    // Moved before the last step (or since): Bullet would have the velocity of that move.
+    if (b.parkedMoveStep_ + 1 < steps_) return;
+    btVector3 lin, ang;
+    btTransformUtil::calculateVelocity(b.body_->getInterpolationWorldTransform(), b.body_->getWorldTransform(),
+                                       stepTime(), lin, ang);
+    linear = toVec3(lin);
+    angular = toVec3(ang);
+}
+
 void PhysicsWorld::syncJoint(Joint& j) {
-    Rigidbody* own = j.gameObject().getComponent<Rigidbody>();
+    // The object's body changes only when bodies join or leave.
+    if (j.ownEpoch_ != bodyEpoch_) {
+        j.ownBody_ = j.gameObject().getComponent<Rigidbody>();
+        j.ownEpoch_ = bodyEpoch_;
+    }
+    Rigidbody* own = j.ownBody_;
     Rigidbody* other = j.connectedBody;
-    const bool ownReady = own && own->physics_ == this && own->inWorld_;
+    auto built = [this](const Rigidbody* b) { return b->physics_ == this && (b->inWorld_ || b->parked_); };
+    const bool ownReady = own && built(own);
     // A joint whose connected body was removed stays off rather than pinning the bone to the world.
-    const bool otherReady = other ? other->physics_ == this && other->inWorld_ && other != own : !j.hadConnectedBody_;
+    const bool otherReady = other ? built(other) && other != own : !j.hadConnectedBody_;
     const bool wanted = ownReady && otherReady;
     if (j.constraint_ && (!wanted || j.builtOwn_ != own || j.builtOther_ != other)) dropConstraint(j);
-    if (!wanted || j.constraint_) return;
+    if (!wanted) return;
+    if (!j.constraint_) buildJoint(j, *own, other);
+    if (!j.constraint_) return;
 
+    // Between two kinematic bodies (or a kinematic one and the world) a constraint does nothing:
+    // it stays out of Bullet until a side goes dynamic, keeping the frames it was made with.
+    const bool acts = !own->builtKinematic_ || (other && !other->builtKinematic_);
+    if (acts == j.inBullet_) return;
+    if (acts) {
+        unpark(*own);
+        if (other) unpark(*other);
+        dynamics_->addConstraint(j.constraint_.get(), true); // linked bones pass through each other
+        j.inBullet_ = true;
+        ++own->bulletJoints_;
+        if (other) ++other->bulletJoints_;
+        own->body_->activate(true);
+    } else {
+        takeOutOfBullet(j);
+        parkIfIdle(*own);
+        if (other) parkIfIdle(*other);
+    }
+}
+
+void PhysicsWorld::buildJoint(Joint& j, Rigidbody& ownBody, Rigidbody* other) {
+    Rigidbody* own = &ownBody;
     const btTransform ownPose = own->body_->getWorldTransform();
     const Transform& t = j.transform();
     const btVector3 pivotWorld = toBt(t.transformPoint(j.anchor));
@@ -600,16 +697,22 @@ void PhysicsWorld::syncJoint(Joint& j) {
     const btTransform frameInOther = other ? other->body_->getWorldTransform().inverse() * frameWorld : frameWorld;
     j.constraint_ = j.buildConstraint(*own->body_, other ? other->body_.get() : nullptr, frameInOwn, frameInOther);
     if (!j.constraint_) return;
-    dynamics_->addConstraint(j.constraint_.get(), true); // linked bones pass through each other
     j.builtOwn_ = own;
     j.builtOther_ = other;
     j.hadConnectedBody_ = other != nullptr;
-    own->body_->activate(true);
+}
+
+void PhysicsWorld::takeOutOfBullet(Joint& j) {
+    if (!j.inBullet_) return;
+    if (dynamics_) dynamics_->removeConstraint(j.constraint_.get());
+    j.inBullet_ = false;
+    if (j.builtOwn_) --j.builtOwn_->bulletJoints_;
+    if (j.builtOther_) --j.builtOther_->bulletJoints_;
 }
 
 void PhysicsWorld::dropConstraint(Joint& j) {
     if (!j.constraint_) return;
-    if (dynamics_) dynamics_->removeConstraint(j.constraint_.get());
+    takeOutOfBullet(j);
     j.constraint_.reset();
     j.builtOwn_ = j.builtOther_ = nullptr;
 }
@@ -620,6 +723,7 @@ void PhysicsWorld::fixedStep() {
     sync();
     for (Rigidbody* b : bodies_) b->velocityBeforeStep_ = toVec3(b->body_->getLinearVelocity());
     dynamics_->stepSimulation(stepTime(), 0); // one step of exactly the fixed length
+    ++steps_;
     writeBack();
     // Triggers attached to bodies follow the bodies' new poses before they are tested.
     for (Collider* c : colliders_)

@@ -53,9 +53,14 @@ void Rigidbody::onDestroy() {
     if (physics_) physics_->removeBody(*this);
 }
 
-bool Rigidbody::isInPhysicsWorld() const { return physics_ && inWorld_; }
+bool Rigidbody::isInPhysicsWorld() const { return physics_ && (inWorld_ || parked_); }
 
-Vec3 Rigidbody::velocity() const { return toVec3(body_->getLinearVelocity()); }
+Vec3 Rigidbody::velocity() const {
+    if (!parked_) return toVec3(body_->getLinearVelocity());
+    Vec3 linear, angular;
+    physics_->parkedVelocity(*this, linear, angular);
+    return linear;
+}
 
 void Rigidbody::setVelocity(const Vec3& v) {
     if (isKinematic) return;
@@ -63,7 +68,12 @@ void Rigidbody::setVelocity(const Vec3& v) {
     body_->activate();
 }
 
-Vec3 Rigidbody::angularVelocity() const { return toVec3(body_->getAngularVelocity()); }
+Vec3 Rigidbody::angularVelocity() const {
+    if (!parked_) return toVec3(body_->getAngularVelocity());
+    Vec3 linear, angular;
+    physics_->parkedVelocity(*this, linear, angular);
+    return angular;
+}
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     if (isKinematic) return;
@@ -141,12 +151,13 @@ void Rigidbody::lookAlongVelocity() {
     if (glm::length(v) < 1e-5f) return;
     const Quat q = lookRotation(v);
     transform().setRotation(q);
-    if (inWorld_) {
+    if (inWorld_ || parked_) {
         btTransform t = body_->getWorldTransform();
         t.setRotation(toBt(q));
         body_->setWorldTransform(t);
         body_->setInterpolationWorldTransform(t);
         syncedVersion_ = transform().version();
+        if (physics_) parkedMoveStep_ = physics_->steps_;
     }
 }
 

@@ -90,7 +90,12 @@ private:
     PhysicsWorld* physics_ = nullptr;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
-    bool inWorld_ = false;
+    bool inWorld_ = false; // in the Bullet world
+    // Built but kept out of Bullet: kinematic, without shapes and without a joint that acts, it
+    // touches nothing (a living zombie's limb bones). Its last two poses stand in for Bullet's.
+    bool parked_ = false;
+    int64_t parkedMoveStep_ = -2; // the step whose sync last moved it while parked
+    int bulletJoints_ = 0;        // joints in the Bullet world that hold it
     std::vector<Collider*> members_;
     bool compoundDirty_ = true;
     uint64_t syncedVersion_ = ~uint64_t(0); // transform version the body last matched
@@ -99,7 +104,6 @@ private:
     bool builtKinematic_ = false, builtGravity_ = true;
     int builtLayer_ = -1;
     Vec3 velocityBeforeStep_{0, 0, 0};
-    int generation_ = 0; // grows whenever the body re-enters the Bullet world
 };
 
 } // namespace zf
