@@ -322,6 +322,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     if (b.physics_ != this) return;
     for (Joint* j : joints_)
         if (j->builtOwn_ == &b || j->builtOther_ == &b) dropConstraint(*j);
+    if (b.parked_) writeParkedPose(b);
     if (b.inWorld_ || b.parked_) wakeBodiesNear(*b.body_);
     if (b.inWorld_) {
         dynamics_->removeRigidBody(b.body_.get());
@@ -505,19 +506,28 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
     if (b.parked_) {
         // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
         if (version != b.syncedVersion_) {
-            if (b.parkedMoveStep_ != steps_) body.setInterpolationWorldTransform(body.getWorldTransform());
-            body.setWorldTransform(poseOf(b.gameObject()));
+            if (b.parkedMoveStep_ != steps_) {
+                b.parkedFrom_ = b.parkedAt_;
+                b.parkedFromRotation_ = b.parkedAtRotation_;
+            }
+            b.parkedAt_ = b.transform().position();
+            b.parkedAtRotation_ = b.transform().rotation();
             b.parkedMoveStep_ = steps_;
             b.syncedVersion_ = version;
         }
         return;
     }
     // Child colliders on other objects may have moved relative to the body.
-    const btTransform bodyPose = poseOf(b.gameObject());
-    const btTransform toBody = bodyPose.inverse();
+    btTransform bodyPose, toBody;
+    bool posed = false;
     for (int i = 0; i < b.compound_->getNumChildShapes(); ++i) {
         auto* c = static_cast<Collider*>(b.compound_->getChildShape(i)->getUserPointer());
         if (&c->gameObject() == &b.gameObject()) continue;
+        if (!posed) {
+            bodyPose = poseOf(b.gameObject());
+            toBody = bodyPose.inverse();
+            posed = true;
+        }
         const btTransform local = toBody * frameOf(*c);
         if (!sameTransform(local, b.compound_->getChildTransform(i))) {
             b.compound_->updateChildTransform(i, local, true);
@@ -525,14 +535,14 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         }
     }
     if (version != b.syncedVersion_) {
+        if (!posed) bodyPose = poseOf(b.gameObject());
         body.setWorldTransform(bodyPose);
         // Kinematic bodies keep the last pose as the start of their move, so Bullet gives them the
         // velocity that pushes what they run into; a dynamic body moved by code is teleported.
         if (!b.isKinematic) body.setInterpolationWorldTransform(bodyPose);
-        // A body with no shape touches nothing (a living zombie's limb bones): its broadphase box
-        // can wait until a collider joins it, which rebuilds the body.
-        if (b.compound_->getNumChildShapes() > 0) dynamics_->updateSingleAabb(&body);
         body.activate();
+        // Bullet refreshes the boxes of active bodies when it steps; queries before that need it now.
+        if (!stepping_) dynamics_->updateSingleAabb(&body);
         b.syncedVersion_ = version;
     }
 }
@@ -592,6 +602,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     if (b.isKinematic && b.compound_->getNumChildShapes() == 0 && b.bulletJoints_ == 0) {
         b.parked_ = true;
         b.parkedMoveStep_ = -2;
+        b.parkedFrom_ = b.parkedAt_ = b.transform().position();
+        b.parkedFromRotation_ = b.parkedAtRotation_ = b.transform().rotation();
         return;
     }
     addToBullet(b);
@@ -614,8 +626,7 @@ void PhysicsWorld::unpark(Rigidbody& b) {
     parkedVelocity(b, linear, angular);
     body.setLinearVelocity(toBt(linear));
     body.setAngularVelocity(toBt(angular));
-    // Bullet starts the next move from the pose of the last step.
-    if (b.parkedMoveStep_ != steps_) body.setInterpolationWorldTransform(body.getWorldTransform());
+    writeParkedPose(b);
     addToBullet(b);
 }
 
@@ -628,9 +639,22 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
     b.inWorld_ = false;
     b.parked_ = true;
     // Bullet keeps the pose of the last step as the start of the move; it differs if moved since.
-    const bool moved = body.getInterpolationWorldTransform().getOrigin() != body.getWorldTransform().getOrigin() ||
-                       !(body.getInterpolationWorldTransform().getBasis() == body.getWorldTransform().getBasis());
+    const btTransform& from = body.getInterpolationWorldTransform();
+    const btTransform& at = body.getWorldTransform();
+    b.parkedFrom_ = toVec3(from.getOrigin());
+    b.parkedFromRotation_ = toQuat(from.getRotation());
+    b.parkedAt_ = toVec3(at.getOrigin());
+    b.parkedAtRotation_ = toQuat(at.getRotation());
+    const bool moved = from.getOrigin() != at.getOrigin() || !(from.getBasis() == at.getBasis());
     b.parkedMoveStep_ = moved ? steps_ : -2;
+}
+
+void PhysicsWorld::writeParkedPose(Rigidbody& b) {
+    // Bullet starts a kinematic move from the pose of the last step.
+    const bool moving = b.parkedMoveStep_ == steps_;
+    b.body_->setWorldTransform(toBt(b.parkedAt_, b.parkedAtRotation_));
+    b.body_->setInterpolationWorldTransform(moving ? toBt(b.parkedFrom_, b.parkedFromRotation_)
+                                                   : b.body_->getWorldTransform());
 }
 
 void PhysicsWorld::parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const {
@@ -638,7 +662,7 @@ void PhysicsWorld::parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angula
     // Moved before the last step (or since): Bullet would have the velocity of that move.
     if (b.parkedMoveStep_ + 1 < steps_) return;
     btVector3 lin, ang;
-    btTransformUtil::calculateVelocity(b.body_->getInterpolationWorldTransform(), b.body_->getWorldTransform(),
+    btTransformUtil::calculateVelocity(toBt(b.parkedFrom_, b.parkedFromRotation_), toBt(b.parkedAt_, b.parkedAtRotation_),
                                        stepTime(), lin, ang);
     linear = toVec3(lin);
     angular = toVec3(ang);
@@ -659,7 +683,12 @@ void PhysicsWorld::syncJoint(Joint& j) {
     const bool wanted = ownReady && otherReady;
     if (j.constraint_ && (!wanted || j.builtOwn_ != own || j.builtOther_ != other)) dropConstraint(j);
     if (!wanted) return;
-    if (!j.constraint_) buildJoint(j, *own, other);
+    if (!j.constraint_) {
+        // The frames come from the bodies' poses in Bullet.
+        if (own->parked_) writeParkedPose(*own);
+        if (other && other->parked_) writeParkedPose(*other);
+        buildJoint(j, *own, other);
+    }
     if (!j.constraint_) return;
 
     // Between two kinematic bodies (or a kinematic one and the world) a constraint does nothing:
@@ -720,7 +749,9 @@ void PhysicsWorld::dropConstraint(Joint& j) {
 // ---- The step ------------------------------------------------------------------------------
 
 void PhysicsWorld::fixedStep() {
+    stepping_ = true;
     sync();
+    stepping_ = false;
     for (Rigidbody* b : bodies_) b->velocityBeforeStep_ = toVec3(b->body_->getLinearVelocity());
     dynamics_->stepSimulation(stepTime(), 0); // one step of exactly the fixed length
     ++steps_;

@@ -138,6 +138,7 @@ private:
     void addToBullet(Rigidbody& b);
     void parkIfIdle(Rigidbody& b);
     void unpark(Rigidbody& b);
+    void writeParkedPose(Rigidbody& b);
     /// The velocity Bullet would give a parked body from its last move.
     void parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const;
     void syncJoint(Joint& j);
@@ -170,6 +171,7 @@ private:
     bool dirty_ = false;
     uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
     int64_t steps_ = 0;      // physics steps taken
+    bool stepping_ = false;  // syncing right before a step
 
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;

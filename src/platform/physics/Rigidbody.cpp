@@ -151,13 +151,18 @@ void Rigidbody::lookAlongVelocity() {
     if (glm::length(v) < 1e-5f) return;
     const Quat q = lookRotation(v);
     transform().setRotation(q);
-    if (inWorld_ || parked_) {
+    if (inWorld_) {
         btTransform t = body_->getWorldTransform();
         t.setRotation(toBt(q));
         body_->setWorldTransform(t);
         body_->setInterpolationWorldTransform(t);
         syncedVersion_ = transform().version();
-        if (physics_) parkedMoveStep_ = physics_->steps_;
+    } else if (parked_) {
+        parkedAtRotation_ = q;
+        parkedFrom_ = parkedAt_;
+        parkedFromRotation_ = q;
+        parkedMoveStep_ = physics_->steps_;
+        syncedVersion_ = transform().version();
     }
 }
 
