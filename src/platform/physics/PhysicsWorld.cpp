@@ -314,14 +314,14 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     b.syncedVersion_ = ~uint64_t(0);
     bodies_.push_back(&b);
     ++bodyEpoch_;
+    ++stateEpoch_;
     rebuildBody(b); // forces and velocities given on creation act from the first step
     dirty_ = true;
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
     if (b.physics_ != this) return;
-    for (Joint* j : joints_)
-        if (j->builtOwn_ == &b || j->builtOther_ == &b) dropConstraint(*j);
+    while (!b.builtJoints_.empty()) dropConstraint(*b.builtJoints_.back());
     if (b.parked_) writeParkedPose(b);
     if (b.inWorld_ || b.parked_) wakeBodiesNear(*b.body_);
     if (b.inWorld_) {
@@ -335,6 +335,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     b.body_->setCollisionShape(b.compound_.get());
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
     ++bodyEpoch_;
+    ++stateEpoch_;
     b.physics_ = nullptr;
     dirty_ = true;
 }
@@ -342,6 +343,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
 void PhysicsWorld::addJoint(Joint& j) {
     if (j.physics_) return;
     j.physics_ = this;
+    j.syncedEpoch_ = 0;
     joints_.push_back(&j);
     dirty_ = true;
 }
@@ -476,12 +478,30 @@ void PhysicsWorld::wakeBodiesNear(const btCollisionObject& object) {
     const btVector3 margin(0.1f, 0.1f, 0.1f);
     lo -= margin;
     hi += margin;
-    for (Rigidbody* b : bodies_) {
-        if (!b->inWorld_ || b->body_.get() == &object || b->body_->isActive()) continue;
-        btVector3 blo, bhi;
-        b->body_->getAabb(blo, bhi);
-        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body_->activate(true);
-    }
+    // Only the bodies the broadphase finds near it need the exact test. A sleeping body's broadphase
+    // box dates from the step before it fell asleep and may trail by that step's tiny motion: the
+    // search reaches a little further.
+    struct Waker final : btBroadphaseAabbCallback {
+        const PhysicsWorld* physics;
+        const btCollisionObject* object;
+        btVector3 lo, hi;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!o || o->getUserIndex() != kBodyObject || o == object || o->isActive()) return true;
+            auto* b = static_cast<const Rigidbody*>(o->getUserPointer());
+            if (b->physics_ != physics || !b->inWorld_) return true;
+            btVector3 blo, bhi;
+            b->body_->getAabb(blo, bhi);
+            if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body_->activate(true);
+            return true;
+        }
+    } waker;
+    waker.physics = this;
+    waker.object = &object;
+    waker.lo = lo;
+    waker.hi = hi;
+    const btVector3 slack(1, 1, 1);
+    broadphase_->aabbTest(lo - slack, hi + slack, waker);
 }
 
 void PhysicsWorld::syncBody(Rigidbody& b) {
@@ -548,6 +568,7 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
+    ++stateEpoch_;
     btRigidBody& body = *b.body_;
     if (b.inWorld_) {
         dynamics_->removeRigidBody(&body);
@@ -616,6 +637,7 @@ void PhysicsWorld::addToBullet(Rigidbody& b) {
     if (!b.useGravity) body.setGravity(btVector3(0, 0, 0));
     b.inWorld_ = true;
     b.parked_ = false;
+    ++stateEpoch_;
     body.activate(true);
 }
 
@@ -638,6 +660,7 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
     dynamics_->removeRigidBody(&body);
     b.inWorld_ = false;
     b.parked_ = true;
+    ++stateEpoch_;
     // Bullet keeps the pose of the last step as the start of the move; it differs if moved since.
     const btTransform& from = body.getInterpolationWorldTransform();
     const btTransform& at = body.getWorldTransform();
@@ -669,6 +692,10 @@ void PhysicsWorld::parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angula
 }
 
 void PhysicsWorld::syncJoint(Joint& j) {
+    // Nothing a joint depends on changed since it was last looked at.
+    if (j.syncedEpoch_ == stateEpoch_ && j.connectedBody == j.syncedConnected_) return;
+    j.syncedConnected_ = j.connectedBody;
+    j.syncedEpoch_ = stateEpoch_;
     // The object's body changes only when bodies join or leave.
     if (j.ownEpoch_ != bodyEpoch_) {
         j.ownBody_ = j.gameObject().getComponent<Rigidbody>();
@@ -689,7 +716,10 @@ void PhysicsWorld::syncJoint(Joint& j) {
         if (other && other->parked_) writeParkedPose(*other);
         buildJoint(j, *own, other);
     }
-    if (!j.constraint_) return;
+    if (!j.constraint_) {
+        j.syncedEpoch_ = 0; // try again next time
+        return;
+    }
 
     // Between two kinematic bodies (or a kinematic one and the world) a constraint does nothing:
     // it stays out of Bullet until a side goes dynamic, keeping the frames it was made with.
@@ -729,6 +759,8 @@ void PhysicsWorld::buildJoint(Joint& j, Rigidbody& ownBody, Rigidbody* other) {
     j.builtOwn_ = own;
     j.builtOther_ = other;
     j.hadConnectedBody_ = other != nullptr;
+    own->builtJoints_.push_back(&j);
+    if (other) other->builtJoints_.push_back(&j);
 }
 
 void PhysicsWorld::takeOutOfBullet(Joint& j) {
@@ -742,6 +774,8 @@ void PhysicsWorld::takeOutOfBullet(Joint& j) {
 void PhysicsWorld::dropConstraint(Joint& j) {
     if (!j.constraint_) return;
     takeOutOfBullet(j);
+    for (Rigidbody* b : {j.builtOwn_, j.builtOther_})
+        if (b) b->builtJoints_.erase(std::remove(b->builtJoints_.begin(), b->builtJoints_.end(), &j), b->builtJoints_.end());
     j.constraint_.reset();
     j.builtOwn_ = j.builtOther_ = nullptr;
 }
@@ -752,7 +786,8 @@ void PhysicsWorld::fixedStep() {
     stepping_ = true;
     sync();
     stepping_ = false;
-    for (Rigidbody* b : bodies_) b->velocityBeforeStep_ = toVec3(b->body_->getLinearVelocity());
+    for (Rigidbody* b : bodies_)
+        if (!b->parked_) b->velocityBeforeStep_ = toVec3(b->body_->getLinearVelocity());
     dynamics_->stepSimulation(stepTime(), 0); // one step of exactly the fixed length
     ++steps_;
     writeBack();

@@ -170,6 +170,7 @@ private:
     std::vector<Joint*> joints_;
     bool dirty_ = false;
     uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
+    uint64_t stateEpoch_ = 1; // grows whenever a body joins, leaves, is rebuilt, parked or unparked
     int64_t steps_ = 0;      // physics steps taken
     bool stepping_ = false;  // syncing right before a step
 

@@ -12,6 +12,7 @@ class btRigidBody;
 namespace zf {
 
 class Collider;
+class Joint;
 class PhysicsWorld;
 
 /// How AddForce and AddTorque use their value.
@@ -99,6 +100,7 @@ private:
     Vec3 parkedFrom_{0, 0, 0}, parkedAt_{0, 0, 0};
     Quat parkedFromRotation_{1, 0, 0, 0}, parkedAtRotation_{1, 0, 0, 0};
     int bulletJoints_ = 0;        // joints in the Bullet world that hold it
+    std::vector<Joint*> builtJoints_; // joints whose constraint was made with it
     std::vector<Collider*> members_;
     bool compoundDirty_ = true;
     uint64_t syncedVersion_ = ~uint64_t(0); // transform version the body last matched
