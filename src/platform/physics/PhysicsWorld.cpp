@@ -362,8 +362,28 @@ void PhysicsWorld::syncTransforms() { sync(); }
 void PhysicsWorld::sync() {
     dirty_ = false;
     for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
-    for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
-    for (size_t i = 0; i < joints_.size(); ++i) syncJoint(*joints_[i]);
+    // Bodies are scattered in memory and each needs little work: fetch ahead.
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        const size_t n = bodies_.size();
+        if (i + 8 < n) {
+            __builtin_prefetch(bodies_[i + 8]);
+            __builtin_prefetch(&bodies_[i + 8]->builtLayer_);
+        }
+        if (i + 4 < n) {
+            const GameObject& o = bodies_[i + 4]->gameObject();
+            __builtin_prefetch(&o.layer);
+            // The version sits at the end of the transform.
+            __builtin_prefetch(reinterpret_cast<const char*>(&o.transform() + 1) - sizeof(uint64_t));
+        }
+        syncBody(*bodies_[i]);
+    }
+    for (size_t i = 0; i < joints_.size(); ++i) {
+        if (i + 8 < joints_.size()) {
+            __builtin_prefetch(&joints_[i + 8]->connectedBody);
+            __builtin_prefetch(reinterpret_cast<const char*>(joints_[i + 8]) + sizeof(Joint) - sizeof(uint64_t));
+        }
+        syncJoint(*joints_[i]);
+    }
 }
 
 void PhysicsWorld::syncCollider(Collider& c) {
@@ -540,7 +560,7 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
     // Child colliders on other objects may have moved relative to the body.
     btTransform bodyPose, toBody;
     bool posed = false;
-    for (int i = 0; i < b.compound_->getNumChildShapes(); ++i) {
+    for (int i = 0; b.foreignMembers_ > 0 && i < b.compound_->getNumChildShapes(); ++i) {
         auto* c = static_cast<Collider*>(b.compound_->getChildShape(i)->getUserPointer());
         if (&c->gameObject() == &b.gameObject()) continue;
         if (!posed) {
@@ -585,7 +605,11 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     const btTransform pose = poseOf(b.gameObject());
     const btTransform toBody = pose.inverse();
     b.compound_ = std::make_unique<btCompoundShape>();
-    for (Collider* c : b.members_) b.compound_->addChildShape(toBody * frameOf(*c), c->shape_.get());
+    b.foreignMembers_ = 0;
+    for (Collider* c : b.members_) {
+        b.compound_->addChildShape(toBody * frameOf(*c), c->shape_.get());
+        if (&c->gameObject() != &b.gameObject()) ++b.foreignMembers_;
+    }
     body.setCollisionShape(b.compound_.get());
 
     const float mass = b.mass > 0 ? b.mass : 1.0f;

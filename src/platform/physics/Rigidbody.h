@@ -102,6 +102,7 @@ private:
     int bulletJoints_ = 0;        // joints in the Bullet world that hold it
     std::vector<Joint*> builtJoints_; // joints whose constraint was made with it
     std::vector<Collider*> members_;
+    int foreignMembers_ = 0; // members on other objects (descendants), as of the last rebuild
     bool compoundDirty_ = true;
     uint64_t syncedVersion_ = ~uint64_t(0); // transform version the body last matched
     // Settings the Bullet body was last configured with.
