@@ -246,6 +246,9 @@ TEST_F(RigidbodyTest, AKinematicBodyWithoutAShapeKeepsItsMotionWhenItGoesDynamic
     }
     EXPECT_NEAR(body.velocity().x, 1, 1e-3f) << "the velocity of its last move";
     EXPECT_TRUE(body.isInPhysicsWorld());
+    o.transform().translate({0.1f, 0, 0});
+    physics().syncTransforms();
+    EXPECT_NEAR(body.velocity().x, 1, 1e-3f) << "a move since the last step counts from the next";
 
     body.isKinematic = false;
     box.setEnabled(true);

@@ -547,8 +547,11 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
         if (version != b.syncedVersion_) {
             if (b.parkedMoveStep_ != steps_) {
+                b.parkedBefore_ = b.parkedFrom_;
+                b.parkedBeforeRotation_ = b.parkedFromRotation_;
                 b.parkedFrom_ = b.parkedAt_;
                 b.parkedFromRotation_ = b.parkedAtRotation_;
+                b.parkedEarlierMove_ = b.parkedMoveStep_;
             }
             b.parkedAt_ = b.transform().position();
             b.parkedAtRotation_ = b.transform().rotation();
@@ -646,9 +649,9 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
 
     if (b.isKinematic && b.compound_->getNumChildShapes() == 0 && b.bulletJoints_ == 0) {
         b.parked_ = true;
-        b.parkedMoveStep_ = -2;
-        b.parkedFrom_ = b.parkedAt_ = b.transform().position();
-        b.parkedFromRotation_ = b.parkedAtRotation_ = b.transform().rotation();
+        b.parkedMoveStep_ = b.parkedEarlierMove_ = -2;
+        b.parkedBefore_ = b.parkedFrom_ = b.parkedAt_ = b.transform().position();
+        b.parkedBeforeRotation_ = b.parkedFromRotation_ = b.parkedAtRotation_ = b.transform().rotation();
         return;
     }
     addToBullet(b);
@@ -688,8 +691,9 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
     // Bullet keeps the pose of the last step as the start of the move; it differs if moved since.
     const btTransform& from = body.getInterpolationWorldTransform();
     const btTransform& at = body.getWorldTransform();
-    b.parkedFrom_ = toVec3(from.getOrigin());
-    b.parkedFromRotation_ = toQuat(from.getRotation());
+    b.parkedBefore_ = b.parkedFrom_ = toVec3(from.getOrigin());
+    b.parkedBeforeRotation_ = b.parkedFromRotation_ = toQuat(from.getRotation());
+    b.parkedEarlierMove_ = -2;
     b.parkedAt_ = toVec3(at.getOrigin());
     b.parkedAtRotation_ = toQuat(at.getRotation());
     const bool moved = from.getOrigin() != at.getOrigin() || !(from.getBasis() == at.getBasis());
@@ -706,11 +710,19 @@ void PhysicsWorld::writeParkedPose(Rigidbody& b) {
 
 void PhysicsWorld::parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const {
     linear = angular = Vec3(0, 0, 0);
-    // Moved before the last step (or since): Bullet would have the velocity of that move.
-    if (b.parkedMoveStep_ + 1 < steps_) return;
+    // Bullet gives a kinematic body the velocity of the move it made in the last step, if any.
+    btTransform from, to;
+    if (b.parkedMoveStep_ == steps_ - 1) {
+        from = toBt(b.parkedFrom_, b.parkedFromRotation_);
+        to = toBt(b.parkedAt_, b.parkedAtRotation_);
+    } else if (b.parkedMoveStep_ == steps_ && b.parkedEarlierMove_ == steps_ - 1) {
+        from = toBt(b.parkedBefore_, b.parkedBeforeRotation_); // moved again since
+        to = toBt(b.parkedFrom_, b.parkedFromRotation_);
+    } else {
+        return;
+    }
     btVector3 lin, ang;
-    btTransformUtil::calculateVelocity(toBt(b.parkedFrom_, b.parkedFromRotation_), toBt(b.parkedAt_, b.parkedAtRotation_),
-                                       stepTime(), lin, ang);
+    btTransformUtil::calculateVelocity(from, to, stepTime(), lin, ang);
     linear = toVec3(lin);
     angular = toVec3(ang);
 }

@@ -158,10 +158,10 @@ void Rigidbody::lookAlongVelocity() {
         body_->setInterpolationWorldTransform(t);
         syncedVersion_ = transform().version();
     } else if (parked_) {
+        // As above: the turn is not a move of its own.
         parkedAtRotation_ = q;
-        parkedFrom_ = parkedAt_;
-        parkedFromRotation_ = q;
-        parkedMoveStep_ = physics_->steps_;
+        parkedBefore_ = parkedFrom_ = parkedAt_;
+        parkedBeforeRotation_ = parkedFromRotation_ = q;
         syncedVersion_ = transform().version();
     }
 }

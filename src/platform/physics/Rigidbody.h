@@ -95,10 +95,12 @@ private:
     // Built but kept out of Bullet: kinematic, without shapes and without a joint that acts, it
     // touches nothing (a living zombie's limb bones). Its last two poses stand in for Bullet's.
     bool parked_ = false;
-    int64_t parkedMoveStep_ = -2; // the step whose sync last moved it while parked
-    // Its pose at the last step and now, kept here so that parked bodies leave Bullet's memory alone.
-    Vec3 parkedFrom_{0, 0, 0}, parkedAt_{0, 0, 0};
-    Quat parkedFromRotation_{1, 0, 0, 0}, parkedAtRotation_{1, 0, 0, 0};
+    int64_t parkedMoveStep_ = -2;     // the step whose sync last moved it while parked
+    int64_t parkedEarlierMove_ = -2;  // the one before
+    // Its poses at the two last steps and now, kept here so that parked bodies leave Bullet's
+    // memory alone.
+    Vec3 parkedBefore_{0, 0, 0}, parkedFrom_{0, 0, 0}, parkedAt_{0, 0, 0};
+    Quat parkedBeforeRotation_{1, 0, 0, 0}, parkedFromRotation_{1, 0, 0, 0}, parkedAtRotation_{1, 0, 0, 0};
     int bulletJoints_ = 0;        // joints in the Bullet world that hold it
     std::vector<Joint*> builtJoints_; // joints whose constraint was made with it
     std::vector<Collider*> members_;
