@@ -185,6 +185,11 @@ bool sameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+void prefetchVersion(const GameObject& o) {
+    // The version sits at the end of the transform.
+    __builtin_prefetch(reinterpret_cast<const char*>(&o.transform() + 1) - sizeof(uint64_t));
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -361,8 +366,12 @@ void PhysicsWorld::syncTransforms() { sync(); }
 
 void PhysicsWorld::sync() {
     dirty_ = false;
-    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
-    // Bodies are scattered in memory and each needs little work: fetch ahead.
+    // Colliders, bodies and joints are scattered in memory and most need little work: fetch ahead.
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (i + 8 < colliders_.size()) __builtin_prefetch(&colliders_[i + 8]->seenVersion_);
+        if (i + 4 < colliders_.size()) prefetchVersion(colliders_[i + 4]->gameObject());
+        syncCollider(*colliders_[i]);
+    }
     for (size_t i = 0; i < bodies_.size(); ++i) {
         const size_t n = bodies_.size();
         if (i + 8 < n) {
@@ -372,8 +381,7 @@ void PhysicsWorld::sync() {
         if (i + 4 < n) {
             const GameObject& o = bodies_[i + 4]->gameObject();
             __builtin_prefetch(&o.layer);
-            // The version sits at the end of the transform.
-            __builtin_prefetch(reinterpret_cast<const char*>(&o.transform() + 1) - sizeof(uint64_t));
+            prefetchVersion(o);
         }
         syncBody(*bodies_[i]);
     }
