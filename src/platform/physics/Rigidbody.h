@@ -29,8 +29,9 @@ enum class ForceMode {
 /// The body owns every solid collider on its object and on descendants that have no body of
 /// their own. Its centre of mass is the object's origin.
 /// Angular velocities are in radians per second.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
     ZF_COMPONENT(Rigidbody)
+    bool hasFrameSteps() const override { return false; }
 public:
     Rigidbody();
     Rigidbody(const Rigidbody& other);
