@@ -94,7 +94,7 @@ private:
     std::unique_ptr<btRigidBody> body_;
     bool inWorld_ = false; // in the Bullet world
     // Built but kept out of Bullet: kinematic, without shapes and without a joint that acts, it
-    // touches nothing (a living zombie's limb bones). Its last two poses stand in for Bullet's.
+    // touches nothing (a living zombie's limb bones). Its last poses stand in for Bullet's.
     bool parked_ = false;
     int64_t parkedMoveStep_ = -2;     // the step whose sync last moved it while parked
     int64_t parkedEarlierMove_ = -2;  // the one before
