@@ -87,6 +87,52 @@ TEST_F(JointTest, ConnectedBodyJointComesAndGoesWithTheBodies) {
     EXPECT_LT(arm.transform().position().y, 0) << "the arm falls freely";
 }
 
+TEST_F(JointTest, ALimbWithoutAShapeGoesLimpOnItsJoint) {
+    // As a living zombie's arm: kinematic, its box off, tied to a kinematic torso without a shape.
+    GameObject& torso = tw->createObject("Torso");
+    torso.transform().setPosition({0, 5, 0});
+    auto& torsoBody = torso.addComponent<Rigidbody>();
+    torsoBody.isKinematic = true;
+    GameObject& arm = tw->createObject("Arm", &torso.transform());
+    arm.transform().setLocalPosition({1, 0, 0});
+    auto& armBody = arm.addComponent<Rigidbody>();
+    armBody.isKinematic = true;
+    auto& box = arm.addComponent<BoxCollider>();
+    box.size = {2, 0.2f, 0.2f};
+    box.setEnabled(false);
+    auto& hinge = arm.addComponent<HingeJoint>();
+    hinge.connectedBody = &torsoBody;
+    hinge.anchor = {-1, 0, 0};
+    hinge.axis = {0, 0, 1};
+    for (int i = 0; i < 25; ++i) {
+        torso.transform().translate({0.04f, 0, 0});
+        tw.frames(1, 0.02f);
+    }
+    EXPECT_TRUE(hinge.isConnected());
+    EXPECT_NEAR(droop(armBody), 0, 0.01f);
+
+    armBody.isKinematic = false;
+    armBody.drag = armBody.angularDrag = 2; // let it settle
+    box.setEnabled(true);
+    seconds(8);
+    EXPECT_TRUE(hinge.isConnected());
+    EXPECT_NEAR(droop(armBody), 90, 3) << "hangs straight down";
+    const Vec3 pivot = arm.transform().transformPoint({-1, 0, 0});
+    EXPECT_NEAR(glm::length(pivot - Vec3(1, 5, 0)), 0, 0.02f) << "from the torso where it stopped";
+
+    // Stiff again, carried off, then limp once more: the joint still holds it.
+    armBody.isKinematic = true;
+    box.setEnabled(false);
+    tw.frames(2, 0.02f);
+    torso.transform().translate({0, 2, 0});
+    tw.frames(2, 0.02f);
+    EXPECT_TRUE(hinge.isConnected());
+    armBody.isKinematic = false;
+    box.setEnabled(true);
+    seconds(1);
+    EXPECT_NEAR(glm::length(arm.transform().transformPoint({-1, 0, 0}) - Vec3(1, 7, 0)), 0, 0.02f);
+}
+
 TEST_F(JointTest, RemovingTheJointsOwnBodyIsSafe) {
     Rigidbody& bar = makeBar();
     auto& hinge = bar.gameObject().addComponent<HingeJoint>();

@@ -233,5 +233,31 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](BoxCollider& g, PhysicsWorld& p) { p.setLayerCollision(0, 0, false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RigidbodyTest, AKinematicBodyWithoutAShapeKeepsItsMotionWhenItGoesDynamic) {
+    GameObject& o = tw->createObject("Bone");
+    o.transform().setPosition({0, 5, 0});
+    auto& body = o.addComponent<Rigidbody>();
+    body.isKinematic = true;
+    auto& box = o.addComponent<BoxCollider>();
+    box.setEnabled(false);
+    for (int i = 0; i < 5; ++i) {
+        o.transform().translate({0.02f, 0, 0});
+        tw.frames(1, 0.02f);
+    }
+    EXPECT_NEAR(body.velocity().x, 1, 1e-3f) << "the velocity of its last move";
+    EXPECT_TRUE(body.isInPhysicsWorld());
+    o.transform().translate({0.1f, 0, 0});
+    physics().syncTransforms();
+    EXPECT_NEAR(body.velocity().x, 1, 1e-3f) << "a move since the last step counts from the next";
+
+    body.isKinematic = false;
+    box.setEnabled(true);
+    tw.frames(1, 0.02f);
+    EXPECT_NEAR(body.velocity().x, 1, 1e-3f) << "carried on as it falls";
+    EXPECT_LT(body.velocity().y, 0);
+    RaycastHit hit;
+    EXPECT_TRUE(physics().Raycast(o.transform().position() + Vec3(0, 3, 0), {0, -1, 0}, hit, 10, AllLayers));
+}
+
 } // namespace
 } // namespace zf::test

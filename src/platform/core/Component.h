@@ -42,6 +42,10 @@ public:
     /// the scene dump and template copies.
     virtual void declareFields(FieldVisitor& fields) {}
 
+    /// False for types that never override fixedUpdate, update or lateUpdate (physics bodies,
+    /// colliders and joints, of which a scene holds thousands): the frame loop leaves them out.
+    virtual bool hasFrameSteps() const { return true; }
+
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}

@@ -123,8 +123,8 @@ void World::step(float realDelta) {
     const int fixedSteps = clock_.beginFrame(realDelta);
     for (int i = 0; i < fixedSteps; ++i) {
         clock_.beginFixedStep();
-        for (size_t k = 0, n = components_.size(); k < n; ++k) {
-            Component* c = components_[k];
+        for (size_t k = 0, n = frameComponents_.size(); k < n; ++k) {
+            Component* c = frameComponents_[k];
             if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
         }
         for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->fixedStep();
@@ -132,16 +132,16 @@ void World::step(float realDelta) {
     }
 
     runStarts();
-    for (size_t k = 0, n = components_.size(); k < n; ++k) {
-        Component* c = components_[k];
+    for (size_t k = 0, n = frameComponents_.size(); k < n; ++k) {
+        Component* c = frameComponents_[k];
         if (c->started_ && c->isActiveAndEnabled()) c->update();
     }
     for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->afterUpdate();
 
     routines_.resumeTimed();
 
-    for (size_t k = 0, n = components_.size(); k < n; ++k) {
-        Component* c = components_[k];
+    for (size_t k = 0, n = frameComponents_.size(); k < n; ++k) {
+        Component* c = frameComponents_[k];
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->lateStep();
@@ -258,7 +258,7 @@ void World::replaceScenes(std::unique_ptr<Scene> scene) {
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     }
     for (GameObject* o : order)
-        for (auto& c : o->components_) components_.push_back(c.get());
+        for (auto& c : o->components_) track(*c);
     for (GameObject* o : order)
         if (o->activeInHierarchy_ && !o->destroyRequested_) activate(*o);
     for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->onSceneLoaded(s);
@@ -302,10 +302,15 @@ GameObject& World::createStaged(Scene& scene, std::string name) {
     return o;
 }
 
+void World::track(Component& c) {
+    components_.push_back(&c);
+    if (c.hasFrameSteps()) frameComponents_.push_back(&c);
+}
+
 void World::registerComponent(Component& c) {
     GameObject& o = *c.owner_;
     if (!o.scene_ || !o.scene_->live()) return; // registered when its scene goes live
-    components_.push_back(&c);
+    track(c);
     if (!o.activeInHierarchy_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
@@ -427,7 +432,7 @@ GameObject& World::copyTree(GameObject& original, Scene& scene, Transform* paren
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     }
     for (GameObject* o : copies)
-        for (auto& c : o->components_) components_.push_back(c.get());
+        for (auto& c : o->components_) track(*c);
     for (GameObject* o : copies)
         if (o->activeInHierarchy_) activate(*o);
     return root;
@@ -487,6 +492,9 @@ void World::flushDestroyed() {
         components_.erase(std::remove_if(components_.begin(), components_.end(),
                                          [](Component* c) { return c->destroyed_; }),
                           components_.end());
+        frameComponents_.erase(std::remove_if(frameComponents_.begin(), frameComponents_.end(),
+                                              [](Component* c) { return c->destroyed_; }),
+                               frameComponents_.end());
         pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                            [](Component* c) { return c->destroyed_; }),
                             pendingStart_.end());

@@ -136,6 +136,7 @@ private:
     friend class GameObject;
     friend class Component;
     void registerComponent(Component& c);
+    void track(Component& c); // joins the live components
     void activate(GameObject& o);          // awake + onEnable of its components
     void deactivate(GameObject& o);        // onDisable + stop sequences
     void onActiveChanged(GameObject& root, bool wasActive);
@@ -158,6 +159,7 @@ private:
     std::unique_ptr<Scene> templates_;
     std::vector<std::pair<std::string, GameObject*>> templateIndex_;
     std::vector<Component*> components_;           // live, in creation order
+    std::vector<Component*> frameComponents_;      // those of them with frame steps, in the same order
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::pair<double, GameObject*>> delayedDestroy_;

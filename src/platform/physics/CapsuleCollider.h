@@ -5,8 +5,9 @@ namespace zf {
 
 /// A capsule around center along one local axis; height is the full length, caps included
 /// (a height below two radii gives a sphere).
-class CapsuleCollider : public Collider {
+class CapsuleCollider final : public Collider {
     ZF_COMPONENT(CapsuleCollider)
+    bool hasFrameSteps() const override { return false; }
 public:
     float radius = 0.5f;   ///< [Limit: > 0]
     float height = 2.0f;   ///< [Limit: > 0]

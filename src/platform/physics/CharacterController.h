@@ -18,8 +18,9 @@ enum CollisionFlags : uint32_t {
 /// collides with its own. It is a collider too: trigger volumes see it, casts hit it, and dynamic
 /// bodies bump into it. Gravity and jumps are the caller's: pass them in the motion (or use
 /// SimpleMove, which keeps a vertical speed under the world's gravity).
-class CharacterController : public Collider {
+class CharacterController final : public Collider {
     ZF_COMPONENT(CharacterController)
+    bool hasFrameSteps() const override { return false; }
 public:
     float radius = 0.5f;     ///< [Limit: > 0]
     float height = 2.0f;     ///< full height, caps included [Limit: >= 2 * radius]

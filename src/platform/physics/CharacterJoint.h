@@ -5,8 +5,9 @@ namespace zf {
 
 /// A ball joint with a cone limit (shoulders, hips, neck): the bone twists about axis by at most
 /// twistLimit degrees and swings away from it by at most swing1Limit and swing2Limit degrees.
-class CharacterJoint : public Joint {
+class CharacterJoint final : public Joint {
     ZF_COMPONENT(CharacterJoint)
+    bool hasFrameSteps() const override { return false; }
 public:
     float swing1Limit = 40; ///< degrees [Limit: 0 .. 180]
     float swing2Limit = 40; ///< degrees [Limit: 0 .. 180]

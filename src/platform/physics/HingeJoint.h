@@ -5,8 +5,9 @@ namespace zf {
 
 /// Turns about axis through anchor only (elbows, knees, doors), within minLimit..maxLimit degrees
 /// when useLimits is set.
-class HingeJoint : public Joint {
+class HingeJoint final : public Joint {
     ZF_COMPONENT(HingeJoint)
+    bool hasFrameSteps() const override { return false; }
 public:
     bool useLimits = false;
     float minLimit = 0; ///< degrees [Limit: -180 .. maxLimit]

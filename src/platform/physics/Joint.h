@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -51,6 +52,11 @@ private:
     Rigidbody* builtOwn_ = nullptr;
     Rigidbody* builtOther_ = nullptr;
     bool hadConnectedBody_ = false;
+    bool inBullet_ = false;         // the constraint is in the Bullet world (one side is dynamic)
+    Rigidbody* ownBody_ = nullptr;  // the object's body as last looked up
+    uint64_t ownEpoch_ = 0;
+    uint64_t syncedEpoch_ = 0;      // the bodies' state it was last brought in line with
+    Rigidbody* syncedConnected_ = nullptr;
 };
 
 } // namespace zf

@@ -8,8 +8,9 @@ namespace zf {
 
 /// Triangles in the object's local space (offset by center). Meant for fixed geometry: a mesh
 /// never joins a body's compound, it follows its object as a shape of its own.
-class MeshCollider : public Collider {
+class MeshCollider final : public Collider {
     ZF_COMPONENT(MeshCollider)
+    bool hasFrameSteps() const override { return false; }
 public:
     std::vector<Vec3> vertices;
     std::vector<int32_t> indices; ///< three per triangle, each a valid index into vertices

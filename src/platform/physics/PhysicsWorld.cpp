@@ -185,6 +185,11 @@ bool sameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+void prefetchVersion(const GameObject& o) {
+    // The version sits at the end of the transform.
+    __builtin_prefetch(reinterpret_cast<const char*>(&o.transform() + 1) - sizeof(uint64_t));
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -222,6 +227,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Rigidbody* b : bodies_) {
         if (b->inWorld_) dynamics_->removeRigidBody(b->body_.get());
         b->inWorld_ = false;
+        b->parked_ = false;
         b->members_.clear();
         b->physics_ = nullptr;
     }
@@ -313,25 +319,28 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     b.syncedVersion_ = ~uint64_t(0);
     bodies_.push_back(&b);
     ++bodyEpoch_;
+    ++stateEpoch_;
     rebuildBody(b); // forces and velocities given on creation act from the first step
     dirty_ = true;
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
     if (b.physics_ != this) return;
-    for (Joint* j : joints_)
-        if (j->builtOwn_ == &b || j->builtOther_ == &b) dropConstraint(*j);
+    while (!b.builtJoints_.empty()) dropConstraint(*b.builtJoints_.back());
+    if (b.parked_) writeParkedPose(b);
+    if (b.inWorld_ || b.parked_) wakeBodiesNear(*b.body_);
     if (b.inWorld_) {
-        wakeBodiesNear(*b.body_);
         dynamics_->removeRigidBody(b.body_.get());
         b.inWorld_ = false;
     }
+    b.parked_ = false;
     for (Collider* c : b.members_) c->body_ = nullptr;
     b.members_.clear();
     b.compound_ = std::make_unique<btCompoundShape>();
     b.body_->setCollisionShape(b.compound_.get());
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
     ++bodyEpoch_;
+    ++stateEpoch_;
     b.physics_ = nullptr;
     dirty_ = true;
 }
@@ -339,6 +348,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
 void PhysicsWorld::addJoint(Joint& j) {
     if (j.physics_) return;
     j.physics_ = this;
+    j.syncedEpoch_ = 0;
     joints_.push_back(&j);
     dirty_ = true;
 }
@@ -356,9 +366,32 @@ void PhysicsWorld::syncTransforms() { sync(); }
 
 void PhysicsWorld::sync() {
     dirty_ = false;
-    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
-    for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
-    for (size_t i = 0; i < joints_.size(); ++i) syncJoint(*joints_[i]);
+    // Colliders, bodies and joints are scattered in memory and most need little work: fetch ahead.
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (i + 8 < colliders_.size()) __builtin_prefetch(&colliders_[i + 8]->seenVersion_);
+        if (i + 4 < colliders_.size()) prefetchVersion(colliders_[i + 4]->gameObject());
+        syncCollider(*colliders_[i]);
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        const size_t n = bodies_.size();
+        if (i + 8 < n) {
+            __builtin_prefetch(bodies_[i + 8]);
+            __builtin_prefetch(&bodies_[i + 8]->builtLayer_);
+        }
+        if (i + 4 < n) {
+            const GameObject& o = bodies_[i + 4]->gameObject();
+            __builtin_prefetch(&o.layer);
+            prefetchVersion(o);
+        }
+        syncBody(*bodies_[i]);
+    }
+    for (size_t i = 0; i < joints_.size(); ++i) {
+        if (i + 8 < joints_.size()) {
+            __builtin_prefetch(&joints_[i + 8]->connectedBody);
+            __builtin_prefetch(reinterpret_cast<const char*>(joints_[i + 8]) + sizeof(Joint) - sizeof(uint64_t));
+        }
+        syncJoint(*joints_[i]);
+    }
 }
 
 void PhysicsWorld::syncCollider(Collider& c) {
@@ -473,12 +506,30 @@ void PhysicsWorld::wakeBodiesNear(const btCollisionObject& object) {
     const btVector3 margin(0.1f, 0.1f, 0.1f);
     lo -= margin;
     hi += margin;
-    for (Rigidbody* b : bodies_) {
-        if (!b->inWorld_ || b->body_.get() == &object || b->body_->isActive()) continue;
-        btVector3 blo, bhi;
-        b->body_->getAabb(blo, bhi);
-        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body_->activate(true);
-    }
+    // Only the bodies the broadphase finds near it need the exact test. A sleeping body's broadphase
+    // box dates from the step before it fell asleep and may trail by that step's tiny motion: the
+    // search reaches a little further.
+    struct Waker final : btBroadphaseAabbCallback {
+        const PhysicsWorld* physics;
+        const btCollisionObject* object;
+        btVector3 lo, hi;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!o || o->getUserIndex() != kBodyObject || o == object || o->isActive()) return true;
+            auto* b = static_cast<const Rigidbody*>(o->getUserPointer());
+            if (b->physics_ != physics || !b->inWorld_) return true;
+            btVector3 blo, bhi;
+            b->body_->getAabb(blo, bhi);
+            if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body_->activate(true);
+            return true;
+        }
+    } waker;
+    waker.physics = this;
+    waker.object = &object;
+    waker.lo = lo;
+    waker.hi = hi;
+    const btVector3 slack(1, 1, 1);
+    broadphase_->aabbTest(lo - slack, hi + slack, waker);
 }
 
 void PhysicsWorld::syncBody(Rigidbody& b) {
@@ -499,42 +550,77 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         b.builtGravity_ = b.useGravity;
         body.activate();
     }
+    const uint64_t version = b.transform().version();
+    if (b.parked_) {
+        // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
+        if (version != b.syncedVersion_) {
+            if (b.parkedMoveStep_ != steps_) {
+                b.parkedBefore_ = b.parkedFrom_;
+                b.parkedBeforeRotation_ = b.parkedFromRotation_;
+                b.parkedFrom_ = b.parkedAt_;
+                b.parkedFromRotation_ = b.parkedAtRotation_;
+                b.parkedEarlierMove_ = b.parkedMoveStep_;
+            }
+            b.parkedAt_ = b.transform().position();
+            b.parkedAtRotation_ = b.transform().rotation();
+            b.parkedMoveStep_ = steps_;
+            b.syncedVersion_ = version;
+        }
+        return;
+    }
     // Child colliders on other objects may have moved relative to the body.
-    const btTransform bodyPose = poseOf(b.gameObject());
-    const btTransform toBody = bodyPose.inverse();
-    for (int i = 0; i < b.compound_->getNumChildShapes(); ++i) {
+    btTransform bodyPose, toBody;
+    bool posed = false;
+    for (int i = 0; b.foreignMembers_ > 0 && i < b.compound_->getNumChildShapes(); ++i) {
         auto* c = static_cast<Collider*>(b.compound_->getChildShape(i)->getUserPointer());
         if (&c->gameObject() == &b.gameObject()) continue;
+        if (!posed) {
+            bodyPose = poseOf(b.gameObject());
+            toBody = bodyPose.inverse();
+            posed = true;
+        }
         const btTransform local = toBody * frameOf(*c);
         if (!sameTransform(local, b.compound_->getChildTransform(i))) {
             b.compound_->updateChildTransform(i, local, true);
             body.activate();
         }
     }
-    const uint64_t version = b.transform().version();
     if (version != b.syncedVersion_) {
+        if (!posed) bodyPose = poseOf(b.gameObject());
         body.setWorldTransform(bodyPose);
         // Kinematic bodies keep the last pose as the start of their move, so Bullet gives them the
         // velocity that pushes what they run into; a dynamic body moved by code is teleported.
         if (!b.isKinematic) body.setInterpolationWorldTransform(bodyPose);
-        // A body with no shape touches nothing (a living zombie's limb bones): its broadphase box
-        // can wait until a collider joins it, which rebuilds the body.
-        if (b.compound_->getNumChildShapes() > 0) dynamics_->updateSingleAabb(&body);
         body.activate();
+        // Bullet refreshes the boxes of active bodies when it steps; queries before that need it now.
+        if (!stepping_) dynamics_->updateSingleAabb(&body);
         b.syncedVersion_ = version;
     }
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
+    ++stateEpoch_;
     btRigidBody& body = *b.body_;
     if (b.inWorld_) {
         dynamics_->removeRigidBody(&body);
         b.inWorld_ = false;
     }
+    if (b.parked_) {
+        // A bone going limp keeps the velocity it was moved with, as it would have in Bullet.
+        Vec3 linear, angular;
+        parkedVelocity(b, linear, angular);
+        body.setLinearVelocity(toBt(linear));
+        body.setAngularVelocity(toBt(angular));
+        b.parked_ = false;
+    }
     const btTransform pose = poseOf(b.gameObject());
     const btTransform toBody = pose.inverse();
     b.compound_ = std::make_unique<btCompoundShape>();
-    for (Collider* c : b.members_) b.compound_->addChildShape(toBody * frameOf(*c), c->shape_.get());
+    b.foreignMembers_ = 0;
+    for (Collider* c : b.members_) {
+        b.compound_->addChildShape(toBody * frameOf(*c), c->shape_.get());
+        if (&c->gameObject() != &b.gameObject()) ++b.foreignMembers_;
+    }
     body.setCollisionShape(b.compound_.get());
 
     const float mass = b.mass > 0 ? b.mass : 1.0f;
@@ -569,23 +655,137 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     b.compoundDirty_ = false;
     b.syncedVersion_ = b.transform().version();
 
+    if (b.isKinematic && b.compound_->getNumChildShapes() == 0 && b.bulletJoints_ == 0) {
+        b.parked_ = true;
+        b.parkedMoveStep_ = b.parkedEarlierMove_ = -2;
+        b.parkedBefore_ = b.parkedFrom_ = b.parkedAt_ = b.transform().position();
+        b.parkedBeforeRotation_ = b.parkedFromRotation_ = b.parkedAtRotation_ = b.transform().rotation();
+        return;
+    }
+    addToBullet(b);
+}
+
+void PhysicsWorld::addToBullet(Rigidbody& b) {
+    btRigidBody& body = *b.body_;
     dynamics_->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // addRigidBody hands out the world gravity; a body without gravity keeps none.
     if (!b.useGravity) body.setGravity(btVector3(0, 0, 0));
     b.inWorld_ = true;
+    b.parked_ = false;
+    ++stateEpoch_;
     body.activate(true);
 }
 
+void PhysicsWorld::unpark(Rigidbody& b) {
+    if (!b.parked_) return;
+    btRigidBody& body = *b.body_;
+    Vec3 linear, angular;
+    parkedVelocity(b, linear, angular);
+    body.setLinearVelocity(toBt(linear));
+    body.setAngularVelocity(toBt(angular));
+    writeParkedPose(b);
+    addToBullet(b);
+}
+
+void PhysicsWorld::parkIfIdle(Rigidbody& b) {
+    if (!b.inWorld_ || !b.builtKinematic_ || b.compoundDirty_ || b.bulletJoints_ > 0 ||
+        b.compound_->getNumChildShapes() > 0)
+        return;
+    btRigidBody& body = *b.body_;
+    dynamics_->removeRigidBody(&body);
+    b.inWorld_ = false;
+    b.parked_ = true;
+    ++stateEpoch_;
+    // Bullet keeps the pose of the last step as the start of the move; it differs if moved since.
+    const btTransform& from = body.getInterpolationWorldTransform();
+    const btTransform& at = body.getWorldTransform();
+    b.parkedBefore_ = b.parkedFrom_ = toVec3(from.getOrigin());
+    b.parkedBeforeRotation_ = b.parkedFromRotation_ = toQuat(from.getRotation());
+    b.parkedEarlierMove_ = -2;
+    b.parkedAt_ = toVec3(at.getOrigin());
+    b.parkedAtRotation_ = toQuat(at.getRotation());
+    const bool moved = from.getOrigin() != at.getOrigin() || !(from.getBasis() == at.getBasis());
+    b.parkedMoveStep_ = moved ? steps_ : -2;
+}
+
+void PhysicsWorld::writeParkedPose(Rigidbody& b) {
+    // Bullet starts a kinematic move from the pose of the last step.
+    const bool moving = b.parkedMoveStep_ == steps_;
+    b.body_->setWorldTransform(toBt(b.parkedAt_, b.parkedAtRotation_));
+    b.body_->setInterpolationWorldTransform(moving ? toBt(b.parkedFrom_, b.parkedFromRotation_)
+                                                   : b.body_->getWorldTransform());
+}
+
+void PhysicsWorld::parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const {
+    linear = angular = Vec3(0, 0, 0);
+    // Bullet gives a kinematic body the velocity of the move it made in the last step, if any.
+    btTransform from, to;
+    if (b.parkedMoveStep_ == steps_ - 1) {
+        from = toBt(b.parkedFrom_, b.parkedFromRotation_);
+        to = toBt(b.parkedAt_, b.parkedAtRotation_);
+    } else if (b.parkedMoveStep_ == steps_ && b.parkedEarlierMove_ == steps_ - 1) {
+        from = toBt(b.parkedBefore_, b.parkedBeforeRotation_); // moved again since
+        to = toBt(b.parkedFrom_, b.parkedFromRotation_);
+    } else {
+        return;
+    }
+    btVector3 lin, ang;
+    btTransformUtil::calculateVelocity(from, to, stepTime(), lin, ang);
+    linear = toVec3(lin);
+    angular = toVec3(ang);
+}
+
 void PhysicsWorld::syncJoint(Joint& j) {
-    Rigidbody* own = j.gameObject().getComponent<Rigidbody>();
+    // Nothing a joint depends on changed since it was last looked at.
+    if (j.syncedEpoch_ == stateEpoch_ && j.connectedBody == j.syncedConnected_) return;
+    j.syncedConnected_ = j.connectedBody;
+    j.syncedEpoch_ = stateEpoch_;
+    // The object's body changes only when bodies join or leave.
+    if (j.ownEpoch_ != bodyEpoch_) {
+        j.ownBody_ = j.gameObject().getComponent<Rigidbody>();
+        j.ownEpoch_ = bodyEpoch_;
+    }
+    Rigidbody* own = j.ownBody_;
     Rigidbody* other = j.connectedBody;
-    const bool ownReady = own && own->physics_ == this && own->inWorld_;
+    auto built = [this](const Rigidbody* b) { return b->physics_ == this && (b->inWorld_ || b->parked_); };
+    const bool ownReady = own && built(own);
     // A joint whose connected body was removed stays off rather than pinning the bone to the world.
-    const bool otherReady = other ? other->physics_ == this && other->inWorld_ && other != own : !j.hadConnectedBody_;
+    const bool otherReady = other ? built(other) && other != own : !j.hadConnectedBody_;
     const bool wanted = ownReady && otherReady;
     if (j.constraint_ && (!wanted || j.builtOwn_ != own || j.builtOther_ != other)) dropConstraint(j);
-    if (!wanted || j.constraint_) return;
+    if (!wanted) return;
+    if (!j.constraint_) {
+        // The frames come from the bodies' poses in Bullet.
+        if (own->parked_) writeParkedPose(*own);
+        if (other && other->parked_) writeParkedPose(*other);
+        buildJoint(j, *own, other);
+    }
+    if (!j.constraint_) {
+        j.syncedEpoch_ = 0; // try again next time
+        return;
+    }
 
+    // Between two kinematic bodies (or a kinematic one and the world) a constraint does nothing:
+    // it stays out of Bullet until a side goes dynamic, keeping the frames it was made with.
+    const bool acts = !own->builtKinematic_ || (other && !other->builtKinematic_);
+    if (acts == j.inBullet_) return;
+    if (acts) {
+        unpark(*own);
+        if (other) unpark(*other);
+        dynamics_->addConstraint(j.constraint_.get(), true); // linked bones pass through each other
+        j.inBullet_ = true;
+        ++own->bulletJoints_;
+        if (other) ++other->bulletJoints_;
+        own->body_->activate(true);
+    } else {
+        takeOutOfBullet(j);
+        parkIfIdle(*own);
+        if (other) parkIfIdle(*other);
+    }
+}
+
+void PhysicsWorld::buildJoint(Joint& j, Rigidbody& ownBody, Rigidbody* other) {
+    Rigidbody* own = &ownBody;
     const btTransform ownPose = own->body_->getWorldTransform();
     const Transform& t = j.transform();
     const btVector3 pivotWorld = toBt(t.transformPoint(j.anchor));
@@ -600,16 +800,26 @@ void PhysicsWorld::syncJoint(Joint& j) {
     const btTransform frameInOther = other ? other->body_->getWorldTransform().inverse() * frameWorld : frameWorld;
     j.constraint_ = j.buildConstraint(*own->body_, other ? other->body_.get() : nullptr, frameInOwn, frameInOther);
     if (!j.constraint_) return;
-    dynamics_->addConstraint(j.constraint_.get(), true); // linked bones pass through each other
     j.builtOwn_ = own;
     j.builtOther_ = other;
     j.hadConnectedBody_ = other != nullptr;
-    own->body_->activate(true);
+    own->builtJoints_.push_back(&j);
+    if (other) other->builtJoints_.push_back(&j);
+}
+
+void PhysicsWorld::takeOutOfBullet(Joint& j) {
+    if (!j.inBullet_) return;
+    if (dynamics_) dynamics_->removeConstraint(j.constraint_.get());
+    j.inBullet_ = false;
+    if (j.builtOwn_) --j.builtOwn_->bulletJoints_;
+    if (j.builtOther_) --j.builtOther_->bulletJoints_;
 }
 
 void PhysicsWorld::dropConstraint(Joint& j) {
     if (!j.constraint_) return;
-    if (dynamics_) dynamics_->removeConstraint(j.constraint_.get());
+    takeOutOfBullet(j);
+    for (Rigidbody* b : {j.builtOwn_, j.builtOther_})
+        if (b) b->builtJoints_.erase(std::remove(b->builtJoints_.begin(), b->builtJoints_.end(), &j), b->builtJoints_.end());
     j.constraint_.reset();
     j.builtOwn_ = j.builtOther_ = nullptr;
 }
@@ -617,9 +827,13 @@ void PhysicsWorld::dropConstraint(Joint& j) {
 // ---- The step ------------------------------------------------------------------------------
 
 void PhysicsWorld::fixedStep() {
+    stepping_ = true;
     sync();
-    for (Rigidbody* b : bodies_) b->velocityBeforeStep_ = toVec3(b->body_->getLinearVelocity());
+    stepping_ = false;
+    for (Rigidbody* b : bodies_)
+        if (!b->parked_) b->velocityBeforeStep_ = toVec3(b->body_->getLinearVelocity());
     dynamics_->stepSimulation(stepTime(), 0); // one step of exactly the fixed length
+    ++steps_;
     writeBack();
     // Triggers attached to bodies follow the bodies' new poses before they are tested.
     for (Collider* c : colliders_)

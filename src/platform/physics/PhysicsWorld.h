@@ -121,6 +121,7 @@ public:
     }
 
 private:
+    friend class Rigidbody;
     using ColliderPair = std::pair<Collider*, Collider*>;
     struct PairHash {
         size_t operator()(const ColliderPair& p) const {
@@ -134,7 +135,15 @@ private:
     void syncCollider(Collider& c);
     void syncBody(Rigidbody& b);
     void rebuildBody(Rigidbody& b);
+    void addToBullet(Rigidbody& b);
+    void parkIfIdle(Rigidbody& b);
+    void unpark(Rigidbody& b);
+    void writeParkedPose(Rigidbody& b);
+    /// The velocity Bullet would give a parked body from its last move.
+    void parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const;
     void syncJoint(Joint& j);
+    void buildJoint(Joint& j, Rigidbody& own, Rigidbody* other);
+    void takeOutOfBullet(Joint& j);
     void dropConstraint(Joint& j);
     void removeStandalone(Collider& c);
     void writeBack();
@@ -161,6 +170,9 @@ private:
     std::vector<Joint*> joints_;
     bool dirty_ = false;
     uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
+    uint64_t stateEpoch_ = 1; // grows whenever a body joins, leaves, is rebuilt, parked or unparked
+    int64_t steps_ = 0;      // physics steps taken
+    bool stepping_ = false;  // syncing right before a step
 
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;

@@ -53,9 +53,14 @@ void Rigidbody::onDestroy() {
     if (physics_) physics_->removeBody(*this);
 }
 
-bool Rigidbody::isInPhysicsWorld() const { return physics_ && inWorld_; }
+bool Rigidbody::isInPhysicsWorld() const { return physics_ && (inWorld_ || parked_); }
 
-Vec3 Rigidbody::velocity() const { return toVec3(body_->getLinearVelocity()); }
+Vec3 Rigidbody::velocity() const {
+    if (!parked_) return toVec3(body_->getLinearVelocity());
+    Vec3 linear, angular;
+    physics_->parkedVelocity(*this, linear, angular);
+    return linear;
+}
 
 void Rigidbody::setVelocity(const Vec3& v) {
     if (isKinematic) return;
@@ -63,7 +68,12 @@ void Rigidbody::setVelocity(const Vec3& v) {
     body_->activate();
 }
 
-Vec3 Rigidbody::angularVelocity() const { return toVec3(body_->getAngularVelocity()); }
+Vec3 Rigidbody::angularVelocity() const {
+    if (!parked_) return toVec3(body_->getAngularVelocity());
+    Vec3 linear, angular;
+    physics_->parkedVelocity(*this, linear, angular);
+    return angular;
+}
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     if (isKinematic) return;
@@ -146,6 +156,12 @@ void Rigidbody::lookAlongVelocity() {
         t.setRotation(toBt(q));
         body_->setWorldTransform(t);
         body_->setInterpolationWorldTransform(t);
+        syncedVersion_ = transform().version();
+    } else if (parked_) {
+        // As above: the turn is not a move of its own.
+        parkedAtRotation_ = q;
+        parkedBefore_ = parkedFrom_ = parkedAt_;
+        parkedBeforeRotation_ = parkedFromRotation_ = q;
         syncedVersion_ = transform().version();
     }
 }

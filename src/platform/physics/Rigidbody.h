@@ -12,6 +12,7 @@ class btRigidBody;
 namespace zf {
 
 class Collider;
+class Joint;
 class PhysicsWorld;
 
 /// How AddForce and AddTorque use their value.
@@ -28,8 +29,9 @@ enum class ForceMode {
 /// The body owns every solid collider on its object and on descendants that have no body of
 /// their own. Its centre of mass is the object's origin.
 /// Angular velocities are in radians per second.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
     ZF_COMPONENT(Rigidbody)
+    bool hasFrameSteps() const override { return false; }
 public:
     Rigidbody();
     Rigidbody(const Rigidbody& other);
@@ -90,8 +92,20 @@ private:
     PhysicsWorld* physics_ = nullptr;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
-    bool inWorld_ = false;
+    bool inWorld_ = false; // in the Bullet world
+    // Built but kept out of Bullet: kinematic, without shapes and without a joint that acts, it
+    // touches nothing (a living zombie's limb bones). Its last poses stand in for Bullet's.
+    bool parked_ = false;
+    int64_t parkedMoveStep_ = -2;     // the step whose sync last moved it while parked
+    int64_t parkedEarlierMove_ = -2;  // the one before
+    // Its poses at the two last steps and now, kept here so that parked bodies leave Bullet's
+    // memory alone.
+    Vec3 parkedBefore_{0, 0, 0}, parkedFrom_{0, 0, 0}, parkedAt_{0, 0, 0};
+    Quat parkedBeforeRotation_{1, 0, 0, 0}, parkedFromRotation_{1, 0, 0, 0}, parkedAtRotation_{1, 0, 0, 0};
+    int bulletJoints_ = 0;        // joints in the Bullet world that hold it
+    std::vector<Joint*> builtJoints_; // joints whose constraint was made with it
     std::vector<Collider*> members_;
+    int foreignMembers_ = 0; // members on other objects (descendants), as of the last rebuild
     bool compoundDirty_ = true;
     uint64_t syncedVersion_ = ~uint64_t(0); // transform version the body last matched
     // Settings the Bullet body was last configured with.
@@ -99,7 +113,6 @@ private:
     bool builtKinematic_ = false, builtGravity_ = true;
     int builtLayer_ = -1;
     Vec3 velocityBeforeStep_{0, 0, 0};
-    int generation_ = 0; // grows whenever the body re-enters the Bullet world
 };
 
 } // namespace zf
