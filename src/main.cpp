@@ -9,8 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "localisation/MultiLanguages.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/UiLayer.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowedRunner.h"
 #include "platform/core/Log.h"
@@ -20,6 +22,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/services/SceneFile.h"
 #include "platform/services/TextResources.h"
+#include "platform/ui/FontAtlas.h"
 #include "ui/HoldTap.h"
 
 namespace {
@@ -30,7 +33,35 @@ constexpr int64_t kHeadlessDemoFrames = 600;
 struct Display {
     std::unique_ptr<zf::Window> window;
     std::unique_ptr<zf::GlRenderer> renderer;
+    std::unique_ptr<zf::FontAtlas> atlas;
+    std::unique_ptr<zf::UiLayer> ui; // goes before the window: it needs the GL context
 };
+
+/// Every text the game can show, in every language: the font atlas holds exactly their glyphs.
+std::vector<std::string> everyText() {
+    using zf::MultiLanguages;
+    const std::string current = MultiLanguages::Language;
+    std::vector<std::string> texts = MultiLanguages::GetLanguages();
+    for (int32_t i = 0; i < MultiLanguages::LanguageCount; ++i) {
+        MultiLanguages::SetLanguage(i);
+        for (std::string_view key : MultiLanguages::Keys()) texts.push_back(MultiLanguages::Text(key));
+    }
+    MultiLanguages::Language = current;
+    return texts;
+}
+
+/// The interface over the picture; the game still plays without it when it cannot start.
+void openInterface(Display& d) {
+    using namespace zf;
+    d.atlas = std::make_unique<FontAtlas>();
+    d.atlas->addTexts(everyText());
+    d.ui = std::make_unique<UiLayer>(*d.atlas);
+    std::string error;
+    if (!d.ui->init(error)) {
+        Log::error("no interface drawn: " + error);
+        d.ui.reset();
+    }
+}
 
 /// Opens the window and its renderer, or says why the game plays headless.
 Display openDisplay() {
@@ -42,6 +73,7 @@ Display openDisplay() {
         d.renderer = std::make_unique<GlRenderer>();
         if (d.renderer->init(error)) {
             Log::info("window open: " + d.window->glDescription());
+            openInterface(d);
             return d;
         }
         d.renderer.reset();
@@ -110,6 +142,7 @@ int main(int argc, char** argv) {
         } else if (display.window) {
             WindowedRunner runner(world, *display.window, *display.renderer);
             runner.setScript(script ? &*script : nullptr);
+            runner.setUi(display.ui.get());
             runner.setFeedReady(holdNailButtonWith);
             runner.setFixedFrameTime(options->frameTime);
             if (!runner.run(options->frames, options->screenshot)) status = 1;

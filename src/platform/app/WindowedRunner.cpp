@@ -16,6 +16,8 @@
 #include "platform/render/CameraRegistry.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/PngWriter.h"
+#include "platform/app/UiLayer.h"
+#include "platform/ui/UiInput.h"
 
 namespace zf {
 
@@ -43,11 +45,34 @@ bool WindowedRunner::handleEvents() {
             devices_.handleEvent(event);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            // The click that captures the mouse is not a shot.
+            // With the mouse free, a click on the interface presses it; elsewhere it captures
+            // the mouse (that click is not a shot).
             if (!window_.isMouseCaptured() && !script_) {
+                if (event.button.button == SDL_BUTTON_LEFT &&
+                    pressInterface(0, static_cast<float>(event.button.x), static_cast<float>(event.button.y)))
+                    break;
                 window_.setMouseCaptured(true);
                 break;
             }
+            devices_.handleEvent(event);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (!window_.isMouseCaptured() && event.button.button == SDL_BUTTON_LEFT)
+                releaseInterface(0, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            devices_.handleEvent(event);
+            break;
+        case SDL_FINGERDOWN:
+            // Fingers on the interface press its buttons; the rest of the screen is the look pad.
+            if (pressInterface(static_cast<int>(event.tfinger.fingerId) + 1,
+                               event.tfinger.x * static_cast<float>(window_.pixelWidth()),
+                               event.tfinger.y * static_cast<float>(window_.pixelHeight())))
+                break;
+            devices_.handleEvent(event);
+            break;
+        case SDL_FINGERUP:
+            releaseInterface(static_cast<int>(event.tfinger.fingerId) + 1,
+                             event.tfinger.x * static_cast<float>(window_.pixelWidth()),
+                             event.tfinger.y * static_cast<float>(window_.pixelHeight()));
             devices_.handleEvent(event);
             break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -62,6 +87,19 @@ bool WindowedRunner::handleEvents() {
     }
     devices_.setMouseLook(window_.isMouseCaptured());
     return true;
+}
+
+bool WindowedRunner::pressInterface(int pointer, float x, float y) {
+    UiInput& ui = world_.system<UiInput>();
+    ui.setScreenSize({static_cast<float>(window_.pixelWidth()), static_cast<float>(window_.pixelHeight())});
+    const UiInput::Hit hit = ui.hitTest({x, y});
+    // The look pad is a widget too, but a finger on it turns the view.
+    if (hit.widget && hit.widget->name == "LookPad") return false;
+    return ui.press(pointer, {x, y});
+}
+
+void WindowedRunner::releaseInterface(int pointer, float x, float y) {
+    if (auto* ui = world_.findSystem<UiInput>()) ui->release(pointer, {x, y});
 }
 
 bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot) {
@@ -93,6 +131,7 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
 
         list_.build(world_, aspect);
         stats_ = renderer_.draw(list_, width, height);
+        if (ui_) ui_->draw(world_, width, height);
         if (!screenshot.empty() && frame + 1 == frames) {
             std::string error;
             if (PngWriter::writeRgb(screenshot, width, height, renderer_.readPixels(width, height), error))

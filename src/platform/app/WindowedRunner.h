@@ -12,6 +12,7 @@ namespace zf {
 class GlRenderer;
 class InputFeed;
 class InputScript;
+class UiLayer;
 class Window;
 class World;
 
@@ -28,6 +29,8 @@ public:
     static constexpr float kMaxFrameTime = 0.1f;
 
     WindowedRunner(World& world, Window& window, GlRenderer& renderer);
+    /// The interface drawn over the picture; nullptr draws none.
+    void setUi(UiLayer* ui) { ui_ = ui; }
     /// Controls from a script instead of the devices (end-to-end runs); nullptr for the devices.
     void setScript(InputScript* script) { script_ = script; }
     /// Steps the world by this many seconds every frame, whatever the real frame took (0: real
@@ -44,10 +47,14 @@ public:
 
 private:
     bool handleEvents();
+    /// A click or touch at a window point goes to the interface first; true when it took it.
+    bool pressInterface(int pointer, float x, float y);
+    void releaseInterface(int pointer, float x, float y);
 
     World& world_;
     Window& window_;
     GlRenderer& renderer_;
+    UiLayer* ui_ = nullptr;
     InputScript* script_ = nullptr;
     std::function<void(InputFeed&)> feedReady_;
     DeviceInput devices_;
