@@ -111,6 +111,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!options->language.empty()) {
+        // The texts answer in English for a code they do not know; say so rather than guess.
+        bool known = false;
+        for (int32_t i = 0; i < MultiLanguages::LanguageCount; ++i) {
+            MultiLanguages::SetLanguage(i);
+            known = known || MultiLanguages::Language == options->language;
+        }
+        if (!known) {
+            std::fprintf(stderr, "zedfence: unknown language \"%s\"\n%s", options->language.c_str(), CommandLine::usage());
+            return 2;
+        }
+        MultiLanguages::Language = options->language;
+    }
     TextResources::setRoot(options->assets.empty() ? TextResources::defaultRoot(argv[0])
                                                    : std::filesystem::path(options->assets));
     std::optional<InputScript> script;

@@ -46,6 +46,22 @@ TEST(InputScriptTest, TapLookAndMoveLastTheirFrameOrUntilChanged) {
     EXPECT_EQ(f4.move, Vec2(0, 0));
 }
 
+TEST(InputScriptTest, ClicksAreHandedOutOnceInTheirFrame) {
+    std::string error;
+    auto script = InputScript::parse("frame 2 click 0.95 0.05\nframe 2 click 0.5 0.5\nframe 3 hold shoot\n", error);
+    ASSERT_TRUE(script) << error;
+    script->next(0, 0);
+    script->next(1, 0);
+    EXPECT_TRUE(script->takeClicks().empty());
+    script->next(2, 0);
+    const std::vector<Vec2> clicks = script->takeClicks();
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0], Vec2(0.95f, 0.05f));
+    EXPECT_EQ(clicks[1], Vec2(0.5f, 0.5f));
+    EXPECT_TRUE(script->takeClicks().empty()) << "taken once";
+    EXPECT_TRUE(script->next(3, 0).shootHeld);
+}
+
 TEST(InputScriptTest, TimeStepsHappenAtTheFirstFrameThatReachesThem) {
     InputScript script = parsed("time 0.5 hold jump\ntime 0.2 hold aim\n");
     EXPECT_FALSE(script.next(0, 0.0).aimHeld);
@@ -88,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"BadTime", "\ntime soon hold shoot", "seconds"},
                       BadLine{"NoWhen", "\nhold shoot", "starts with"},
                       BadLine{"LookNeedsTwoNumbers", "\nframe 1 look 5", "two numbers"},
-                      BadLine{"MoveOutOfRange", "\nframe 1 move 2 0", "-1 to 1"}),
+                      BadLine{"MoveOutOfRange", "\nframe 1 move 2 0", "-1 to 1"},
+                      BadLine{"ClickOutsideTheWindow", "\nframe 1 click 1.2 0.5", "fractions of the window"},
+                      BadLine{"ClickNeedsAPoint", "\nframe 1 click 0.5", "fractions of the window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -260,5 +260,54 @@ INSTANTIATE_TEST_SUITE_P(
                       NailCase{"HeldOutsideTheDoorway", "time 2 hold nail\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// The HUD during a wave in a language: its texts drawn from the atlas without a missing glyph,
+/// and a click on the pause button opening the pause menu.
+class LocalisedHudTest : public RenderedGameTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LocalisedHudTest, TheWaveHudIsDrawnAndThePauseButtonOpensTheMenu) {
+    const std::string language = GetParam();
+    // 15 s of game: the countdown is over and the wave's labels show; then the pause button
+    // (top right of the interface) is clicked and the menu opens.
+    const fs::path script = dir.path() / "pause.txt";
+    std::ofstream(script) << "frame 290 click 0.958 0.056\n";
+    const fs::path shot = dir.path() / "hud.png", dump = dir.path() / "dump.json";
+    const ProgramRun run = runProgram({xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene", "Arena",
+                                       "--language", language, "--frames", "300", "--frame-time", "0.05", "--input",
+                                       script.string(), "--screenshot", shot.string(), "--dump", dump.string(),
+                                       "--data-dir", (dir.path() / "data").string(), "--assets", assets().string()},
+                                      environmentWithout({}), dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("window open"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("no glyph"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("no interface drawn"), std::string::npos) << run.err;
+    std::error_code ignored;
+    fs::copy_file(shot, "e2e-hud-" + language + ".png", fs::copy_options::overwrite_existing, ignored);
+
+    const auto state = readJson(dump);
+    bool menuOpen = false, waveLabel = false;
+    for (auto& scene : state["scenes"])
+        for (auto& o : scene["objects"]) {
+            if (o["name"] == "GameMenu") menuOpen = o["activeInHierarchy"].get<bool>();
+            if (o["name"] == "Score")
+                for (auto& c : o["components"])
+                    if (c["type"] == "Label") waveLabel = c["enabled"].get<bool>() && !c["text"].get<std::string>().empty();
+        }
+    EXPECT_TRUE(menuOpen) << "the click on the pause button opened the pause menu";
+    EXPECT_TRUE(waveLabel) << "the wave label shows";
+
+    // Text is drawn: the labels are white, which nothing in the 3-D picture is.
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr);
+    size_t white = 0;
+    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i)
+        white += pixels[3 * i] > 235 && pixels[3 * i + 1] > 235 && pixels[3 * i + 2] > 235;
+    stbi_image_free(pixels);
+    EXPECT_GT(white, 200u) << "no text on the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocalisedHudTest, ::testing::Values("en", "de", "kr", "cn"),
+                         [](const auto& info) { return std::string(info.param); });
+
 } // namespace
 } // namespace zf

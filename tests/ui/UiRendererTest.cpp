@@ -148,6 +148,17 @@ TEST_F(UiRendererTest, TextsAddedLaterAreBakedBeforeTheNextFrame) {
     EXPECT_EQ(drawn.vertices.size(), 4u * 4);
 }
 
+TEST_F(UiRendererTest, ATextWithGlyphsTheAtlasLacksIsReportedOnce) {
+    label.text = "Welle 3"; // every glyph baked: Latin and digits
+    draw();
+    EXPECT_TRUE(log.errors().empty());
+    label.text = "\xE6\xB3\xA2 3"; // a Chinese character nobody added
+    draw();
+    draw();
+    ASSERT_EQ(log.errors().size(), 1u) << "once per text, not per frame";
+    EXPECT_NE(log.errors()[0].find("U+6CE2"), std::string::npos) << log.errors()[0];
+}
+
 TEST_F(UiRendererTest, TextScalesWithTheWindow) {
     Drawn reference = draw(1920, 1080);
     Drawn small = draw(1280, 720);

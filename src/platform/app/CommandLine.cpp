@@ -7,7 +7,7 @@ namespace zf {
 const char* CommandLine::usage() {
     return "usage: zedfence [--headless] [--frames N] [--scene NAME] [--assets DIR] [--data-dir DIR]\n"
            "                [--seed N] [--dump FILE] [--input FILE] [--screenshot FILE]\n"
-           "                [--frame-time SECONDS]\n"
+           "                [--frame-time SECONDS] [--language CODE]\n"
            "  --headless      no window and no audio device\n"
            "  --frames N      stop after N frames\n"
            "  --scene NAME    start scene (default Startup)\n"
@@ -19,6 +19,7 @@ const char* CommandLine::usage() {
            "  --screenshot FILE  write the last frame as PNG (with --frames N, in a window)\n"
            "  --frame-time S  every frame steps the game S seconds (0.001 to 0.1), whatever the\n"
            "                  real frame took: repeatable windowed runs\n"
+           "  --language CODE the interface language for this run (en cn ru es de pt kr jp)\n"
            "Without a display (or with --headless) the game runs headless.\n";
 }
 
@@ -73,6 +74,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = "--frame-time needs seconds from 0.001 to 0.1, not \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--language") {
+            if (!value(c.language)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(c.screenshot)) return std::nullopt;
         } else {

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string dump;             ///< at exit, the loaded scenes as JSON
     std::string input;            ///< an input script that plays the controls
     std::string screenshot;       ///< the last frame of a --frames run as PNG (needs a window)
+    std::string language;         ///< an interface language code for this run; empty: as saved
     float frameTime = 0;          ///< seconds of game per frame; 0: real frame times (windowed)
     bool help = false;
 

@@ -21,6 +21,10 @@
 
 namespace zf {
 
+namespace {
+constexpr int kScriptPointer = 99; // the scripted finger, apart from the mouse (0) and real fingers
+} // namespace
+
 WindowedRunner::WindowedRunner(World& world, Window& window, GlRenderer& renderer)
     : world_(world), window_(window), renderer_(renderer) {}
 
@@ -104,7 +108,13 @@ void WindowedRunner::releaseInterface(int pointer, float x, float y) {
 
 bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot) {
     InputFeed feed(world_, [this](int64_t frame, double realTime) {
-        return script_ ? script_->next(frame, realTime) : devices_.takeFrame(frameSeconds_);
+        if (!script_) return devices_.takeFrame(frameSeconds_);
+        InputState state = script_->next(frame, realTime);
+        for (const Vec2& at : script_->takeClicks()) {
+            const float x = at.x * static_cast<float>(window_.pixelWidth()), y = at.y * static_cast<float>(window_.pixelHeight());
+            if (pressInterface(kScriptPointer, x, y)) releaseInterface(kScriptPointer, x, y);
+        }
+        return state;
     });
     if (feedReady_) feedReady_(feed);
     if (!script_) window_.setMouseCaptured(true);

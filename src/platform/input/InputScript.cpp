@@ -69,6 +69,11 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                                 "\" (forward back left right shoot aim reload jump run nail)");
                 step.controls.push_back(*control);
             }
+        } else if (action == "click") {
+            step.action = Action::Click;
+            if (w.size() != 5 || !number(w[3], step.amount.x) || !number(w[4], step.amount.y) || step.amount.x < 0 ||
+                step.amount.x > 1 || step.amount.y < 0 || step.amount.y > 1)
+                return fail("\"click\" needs a point as two fractions of the window, 0 to 1 (left, top)");
         } else if (action == "look" || action == "move") {
             step.action = action == "look" ? Action::Look : Action::Move;
             if (w.size() != 5 || !number(w[3], step.amount.x) || !number(w[4], step.amount.y))
@@ -76,7 +81,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
             if (step.action == Action::Move && (std::abs(step.amount.x) > 1 || std::abs(step.amount.y) > 1))
                 return fail("\"move\" takes values from -1 to 1");
         } else {
-            return fail("unknown action \"" + std::string(action) + "\" (hold, release, tap, look or move)");
+            return fail("unknown action \"" + std::string(action) + "\" (hold, release, tap, look, move or click)");
         }
         script.steps_.push_back(std::move(step));
     }
@@ -120,7 +125,16 @@ void InputScript::apply(const Step& step, std::vector<Control>& tapped) {
     case Action::Move:
         joystick_ = step.amount;
         break;
+    case Action::Click:
+        clicks_.push_back(step.amount);
+        break;
     }
+}
+
+std::vector<Vec2> InputScript::takeClicks() {
+    std::vector<Vec2> out;
+    out.swap(clicks_);
+    return out;
 }
 
 InputState InputScript::next(int64_t frame, double time) {

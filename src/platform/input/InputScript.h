@@ -28,17 +28,19 @@ namespace zf {
 /// measured frame times in a window, the fixed frame time headless or with --frame-time). Actions: "hold" and "release"
 /// take control names (forward back left right shoot aim reload jump run nail); "tap" holds them
 /// for that one frame; "look DX DY" turns by degrees in that frame; "move X Y" pushes the joystick
-/// (-1..1 each) until the next "move". Blank lines and lines starting with # are skipped.
+/// (-1..1 each) until the next "move"; "click X Y" clicks the interface at a point given as
+/// fractions of the window (0..1 from the left and the top), as a tap of a finger would.
+/// Blank lines and lines starting with # are skipped.
 class InputScript {
 public:
-    enum class Action { Hold, Release, Tap, Look, Move };
+    enum class Action { Hold, Release, Tap, Look, Move, Click };
     struct Step {
         bool atTime = false; ///< at a real time rather than a frame number
         int64_t frame = 0;
         double time = 0;
         Action action = Action::Hold;
         std::vector<Control> controls;
-        Vec2 amount{0, 0}; ///< look degrees or joystick
+        Vec2 amount{0, 0}; ///< look degrees, joystick, or click point
         int line = 0;
     };
 
@@ -50,6 +52,8 @@ public:
     /// The controls of the next frame. Call once per frame, in order, with the frame number and
     /// the real time at its start.
     InputState next(int64_t frame, double time);
+    /// The interface clicks of the steps that next() has run since the last call.
+    std::vector<Vec2> takeClicks();
     const std::vector<Step>& steps() const { return steps_; }
     /// Every step has happened.
     bool finished() const { return nextFrameStep_ >= frameSteps_.size() && nextTimeStep_ >= timeSteps_.size(); }
@@ -66,6 +70,7 @@ private:
     HeldControls held_;
     Vec2 joystick_{0, 0};
     Vec2 look_{0, 0};
+    std::vector<Vec2> clicks_;
 };
 
 } // namespace zf

@@ -181,10 +181,22 @@ void UiRenderer::drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, 
     }
 }
 
+void UiRenderer::reportMissingGlyphs(const std::string& text) {
+    // Each text is looked at once: a label showing the same text every frame costs nothing more.
+    if (!checkedTexts_.insert(text).second) return;
+    const std::u32string missing = atlas_.missingGlyphs(text);
+    if (missing.empty()) return;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing.front()));
+    Log::error("interface: no glyph for " + std::string(code) + " (" + std::to_string(missing.size()) +
+               " missing) in the text \"" + text + "\": add it to the font atlas");
+}
+
 void UiRenderer::drawText(ImDrawList& list, const std::string& text, float pixelSize, ImVec2 min, ImVec2 max,
                           int alignment, bool wrap, ImU32 colour) {
     ImFont* font = atlas_.font();
     if (!font || text.empty() || pixelSize < 0.5f) return; // nothing legible below half a pixel
+    reportMissingGlyphs(text);
     float fontScale = pixelSize / font->FontSize;
     float wrapWidth = wrap ? max.x - min.x : 0;
 

@@ -38,6 +38,8 @@ private:
     void drawNode(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
     void drawImage(ImDrawList& list, const CanvasLayout::Node& node, float alpha, float shade);
     void drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
+    /// Logs, once per text, the glyphs the atlas lacks for it (they would draw as boxes).
+    void reportMissingGlyphs(const std::string& text);
     void drawText(ImDrawList& list, const std::string& text, float pixelSize, ImVec2 min, ImVec2 max,
                   int alignment, bool wrap, ImU32 colour);
 
@@ -45,6 +47,7 @@ private:
     ImGuiContext* context_;
     Vec2 screenSize_{0, 0};
     std::set<std::string, std::less<>> reportedSprites_; // unknown icon names already logged
+    std::set<std::string, std::less<>> checkedTexts_;    // texts already looked at for glyphs
 };
 
 } // namespace zf
