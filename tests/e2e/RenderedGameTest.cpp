@@ -3,6 +3,8 @@
 // plays headless.
 #include <gtest/gtest.h>
 
+#include "localisation/MultiLanguages.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -284,16 +286,20 @@ TEST_P(LocalisedHudTest, TheWaveHudIsDrawnAndThePauseButtonOpensTheMenu) {
     fs::copy_file(shot, "e2e-hud-" + language + ".png", fs::copy_options::overwrite_existing, ignored);
 
     const auto state = readJson(dump);
-    bool menuOpen = false, waveLabel = false;
+    bool menuOpen = false;
+    std::string waveLine;
     for (auto& scene : state["scenes"])
         for (auto& o : scene["objects"]) {
             if (o["name"] == "GameMenu") menuOpen = o["activeInHierarchy"].get<bool>();
             if (o["name"] == "Score")
                 for (auto& c : o["components"])
-                    if (c["type"] == "Label") waveLabel = c["enabled"].get<bool>() && !c["text"].get<std::string>().empty();
+                    if (c["type"] == "Label" && c["enabled"].get<bool>()) waveLine = c["text"].get<std::string>();
         }
     EXPECT_TRUE(menuOpen) << "the click on the pause button opened the pause menu";
-    EXPECT_TRUE(waveLabel) << "the wave label shows";
+    // The wave line in the run's language ("Welle: 0" in German).
+    MultiLanguages::Language = language;
+    EXPECT_EQ(waveLine, MultiLanguages::CURRENT_WAVE() + ": 0");
+    MultiLanguages::Language = std::string(MultiLanguages::English);
 
     // Text is drawn: the labels are white, which nothing in the 3-D picture is.
     int width = 0, height = 0, channels = 0;
