@@ -19,6 +19,8 @@
 #include "platform/app/UiLayer.h"
 #include "platform/ui/UiInput.h"
 
+#include <optional>
+
 namespace zf {
 
 namespace {
@@ -26,7 +28,10 @@ constexpr int kScriptPointer = 99; // the scripted finger, apart from the mouse 
 } // namespace
 
 WindowedRunner::WindowedRunner(World& world, Window& window, GlRenderer& renderer)
-    : world_(world), window_(window), renderer_(renderer) {}
+    : world_(world), window_(window), renderer_(renderer) {
+    // Fingers are the touch controls' own: no pretend mouse clicks from them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+}
 
 bool WindowedRunner::handleEvents() {
     SDL_Event event;
@@ -66,18 +71,18 @@ bool WindowedRunner::handleEvents() {
             devices_.handleEvent(event);
             break;
         case SDL_FINGERDOWN:
-            // Fingers on the interface press its buttons; the rest of the screen is the look pad.
-            if (pressInterface(static_cast<int>(event.tfinger.fingerId) + 1,
-                               event.tfinger.x * static_cast<float>(window_.pixelWidth()),
-                               event.tfinger.y * static_cast<float>(window_.pixelHeight())))
-                break;
-            devices_.handleEvent(event);
+            fingerDown(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y);
+            break;
+        case SDL_FINGERMOTION:
+            touch_.move(event.tfinger.fingerId, {event.tfinger.x * static_cast<float>(window_.pixelWidth()),
+                                                 event.tfinger.y * static_cast<float>(window_.pixelHeight())});
             break;
         case SDL_FINGERUP:
-            releaseInterface(static_cast<int>(event.tfinger.fingerId) + 1,
-                             event.tfinger.x * static_cast<float>(window_.pixelWidth()),
-                             event.tfinger.y * static_cast<float>(window_.pixelHeight()));
-            devices_.handleEvent(event);
+            if (touch_.owns(event.tfinger.fingerId)) touch_.up(event.tfinger.fingerId);
+            else
+                releaseInterface(static_cast<int>(event.tfinger.fingerId) + 1,
+                                 event.tfinger.x * static_cast<float>(window_.pixelWidth()),
+                                 event.tfinger.y * static_cast<float>(window_.pixelHeight()));
             break;
         case SDL_CONTROLLERDEVICEADDED:
             // Opened controllers send their events; SDL closes them at shutdown.
@@ -102,13 +107,30 @@ bool WindowedRunner::pressInterface(int pointer, float x, float y) {
     return ui.press(pointer, {x, y});
 }
 
+void WindowedRunner::fingerDown(int64_t finger, float fx, float fy) {
+    const Vec2 at{fx * static_cast<float>(window_.pixelWidth()), fy * static_cast<float>(window_.pixelHeight())};
+    UiInput& ui = world_.system<UiInput>();
+    ui.setScreenSize({static_cast<float>(window_.pixelWidth()), static_cast<float>(window_.pixelHeight())});
+    const UiInput::Hit hit = ui.hitTest(at);
+    std::optional<Control> control;
+    // Nothing under the finger is the look pad too: the view turns wherever no widget is.
+    const std::optional<TouchControls::Zone> zone =
+        hit.widget ? TouchControls::zoneOf(hit.widget->name, control) : TouchControls::Zone::LookPad;
+    if (zone) touch_.down(finger, *zone, control, at);
+    else ui.press(static_cast<int>(finger) + 1, at);
+}
+
 void WindowedRunner::releaseInterface(int pointer, float x, float y) {
     if (auto* ui = world_.findSystem<UiInput>()) ui->release(pointer, {x, y});
 }
 
 bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot) {
     InputFeed feed(world_, [this](int64_t frame, double realTime) {
-        if (!script_) return devices_.takeFrame(frameSeconds_);
+        if (!script_) {
+            InputState state = devices_.takeFrame(frameSeconds_);
+            touch_.apply(state);
+            return state;
+        }
         InputState state = script_->next(frame, realTime);
         for (const Vec2& at : script_->takeClicks()) {
             const float x = at.x * static_cast<float>(window_.pixelWidth()), y = at.y * static_cast<float>(window_.pixelHeight());

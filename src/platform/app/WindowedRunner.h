@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/input/DeviceInput.h"
+#include "platform/input/TouchControls.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/RenderStats.h"
 
@@ -50,6 +51,9 @@ private:
     /// A click or touch at a window point goes to the interface first; true when it took it.
     bool pressInterface(int pointer, float x, float y);
     void releaseInterface(int pointer, float x, float y);
+    /// A finger lands: on the joystick, the look pad or a control button it is the touch
+    /// controls'; on any other widget the interface's.
+    void fingerDown(int64_t finger, float fx, float fy);
 
     World& world_;
     Window& window_;
@@ -58,6 +62,7 @@ private:
     InputScript* script_ = nullptr;
     std::function<void(InputFeed&)> feedReady_;
     DeviceInput devices_;
+    TouchControls touch_;
     RenderList list_;
     RenderStats stats_;
     float frameSeconds_ = 0;
