@@ -262,6 +262,32 @@ INSTANTIATE_TEST_SUITE_P(
                       NailCase{"HeldOutsideTheDoorway", "time 2 hold nail\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The same scripted fight as headless, in the window: the game drawn and played together still
+// fires, kills and pays (the run is repeatable with the fixed seed and frame time).
+TEST_F(RenderedGameTest, AScriptedFightInTheWindowShootsAndKills) {
+    const fs::path script = dir.path() / "fight.txt";
+    {
+        std::ofstream out(script);
+        out << "frame 0 hold forward\ntime 4 release forward\ntime 4.1 look -90 0\n";
+        for (int i = 0; i <= 80; ++i) out << "time " << 8 + i * 0.4 << " tap shoot\n";
+    }
+    const fs::path dump = dir.path() / "dump.json";
+    const ProgramRun run = runProgram({xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene", "Arena",
+                                       "--frames", "1000", "--frame-time", "0.05", "--seed", "1", "--input",
+                                       script.string(), "--dump", dump.string(), "--data-dir",
+                                       (dir.path() / "data").string(), "--assets", assets().string()},
+                                      environmentWithout({}), dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("window open"), std::string::npos) << run.out;
+    int kills = -1;
+    const auto state = readJson(dump);
+    for (auto& scene : state["scenes"])
+        for (auto& o : scene["objects"])
+            for (auto& c : o["components"])
+                if (c["type"] == "GameplayManager") kills = c["killCount"].get<int>();
+    EXPECT_GE(kills, 1) << "a zombie was shot dead in the window";
+}
+
 /// The HUD during a wave in a language: its texts drawn from the atlas without a missing glyph,
 /// and a click on the pause button opening the pause menu.
 class LocalisedHudTest : public RenderedGameTest, public ::testing::WithParamInterface<const char*> {};
