@@ -8,7 +8,7 @@ namespace zf {
 
 /// Draws its object's shape: a box, sphere, capsule or cylinder of the given size (object space,
 /// centred on center). Disabling the component hides it.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
     ZF_COMPONENT(MeshRenderer)
 public:
     std::string shape = "box";
@@ -17,6 +17,8 @@ public:
     Color color = Color::white();
 
     void declareFields(FieldVisitor& f) override;
+    /// Drawn by the renderer, not stepped: every bone of every zombie has one.
+    bool hasFrameSteps() const override { return false; }
 
     /// Whether any enabled camera sees it (enabled, object active, inside a view frustum).
     bool isVisible() const;
