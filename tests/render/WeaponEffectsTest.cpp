@@ -27,10 +27,11 @@ protected:
     TestWorld tw;
 };
 
-// The core and the glow are camera-facing quads in a warm flash colour, not solid shapes.
-TEST_P(MuzzleFlashTest, FlashAndGlowAreWarmSprites) {
-    for (const char* path : {"View/Arms/Gun/Muzzle/FrontMuzzle", "View/Arms/Gun/Muzzle/LightFlash"}) {
-        GameObject* o = part(tw, GetParam(), path);
+// The flashes and the glow are camera-facing quads in a warm flash colour, not solid shapes.
+TEST_P(MuzzleFlashTest, FlashesAndGlowAreWarmSprites) {
+    for (const char* name : {"SideMuzzle", "TopMuzzle", "FrontMuzzle", "LightFlash"}) {
+        const std::string path = std::string("View/Arms/Gun/Muzzle/") + name;
+        GameObject* o = part(tw, GetParam(), path.c_str());
         ASSERT_NE(o, nullptr) << path;
         const Sprite* s = o->getComponent<Sprite>();
         ASSERT_NE(s, nullptr) << path;
