@@ -8,9 +8,10 @@ namespace zf {
 
 BillboardRenderer::~BillboardRenderer() {
     if (!vertexArray_) return; // never made: there may be no GL context at all
-    GLuint buffers[] = {corners_, instances_};
-    glDeleteBuffers(2, buffers);
-    glDeleteVertexArrays(1, &vertexArray_);
+    GLuint buffers[] = {corners_, instances_, stripVertices_};
+    glDeleteBuffers(3, buffers);
+    GLuint arrays[] = {vertexArray_, stripArray_};
+    glDeleteVertexArrays(2, arrays);
 }
 
 bool BillboardRenderer::init(std::string& error) {
@@ -40,11 +41,50 @@ bool BillboardRenderer::init(std::string& error) {
                           reinterpret_cast<const void*>(offsetof(Billboard, color)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
+    return initStrips(error);
+}
+
+bool BillboardRenderer::initStrips(std::string& error) {
+    if (!stripProgram_.build(RenderShaders::kStripVertex, RenderShaders::kStripFragment, "strip", error)) return false;
+    stripViewProjection_ = stripProgram_.uniform("uViewProjection");
+    glGenVertexArrays(1, &stripArray_);
+    glGenBuffers(1, &stripVertices_);
+    glBindVertexArray(stripArray_);
+    using Vertex = RenderPass::StripVertex;
+    glBindBuffer(GL_ARRAY_BUFFER, stripVertices_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
     return true;
 }
 
+void BillboardRenderer::drawStrips(const RenderPass& pass, const Mat4& viewProjection, RenderStats& stats) {
+    using Vertex = RenderPass::StripVertex;
+    glUseProgram(stripProgram_.id());
+    glUniformMatrix4fv(stripViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+    glBindVertexArray(stripArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, stripVertices_);
+    for (const RenderPass::Strip& strip : pass.strips) {
+        if (strip.vertices.size() < 4) continue;
+        if (strip.vertices.size() > stripCapacity_) {
+            stripCapacity_ = strip.vertices.size() * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stripCapacity_ * sizeof(Vertex)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(strip.vertices.size() * sizeof(Vertex)),
+                        strip.vertices.data());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.vertices.size()));
+        stats.drawCalls += 1;
+        stats.triangles += static_cast<int64_t>(strip.vertices.size()) - 2;
+    }
+}
+
 void BillboardRenderer::draw(const RenderPass& pass, RenderStats& stats) {
-    if (pass.billboardCount() == 0) return;
+    if (pass.billboardCount() == 0 && pass.strips.empty()) return;
     using Billboard = RenderPass::Billboard;
     static_assert(offsetof(Billboard, size) == offsetof(Billboard, position) + 3 * sizeof(float),
                   "the shader reads the centre and the size as one vec4");
@@ -76,6 +116,7 @@ void BillboardRenderer::draw(const RenderPass& pass, RenderStats& stats) {
         stats.drawCalls += 1;
         stats.triangles += 2 * static_cast<int64_t>(batch.quads.size());
     }
+    drawStrips(pass, viewProjection, stats);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -19,7 +19,7 @@ namespace zf {
 
 /// Draws a frame's render list with OpenGL 3.3 core: one instanced draw call per shape kind and
 /// camera pass, per-pixel light from the sun and the sky, surface patterns, distance fog, the
-/// pass's particles and sprites, the motion trail, then the full-screen overlays and the crosshair.
+/// pass's particles, sprites and trails, the motion blur, then the full-screen overlays and the crosshair.
 /// Needs a current GL context from init to destruction.
 class GlRenderer {
 public:

@@ -17,6 +17,7 @@
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SurfacePattern.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/OpacityGroup.h"
 
 namespace zf {
@@ -80,6 +81,32 @@ void RenderList::addBillboards(const World& world) {
     }
 }
 
+void RenderList::addTrails(const World& world) {
+    for (const TrailRenderer* trail : world.findObjectsOfType<TrailRenderer>()) {
+        const auto& points = trail->points();
+        if (points.size() < 2) continue;
+        RenderPass& pass = passFor(trail->transform());
+        // The camera's right: the side of a ribbon seen end on.
+        const Vec3 cameraRight(pass.view[0][0], pass.view[1][0], pass.view[2][0]);
+        Strip& strip = pass.strips.emplace_back();
+        strip.source = trail;
+        strip.vertices.reserve(points.size() * 2);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const Vec3& p = points[i].position;
+            const Vec3 along = points[std::min(i + 1, points.size() - 1)].position - points[i > 0 ? i - 1 : 0].position;
+            // Across the ribbon and across the line of sight, so it faces the camera.
+            Vec3 side = glm::cross(along, pass.eye - p);
+            const float length = glm::length(side);
+            side = length > 1e-6f ? side / length : cameraRight;
+            const Vec3 half = side * (trail->widthOf(points[i]) * 0.5f);
+            const Color c = trail->colorOf(points[i]);
+            const Vec4 colour(c.r, c.g, c.b, c.a);
+            strip.vertices.push_back({p - half, colour});
+            strip.vertices.push_back({p + half, colour});
+        }
+    }
+}
+
 void RenderList::addOverlays(const World& world, const Camera& main) {
     overlays_.clear();
     motionBlur_ = 0;
@@ -136,6 +163,7 @@ bool RenderList::build(const World& world, float aspect) {
         if (pass.camera->seesSphere(centre, radius)) add(*r, pass);
     }
     addBillboards(world);
+    addTrails(world);
     addOverlays(world, *main);
     return true;
 }

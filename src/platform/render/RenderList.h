@@ -23,12 +23,13 @@ class World;
 /// of lesser depth draw nothing.
 ///
 /// Each pass also has its billboards: one batch per particle system with live particles, one for
-/// its sprites. After the passes come the full-screen overlays, in the order they are drawn.
+/// its sprites, and one strip per trail. After the passes come the full-screen overlays, in the order they are drawn.
 class RenderList {
 public:
     using Instance = RenderPass::Instance;
     using Billboard = RenderPass::Billboard;
     using BillboardBatch = RenderPass::BillboardBatch;
+    using Strip = RenderPass::Strip;
 
     /// Fills the list for a window of the given width over height; false (and no passes) when
     /// the world has no main camera.
@@ -59,6 +60,7 @@ private:
     /// The pass of the nearest overlay camera above the transform, else the main one.
     RenderPass& passFor(const Transform& transform);
     void addBillboards(const World& world);
+    void addTrails(const World& world);
     void addOverlays(const World& world, const Camera& main);
 
     std::vector<RenderPass> passes_; // kept between frames: the instance lists keep their room

@@ -21,10 +21,17 @@ size_t RenderPass::billboardCount() const {
     return n;
 }
 
+size_t RenderPass::stripVertexCount() const {
+    size_t n = 0;
+    for (const Strip& s : strips) n += s.vertices.size();
+    return n;
+}
+
 void RenderPass::reset(const Camera& c, float aspect) {
     camera = &c;
     for (auto& list : instances) list.clear();
     billboards.clear();
+    strips.clear();
     const Transform& t = c.transform();
     eye = t.position();
     const float nearClip = std::max(c.nearClipPlane, 0.001f);

@@ -30,6 +30,17 @@ struct RenderPass {
         std::vector<Billboard> quads;
     };
 
+    /// One corner of a ribbon: laid out as the strip vertex buffer reads it.
+    struct StripVertex {
+        Vec3 position; ///< world space
+        Vec4 color;
+    };
+    /// A ribbon drawn as one triangle strip: a trail, two corners per point, oldest first.
+    struct Strip {
+        const void* source = nullptr; ///< the trail renderer
+        std::vector<StripVertex> vertices;
+    };
+
     const Camera* camera = nullptr;
     Mat4 view{1.0f};
     Mat4 projection{1.0f};
@@ -37,11 +48,14 @@ struct RenderPass {
     std::array<std::vector<Instance>, kShapeKindCount> instances;
     /// Drawn after the shapes, blended over them.
     std::vector<BillboardBatch> billboards;
+    /// Drawn with the billboards, after them.
+    std::vector<Strip> strips;
 
     const std::vector<Instance>& of(ShapeKind kind) const { return instances[static_cast<size_t>(kind)]; }
     size_t instanceCount() const;
     size_t billboardCount() const;
-    /// Points the pass at a camera; the instances and billboards are emptied.
+    size_t stripVertexCount() const;
+    /// Points the pass at a camera; the instances, billboards and strips are emptied.
     void reset(const Camera& camera, float aspect);
 };
 

@@ -150,6 +150,26 @@ void main() {
 }
 )glsl";
 
+const char* const RenderShaders::kStripVertex = R"glsl(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)glsl";
+
+const char* const RenderShaders::kStripFragment = R"glsl(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    if (vColor.a < 0.004) discard;
+    fragColor = vColor;
+}
+)glsl";
+
 const char* const RenderShaders::kHistoryVertex = R"glsl(#version 330 core
 out vec2 vUv;
 void main() {

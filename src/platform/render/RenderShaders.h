@@ -13,6 +13,9 @@ struct RenderShaders {
     /// Billboards: instanced camera-facing squares, round and soft-edged, blended (particles, sprites).
     static const char* const kBillboardVertex;
     static const char* const kBillboardFragment;
+    /// Ribbons: triangle strips in world space with a colour per corner, blended (trails).
+    static const char* const kStripVertex;
+    static const char* const kStripFragment;
     /// The last frames, laid over the picture for motion blur: one triangle covering the screen.
     static const char* const kHistoryVertex;
     static const char* const kHistoryFragment;
