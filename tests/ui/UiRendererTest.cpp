@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "UiCanvasScene.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/TextMesh.h"
+#include "platform/render/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -157,6 +160,30 @@ TEST_F(UiRendererTest, ATextWithGlyphsTheAtlasLacksIsReportedOnce) {
     draw();
     ASSERT_EQ(log.errors().size(), 1u) << "once per text, not per frame";
     EXPECT_NE(log.errors()[0].find("U+6CE2"), std::string::npos) << log.errors()[0];
+}
+
+TEST_F(UiRendererTest, PriceSignsStandInTheWorldAndShrinkWithDistance) {
+    label.setEnabled(false);
+    GameObject& eye = scene.world().createObject("Eye");
+    eye.tag = "MainCamera";
+    eye.addComponent<Camera>().aspect = 16.0f / 9.0f;
+    GameObject& sign = scene.world().createObject("Cost_Level_2");
+    TextMesh& price = sign.addComponent<TextMesh>();
+    price.text = "3000";
+    auto sizeAt = [&](float metres) {
+        sign.transform().setPosition({0, 0, metres});
+        Drawn drawn = draw();
+        return std::pair<size_t, float>(drawn.vertices.size(), drawn.max.y - drawn.min.y);
+    };
+    const auto [nearQuads, nearHeight] = sizeAt(5);
+    const auto [farQuads, farHeight] = sizeAt(10);
+    EXPECT_EQ(nearQuads, 4u * 4) << "four digits";
+    EXPECT_EQ(farQuads, nearQuads);
+    EXPECT_NEAR(farHeight / nearHeight, 0.5f, 0.05f) << "twice as far, half as tall";
+    EXPECT_EQ(sizeAt(-5).first, 0u) << "behind the viewer: not drawn";
+    sign.transform().setPosition({0, 0, 5});
+    sign.setActive(false);
+    EXPECT_TRUE(draw().vertices.empty());
 }
 
 TEST_F(UiRendererTest, TextScalesWithTheWindow) {

@@ -6,7 +6,8 @@
 
 namespace zf {
 
-/// Text drawn in the 3-D world (price signs over doors).
+/// Text drawn in the 3-D world (price signs over doors): at its object's position, facing the
+/// viewer, characterSize x 5 metres tall.
 class TextMesh : public Component {
     ZF_COMPONENT(TextMesh)
 public:
@@ -15,6 +16,10 @@ public:
     float characterSize = 0.1f;
 
     void declareFields(FieldVisitor& f) override;
+    void onEnable() override;
+    void onDisable() override;
+    /// Height of its letters in metres.
+    float worldHeight() const { return characterSize * 5; }
 };
 
 } // namespace zf

@@ -8,6 +8,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/ui/WorldTextRegistry.h"
+#include "platform/ui/TextMesh.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
@@ -75,6 +79,7 @@ ImDrawData* UiRenderer::build(World& world, float screenWidth, float screenHeigh
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
 
     if (screenSize_.x > 0 && screenSize_.y > 0) {
+        drawWorldTexts(world, list); // under the interface: they are part of the scene
         CanvasLayout layout(world, screenSize_);
         std::vector<std::pair<const CanvasLayout::Node*, float>> openLists;
         for (const CanvasLayout::Node& node : layout.nodes()) {
@@ -93,6 +98,33 @@ ImDrawData* UiRenderer::build(World& world, float screenWidth, float screenHeigh
     ImDrawData* data = ImGui::GetDrawData();
     ImGui::SetCurrentContext(previous);
     return data;
+}
+
+void UiRenderer::drawWorldTexts(World& world, ImDrawList& list) {
+    const WorldTextRegistry* registry = world.findSystem<WorldTextRegistry>();
+    const Camera* camera = Camera::main(world);
+    if (!registry || !camera || registry->texts().empty()) return;
+    const Transform& eye = camera->transform();
+    const Vec3 from = eye.position();
+    const Mat4 view = glm::lookAtLH(from, from + eye.forward(), eye.up());
+    const float halfHeight = std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const Mat4 projection = glm::perspectiveLH(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)),
+                                               screenSize_.x / screenSize_.y, camera->nearClipPlane, camera->farClipPlane);
+    for (const TextMesh* text : registry->texts()) {
+        if (!text->isActiveAndEnabled() || text->text.empty()) continue;
+        const Vec3 at = text->transform().position();
+        const glm::vec4 clip = projection * view * glm::vec4(at, 1.0f);
+        if (clip.w <= camera->nearClipPlane) continue; // behind the viewer
+        const Vec2 ndc{clip.x / clip.w, clip.y / clip.w};
+        if (std::abs(ndc.x) > 1.5f || std::abs(ndc.y) > 1.5f) continue;
+        const Vec2 centre{(ndc.x * 0.5f + 0.5f) * screenSize_.x, (0.5f - ndc.y * 0.5f) * screenSize_.y};
+        // Letters of worldHeight() metres at this depth, in pixels.
+        const float pixels = text->worldHeight() * screenSize_.y / (2 * halfHeight * clip.w);
+        const ImU32 colour = ImGui::ColorConvertFloat4ToU32(ImVec4(text->color.r, text->color.g, text->color.b, text->color.a));
+        const float halfWidth = pixels * static_cast<float>(text->text.size());
+        drawText(list, text->text, pixels, ImVec2(centre.x - halfWidth, centre.y - pixels * 0.5f),
+                 ImVec2(centre.x + halfWidth, centre.y + pixels * 0.5f), 1, false, colour);
+    }
 }
 
 void UiRenderer::drawNode(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha) {

@@ -35,6 +35,8 @@ public:
     ImGuiContext* context() const { return context_; }
 
 private:
+    /// The 3-D texts (price signs), placed by the main camera, under the interface.
+    void drawWorldTexts(World& world, ImDrawList& list);
     void drawNode(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
     void drawImage(ImDrawList& list, const CanvasLayout::Node& node, float alpha, float shade);
     void drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
