@@ -43,6 +43,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"AboveTheView", {0, 13, 0}, 1.0f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CameraRayTest, ThroughTheCentreAndTheCornersOfTheScreen) {
+    TestWorld tw;
+    GameObject& eye = tw->createObject("Eye");
+    Camera& camera = eye.addComponent<Camera>();
+    camera.fieldOfView = 90;
+    eye.transform().setPosition({1, 2, 3});
+    eye.transform().setRotation(quatFromEuler({0, 90, 0})); // looking along +x
+    Vec3 origin, direction;
+    camera.screenPointToRay({640, 360}, {1280, 720}, origin, direction);
+    EXPECT_EQ(origin, Vec3(1, 2, 3));
+    EXPECT_NEAR(glm::distance(direction, Vec3(1, 0, 0)), 0, 1e-5);
+    camera.screenPointToRay({640, 0}, {1280, 720}, origin, direction); // top edge: 45 degrees up
+    EXPECT_NEAR(glm::degrees(std::asin(direction.y)), 45, 1e-3);
+    camera.screenPointToRay({0, 360}, {720, 720}, origin, direction); // left edge of a square screen
+    EXPECT_NEAR(glm::distance(direction, glm::normalize(Vec3(1, 0, 1))), 0, 1e-5) << "left of +x is +z";
+    // What the ray hits is what the frustum test sees.
+    EXPECT_TRUE(camera.seesSphere(origin + direction * 10.0f, 0.1f));
+}
+
 TEST(MeshRendererTest, VisibleOnlyWhenEnabledActiveAndInSomeView) {
     TestWorld tw;
     GameObject& eye = tw->createObject("Eye");

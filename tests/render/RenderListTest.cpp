@@ -5,6 +5,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PointLight.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/SurfacePattern.h"
 #include "support/TestWorld.h"
@@ -74,6 +75,33 @@ TEST_F(RenderListTest, InstanceCarriesPlacementSizeColourAndPattern) {
     EXPECT_NEAR(corner.z, 4 - 2, 1e-4f);
     EXPECT_EQ(i.color, Vec4(0.5f, 0.25f, 0.125f, 1));
     EXPECT_EQ(i.pattern, static_cast<float>(SurfacePattern::Wood));
+}
+
+TEST_F(RenderListTest, PointLightsNearestTheViewerLightTheScene) {
+    auto light = [&](const char* name, Vec3 at, float intensity) -> PointLight& {
+        GameObject& o = tw->createObject(name);
+        o.transform().setPosition(at);
+        PointLight& l = o.addComponent<PointLight>();
+        l.color = {1, 0.5f, 0, 1};
+        l.intensity = intensity;
+        l.range = 4;
+        return l;
+    };
+    light("Flash", {0, 0, 2}, 2);
+    light("Dark", {0, 0, 1}, 0); // gives no light: left out
+    PointLight& off = light("Off", {0, 0, 1}, 1);
+    off.setEnabled(false);
+    for (int i = 0; i < 10; ++i) light("Far", {0, 0, 20.0f + static_cast<float>(i)}, 1);
+    RenderList list;
+    ASSERT_TRUE(list.build(tw.world(), 1));
+    ASSERT_EQ(list.pointLights().size(), RenderList::kMaxPointLights);
+    const RenderList::Light& nearest = list.pointLights().front();
+    EXPECT_EQ(nearest.position, Vec3(0, 0, 2)) << "the nearest is kept first";
+    EXPECT_EQ(nearest.colour, Vec3(2, 1, 0)) << "colour times intensity";
+    EXPECT_FLOAT_EQ(nearest.range, 4);
+    float farthest = 0;
+    for (const auto& l : list.pointLights()) farthest = std::max(farthest, l.position.z);
+    EXPECT_FLOAT_EQ(farthest, 26) << "the two farthest are dropped";
 }
 
 TEST_F(RenderListTest, ViewIsLeftHandedWithDepthIntoTheScreen) {

@@ -26,6 +26,17 @@ void Camera::onDisable() {
     if (auto* registry = world().findSystem<CameraRegistry>()) registry->remove(*this);
 }
 
+void Camera::screenPointToRay(Vec2 point, Vec2 screenSize, Vec3& origin, Vec3& direction) const {
+    const Transform& t = transform();
+    origin = t.position();
+    const float halfV = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const float halfH = halfV * (screenSize.y > 0 ? screenSize.x / screenSize.y : aspect);
+    // -1..1 across the screen, y up.
+    const float nx = screenSize.x > 0 ? point.x / screenSize.x * 2 - 1 : 0;
+    const float ny = screenSize.y > 0 ? 1 - point.y / screenSize.y * 2 : 0;
+    direction = glm::normalize(t.rotation() * Vec3(nx * halfH, ny * halfV, 1));
+}
+
 bool Camera::seesSphere(const Vec3& centre, float radius) const {
     // In the camera's own frame (x right, y up, z forward), unscaled.
     const Transform& t = transform();

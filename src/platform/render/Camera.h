@@ -23,6 +23,9 @@ public:
     void onEnable() override;
     void onDisable() override;
 
+    /// The ray from the camera through a point of the screen (pixels from the top left of a
+    /// screen of the given size): origin at the camera, unit direction.
+    void screenPointToRay(Vec2 point, Vec2 screenSize, Vec3& origin, Vec3& direction) const;
     /// Whether a sphere in world space is at least partly inside the view.
     bool seesSphere(const Vec3& centre, float radius) const;
     /// The enabled camera on an object tagged "MainCamera", or nullptr.

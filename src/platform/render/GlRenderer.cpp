@@ -25,6 +25,10 @@ bool GlRenderer::init(std::string& error) {
     viewProjection_ = scene_.uniform("uViewProjection");
     towardSun_ = scene_.uniform("uTowardSun");
     sunLight_ = scene_.uniform("uSunLight");
+    pointCount_ = scene_.uniform("uPointCount");
+    pointPosition_ = scene_.uniform("uPointPosition");
+    pointColour_ = scene_.uniform("uPointColour");
+    pointRange_ = scene_.uniform("uPointRange");
     ambient_ = scene_.uniform("uAmbient");
     eye_ = scene_.uniform("uEye");
     fogColor_ = scene_.uniform("uFogColor");
@@ -97,6 +101,22 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         const Vec3& sun = list.towardSun();
         glUniform3f(towardSun_, sun.x, sun.y, sun.z);
         glUniform3f(sunLight_, kSunStrength, kSunStrength, kSunStrength);
+        {
+            const auto& lights = list.pointLights();
+            std::vector<float> positions, colours, ranges;
+            for (const RenderList::Light& l : lights) {
+                positions.insert(positions.end(), {l.position.x, l.position.y, l.position.z});
+                colours.insert(colours.end(), {l.colour.x, l.colour.y, l.colour.z});
+                ranges.push_back(l.range);
+            }
+            const auto count = static_cast<GLsizei>(lights.size());
+            glUniform1i(pointCount_, count);
+            if (count > 0) {
+                glUniform3fv(pointPosition_, count, positions.data());
+                glUniform3fv(pointColour_, count, colours.data());
+                glUniform1fv(pointRange_, count, ranges.data());
+            }
+        }
         glUniform1f(ambient_, kAmbient);
         glUniform3f(fogColor_, kSkyColor.x, kSkyColor.y, kSkyColor.z);
         glUniform1f(fogDensity_, 1.0f / kFogDistance);

@@ -59,6 +59,7 @@ private:
     BillboardRenderer billboards_;
     MotionTrail trail_;
     std::array<ShapeBuffers, kShapeKindCount> shapes_{};
+    GLint pointCount_ = -1, pointPosition_ = -1, pointColour_ = -1, pointRange_ = -1;
     GLint viewProjection_ = -1, towardSun_ = -1, sunLight_ = -1, ambient_ = -1, eye_ = -1, fogColor_ = -1,
           fogDensity_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "platform/render/RenderList.h"
 
+#include "platform/render/PointLight.h"
+
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -154,6 +156,7 @@ bool RenderList::build(const World& world, float aspect) {
 
     const GameObject* sun = world.find(kSunName);
     towardSun_ = sun ? -sun->transform().forward() : defaultTowardSun();
+    addPointLights(world, cameras[0]->transform().position());
 
     for (const MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
         RenderPass& pass = passFor(r->transform());
@@ -166,6 +169,20 @@ bool RenderList::build(const World& world, float aspect) {
     addTrails(world);
     addOverlays(world, *main);
     return true;
+}
+
+void RenderList::addPointLights(const World& world, const Vec3& eye) {
+    pointLights_.clear();
+    for (const PointLight* light : world.findObjectsOfType<PointLight>()) {
+        if (!(light->intensity > 0) || !(light->range > 0)) continue;
+        const Color& c = light->color;
+        pointLights_.push_back({light->transform().position(), Vec3(c.r, c.g, c.b) * light->intensity, light->range});
+    }
+    if (pointLights_.size() <= kMaxPointLights) return;
+    // The nearest first: those light what the player looks at.
+    std::partial_sort(pointLights_.begin(), pointLights_.begin() + kMaxPointLights, pointLights_.end(),
+                      [&](const Light& a, const Light& b) { return glm::distance(a.position, eye) < glm::distance(b.position, eye); });
+    pointLights_.resize(kMaxPointLights);
 }
 
 } // namespace zf

@@ -48,6 +48,16 @@ public:
     /// Unit direction from the surfaces toward the sun.
     const Vec3& towardSun() const { return towardSun_; }
 
+    /// A point light as the shader takes it: colour already times intensity.
+    struct Light {
+        Vec3 position{0, 0, 0};
+        Vec3 colour{0, 0, 0};
+        float range = 1;
+    };
+    /// The shader lights with at most this many point lights: the nearest to the main camera.
+    static constexpr size_t kMaxPointLights = 8;
+    const std::vector<Light>& pointLights() const { return pointLights_; }
+
     /// The light comes from the object with this name: it shines along its forward axis.
     static constexpr const char* kSunName = "Sun";
     /// Without a sun object the light falls steeply from behind the viewer's left.
@@ -62,6 +72,7 @@ private:
     void addBillboards(const World& world);
     void addTrails(const World& world);
     void addOverlays(const World& world, const Camera& main);
+    void addPointLights(const World& world, const Vec3& eye);
 
     std::vector<RenderPass> passes_; // kept between frames: the instance lists keep their room
     size_t passCount_ = 0;
@@ -70,6 +81,7 @@ private:
     std::vector<Vec4> overlays_;
     float motionBlur_ = 0;
     Vec3 towardSun_ = defaultTowardSun();
+    std::vector<Light> pointLights_;
 };
 
 } // namespace zf

@@ -46,6 +46,10 @@ uniform float uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform int uPointCount;
+uniform vec3 uPointPosition[8];
+uniform vec3 uPointColour[8];
+uniform float uPointRange[8];
 
 out vec4 fragColor;
 
@@ -96,7 +100,14 @@ void main() {
     float diffuse = max(dot(n, uTowardSun), 0.0);
     // Sky above, ground below: a little more ambient on surfaces facing up.
     float ambient = uAmbient * (0.8 + 0.2 * n.y);
-    vec3 lit = vColor.rgb * pattern(vPattern, vWorldPosition) * (ambient + uSunLight * diffuse);
+    vec3 light = ambient + uSunLight * diffuse;
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPosition[i] - vWorldPosition;
+        float d = length(toLight);
+        float fade = clamp(1.0 - d / uPointRange[i], 0.0, 1.0);
+        light += uPointColour[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade * fade;
+    }
+    vec3 lit = vColor.rgb * pattern(vPattern, vWorldPosition) * light;
     float distance = length(vWorldPosition - uEye);
     float clear = exp(-pow(distance * uFogDensity, 2.0));
     fragColor = vec4(mix(uFogColor, lit, clear), 1.0);
