@@ -205,6 +205,16 @@ TEST_F(RenderedGameTest, ArenaScreenshotShowsTheYardTheBuildingAndZombies) {
     size_t zombiePixels = 0;
     for (Chroma c : zombie) zombiePixels = std::max(zombiePixels, pixelsLike(c));
     EXPECT_GT(zombiePixels, 100u) << "no zombie in sight";
+
+    // The arms holding the pistol, in the colours of the weapon template that nothing else has.
+    size_t armsPixels = 0;
+    for (Chroma c : rendererColours(readJson(assets() / "templates" / "Weapon_Pistol.json"))) {
+        bool own = true;
+        for (auto& [name, l] : level) own = own && glm::length(c - l) > 0.05f;
+        for (Chroma z : zombie) own = own && glm::length(c - z) > 0.05f;
+        if (own) armsPixels = std::max(armsPixels, pixelsLike(c));
+    }
+    EXPECT_GT(armsPixels, 1000u) << "the arms and the pistol are not drawn";
     stbi_image_free(pixels);
 }
 
