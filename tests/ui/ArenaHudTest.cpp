@@ -17,8 +17,21 @@ class ArenaHudTest : public ArenaFixture {};
 
 TEST_F(ArenaHudTest, EveryNamedObjectIsThere) {
     for (const char* name : {"Canvas", "AddPosition", "MessagePosition", "TutorialMessage", "RedScreen", "DirtScreen",
-                             "BlackScreen", "ArrowMedic", "NailButton", "ZoomButton", "ReloadButton", "ItemsCamera"})
+                             "BlackScreen", "ArrowMedic", "NailButton", "ZoomButton", "ReloadButton", "ItemsCamera",
+                             // the panels' texts that the language choice writes
+                             "PauseText", "ResumeText", "MainMenuText", "RestartText", "RecoveryText", "YesText",
+                             "NoText", "RateText", "RateYesText", "LaterText", "SkipText", "Header"})
         EXPECT_NE(tw->findIncludingInactive(name), nullptr) << name;
+}
+
+TEST_F(ArenaHudTest, TheRateWindowsStarsLightUpToThePressedOne) {
+    auto* gui = tw->findObjectOfType<GUIManager>();
+    ASSERT_NE(gui, nullptr);
+    gui->OpenRateWindow();
+    tw->findIncludingInactive("Star2")->getComponent<Button>()->click();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tw->findIncludingInactive("Star" + std::to_string(i) + "Lit")->activeSelf(), i <= 2) << i;
+    EXPECT_TRUE(tw->findIncludingInactive("RateYesButton")->getComponent<Button>()->interactable);
 }
 
 TEST_F(ArenaHudTest, ThePauseButtonOpensThePauseMenu) {
