@@ -302,7 +302,20 @@ GameObject& World::createStaged(Scene& scene, std::string name) {
     return o;
 }
 
+const std::vector<Component*>& World::componentsOfType(std::type_index type,
+                                                       bool (*isOfType)(const Component*)) const {
+    TypedComponents& entry = componentsByType_[type];
+    if (entry.generation != componentsGeneration_) {
+        entry.components.clear();
+        for (Component* c : components_)
+            if (isOfType(c)) entry.components.push_back(c);
+        entry.generation = componentsGeneration_;
+    }
+    return entry.components;
+}
+
 void World::track(Component& c) {
+    ++componentsGeneration_;
     components_.push_back(&c);
     if (c.hasFrameSteps()) frameComponents_.push_back(&c);
 }
@@ -492,6 +505,7 @@ void World::flushDestroyed() {
         components_.erase(std::remove_if(components_.begin(), components_.end(),
                                          [](Component* c) { return c->destroyed_; }),
                           components_.end());
+        ++componentsGeneration_;
         frameComponents_.erase(std::remove_if(frameComponents_.begin(), frameComponents_.end(),
                                               [](Component* c) { return c->destroyed_; }),
                                frameComponents_.end());

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -100,17 +102,15 @@ public:
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
-                return t;
+        for (Component* c : componentsOfType(typeid(T), &isA<T>))
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
-                out.push_back(t);
+        for (Component* c : componentsOfType(typeid(T), &isA<T>))
+            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(static_cast<T*>(c));
         return out;
     }
 
@@ -133,6 +133,15 @@ public:
     size_t componentCount() const { return components_.size(); }
 
 private:
+    template <class T>
+    static bool isA(const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    }
+    /// The live components that are of a type (subclasses included), in creation order. Kept per
+    /// type and made again only after components came or went, so that lookups done every frame
+    /// (the renderer's passes, the interface) do not test every component of the scene.
+    const std::vector<Component*>& componentsOfType(std::type_index type, bool (*isOfType)(const Component*)) const;
+
     friend class GameObject;
     friend class Component;
     void registerComponent(Component& c);
@@ -160,6 +169,12 @@ private:
     std::vector<std::pair<std::string, GameObject*>> templateIndex_;
     std::vector<Component*> components_;           // live, in creation order
     std::vector<Component*> frameComponents_;      // those of them with frame steps, in the same order
+    uint64_t componentsGeneration_ = 0;            // grows whenever components come or go
+    struct TypedComponents {
+        uint64_t generation = ~uint64_t(0);
+        std::vector<Component*> components;
+    };
+    mutable std::unordered_map<std::type_index, TypedComponents> componentsByType_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::pair<double, GameObject*>> delayedDestroy_;

@@ -1,8 +1,6 @@
 #include "platform/ui/TextMesh.h"
 
 #include "platform/core/FieldVisitor.h"
-#include "platform/core/World.h"
-#include "platform/ui/WorldTextRegistry.h"
 
 namespace zf {
 
@@ -12,12 +10,6 @@ void TextMesh::declareFields(FieldVisitor& f) {
     f.field("text", text);
     f.field("color", color);
     f.field("characterSize", characterSize);
-}
-
-void TextMesh::onEnable() { world().system<WorldTextRegistry>().add(*this); }
-
-void TextMesh::onDisable() {
-    if (auto* registry = world().findSystem<WorldTextRegistry>()) registry->remove(*this);
 }
 
 } // namespace zf

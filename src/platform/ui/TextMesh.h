@@ -16,8 +16,6 @@ public:
     float characterSize = 0.1f;
 
     void declareFields(FieldVisitor& f) override;
-    void onEnable() override;
-    void onDisable() override;
     /// Height of its letters in metres.
     float worldHeight() const { return characterSize * 5; }
 };

@@ -8,7 +8,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/ui/WorldTextRegistry.h"
 #include "platform/ui/TextMesh.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -101,16 +100,16 @@ ImDrawData* UiRenderer::build(World& world, float screenWidth, float screenHeigh
 }
 
 void UiRenderer::drawWorldTexts(World& world, ImDrawList& list) {
-    const WorldTextRegistry* registry = world.findSystem<WorldTextRegistry>();
+    const std::vector<TextMesh*> texts = world.findObjectsOfType<TextMesh>();
     const Camera* camera = Camera::main(world);
-    if (!registry || !camera || registry->texts().empty()) return;
+    if (!camera || texts.empty()) return;
     const Transform& eye = camera->transform();
     const Vec3 from = eye.position();
     const Mat4 view = glm::lookAtLH(from, from + eye.forward(), eye.up());
     const float halfHeight = std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f);
     const Mat4 projection = glm::perspectiveLH(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)),
                                                screenSize_.x / screenSize_.y, camera->nearClipPlane, camera->farClipPlane);
-    for (const TextMesh* text : registry->texts()) {
+    for (const TextMesh* text : texts) {
         if (!text->isActiveAndEnabled() || text->text.empty()) continue;
         const Vec3 at = text->transform().position();
         const glm::vec4 clip = projection * view * glm::vec4(at, 1.0f);
