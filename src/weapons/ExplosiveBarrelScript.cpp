@@ -37,8 +37,6 @@ void ExplosiveBarrelScript::declareFields(FieldVisitor& f) {
     f.field("menuDamageManager", menuDamageManager);
 }
 
-void ExplosiveBarrelScript::awake() { pools_ = world().findObjectOfType<ObjectPool>(); }
-
 void ExplosiveBarrelScript::update() {
     randomTime = world().random().range(minTime, maxTime);
     if (explode && !routineStarted) {
@@ -49,7 +47,7 @@ void ExplosiveBarrelScript::update() {
 
 Routine ExplosiveBarrelScript::Explosion() {
     co_await waitSeconds(randomTime);
-    takeFromPool(destroyedBarrelPool);
+    ObjectPool::TakeAt(*this, destroyedBarrelPool, reportedNoPools_);
     ExplosionBlast blast;
     blast.centre = transform().position();
     blast.radius = explosionRadius;
@@ -60,18 +58,8 @@ Routine ExplosiveBarrelScript::Explosion() {
     blast.detonate(world());
     if (blast.lastDamaged) damageManager = blast.lastDamaged;
     if (blast.lastMenuDamaged) menuDamageManager = blast.lastMenuDamaged;
-    takeFromPool(explosionPool);
+    ObjectPool::TakeAt(*this, explosionPool, reportedNoPools_);
     world().destroy(gameObject());
-}
-
-void ExplosiveBarrelScript::takeFromPool(const std::string& poolName) {
-    if (!pools_) pools_ = world().findObjectOfType<ObjectPool>();
-    if (pools_) {
-        pools_->Take(poolName, transform().position(), transform().rotation());
-        return;
-    }
-    if (!reportedNoPools_) Log::error(gameObject().path() + ": no object pool in the scene");
-    reportedNoPools_ = true;
 }
 
 } // namespace zf

@@ -8,7 +8,6 @@ namespace zf {
 
 class DamageManager;
 class MenuDamageManager;
-class ObjectPool;
 
 /// An explosive barrel: once set off (explode) it blows up after a short random delay, pushes
 /// and sets off what is near, hurts zombies and the player, and is replaced by a destroyed
@@ -32,16 +31,13 @@ public:
     MenuDamageManager* menuDamageManager = nullptr;
 
     void declareFields(FieldVisitor& f) override;
-    void awake() override;
     void update() override;
     /// Sets the barrel off (what a hit does).
     void SetOff() { explode = true; }
 
 private:
     Routine Explosion();
-    void takeFromPool(const std::string& poolName);
 
-    ObjectPool* pools_ = nullptr;
     bool reportedNoPools_ = false;
 };
 

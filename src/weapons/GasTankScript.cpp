@@ -53,7 +53,6 @@ void GasTankScript::awake() {
     switchLight(lightObject, false);
     randomValue = static_cast<float>(world().random().range(-50, 50));
     body_ = gameObject().getComponent<Rigidbody>();
-    pools_ = world().findObjectOfType<ObjectPool>();
 }
 
 void GasTankScript::onCollisionEnter(const Collision&) {
@@ -95,7 +94,7 @@ void GasTankScript::burn(float frameTime) {
 
 Routine GasTankScript::Explosion() {
     co_await waitSeconds(explosionTimer);
-    takeFromPool(destroyedGasTankPool);
+    ObjectPool::TakeAt(*this, destroyedGasTankPool, reportedNoPools_);
     ExplosionBlast blast;
     blast.centre = transform().position();
     blast.radius = explosionRadius;
@@ -104,18 +103,8 @@ Routine GasTankScript::Explosion() {
     blast.playerDivisor = kPlayerShare;
     blast.detonate(world());
     if (blast.lastDamaged) damageManager = blast.lastDamaged;
-    takeFromPool(explosionPool);
+    ObjectPool::TakeAt(*this, explosionPool, reportedNoPools_);
     world().destroy(gameObject());
-}
-
-void GasTankScript::takeFromPool(const std::string& poolName) {
-    if (!pools_) pools_ = world().findObjectOfType<ObjectPool>();
-    if (pools_) {
-        pools_->Take(poolName, transform().position(), transform().rotation());
-        return;
-    }
-    if (!reportedNoPools_) Log::error(gameObject().path() + ": no object pool in the scene");
-    reportedNoPools_ = true;
 }
 
 } // namespace zf

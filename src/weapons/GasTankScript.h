@@ -8,7 +8,6 @@ namespace zf {
 
 class AudioSource;
 class DamageManager;
-class ObjectPool;
 class Rigidbody;
 
 /// A gas tank: once hit (isHit) it turns into a spinning, burning rocket driven along its own
@@ -51,10 +50,8 @@ private:
     void fly(float frameTime);
     void burn(float frameTime);
     Routine Explosion();
-    void takeFromPool(const std::string& poolName);
 
     Rigidbody* body_ = nullptr;
-    ObjectPool* pools_ = nullptr;
     bool reportedNoPools_ = false;
     bool reportedNoBody_ = false;
 };

@@ -111,4 +111,12 @@ void ObjectPool::reportOnce(const std::string& problem) {
     if (reported_.insert(problem).second) Log::error(gameObject().path() + ": object pool " + problem);
 }
 
+GameObject* ObjectPool::TakeAt(Component& asker, const std::string& poolName, bool& reportedMissing) {
+    if (auto* pools = asker.world().findObjectOfType<ObjectPool>())
+        return pools->Take(poolName, asker.transform().position(), asker.transform().rotation());
+    if (!reportedMissing) Log::error(asker.gameObject().path() + ": no object pool in the scene");
+    reportedMissing = true;
+    return nullptr;
+}
+
 } // namespace zf

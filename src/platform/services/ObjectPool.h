@@ -43,6 +43,10 @@ public:
 
     /// Sends a pooled object back to its pool; an object of no pool is removed.
     static void Despawn(GameObject& object);
+    /// Takes a copy from the scene's pools at the asker's position and rotation. Without a pool
+    /// in the scene nothing is taken, and the asker's first miss is logged (reportedMissing
+    /// remembers it).
+    static GameObject* TakeAt(Component& asker, const std::string& poolName, bool& reportedMissing);
 
 private:
     struct Copy {
