@@ -173,8 +173,9 @@ void DamageManager::update() {
         return;
     }
     // A zombie nobody sees, far from the player, leaves play (alive or dead) and the wave is recounted.
-    if (render && player && !render->isVisible() &&
-        glm::distance(transform().position(), player->transform().position()) > kFarAway) {
+    // Distance first: the visibility test is the costlier of the two.
+    if (render && player && glm::distance(transform().position(), player->transform().position()) > kFarAway &&
+        !render->isVisible()) {
         gameObject().setActive(false);
         if (gameManager) gameManager->needPause = true;
     }

@@ -365,6 +365,12 @@ float NavAgent::remainingDistance() const {
 
 float NavAgent::corridorDistance() const {
     const dtCrowdAgent& ag = *live_.nav->crowd()->getAgent(live_.crowdIndex);
+    // The crowd's step has just found the next few corners; when they reach the end, they are the path.
+    if (ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) {
+        float sum = dtVdist(ag.npos, ag.cornerVerts);
+        for (int i = 1; i < ag.ncorners; ++i) sum += dtVdist(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
+        return sum;
+    }
     float corners[kMaxCorners * 3];
     int count = 0;
     if (dtStatusFailed(live_.nav->query()->findStraightPath(ag.npos, ag.corridor.getTarget(), ag.corridor.getPath(),
