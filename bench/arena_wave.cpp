@@ -113,16 +113,20 @@ private:
     bool ok_ = false;
 };
 
-/// The same bodies in a bare Bullet world: one kinematic capsule per zombie following its agent,
-/// on a ground box, stepped at 0.02 s like the game.
+/// The same bodies in a bare Bullet world: per zombie the two kinematic capsules a living zombie
+/// has in the game (its body and its head) following its agent, on a ground box, stepped at 0.02 s
+/// like the game.
 class BareBodies {
 public:
     explicit BareBodies(size_t count)
         : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
-          capsule_(0.3f, 1.2f), ground_(btVector3(30, 0.5f, 30)) {
+          capsule_(0.3f, 0.95f), head_(0.13f, 0.04f), ground_(btVector3(30, 0.5f, 30)) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         addBody(0, ground_, btVector3(0, -0.5f, 0), false);
-        for (size_t i = 0; i < count; ++i) addBody(0, capsule_, btVector3(0, 0.9f, 0), true);
+        for (size_t i = 0; i < count; ++i) {
+            addBody(0, capsule_, btVector3(0, kBodyHeight, 0), true);
+            addBody(0, head_, btVector3(0, kHeadHeight, 0), true);
+        }
     }
     ~BareBodies() {
         for (auto& b : bodies_) world_.removeRigidBody(b.get());
@@ -132,8 +136,10 @@ public:
         for (size_t i = 0; i < positions.size(); ++i) {
             btTransform t;
             t.setIdentity();
-            t.setOrigin(btVector3(positions[i].x, positions[i].y + 0.9f, positions[i].z));
-            bodies_[i + 1]->getMotionState()->setWorldTransform(t);
+            t.setOrigin(btVector3(positions[i].x, positions[i].y + kBodyHeight, positions[i].z));
+            bodies_[2 * i + 1]->getMotionState()->setWorldTransform(t);
+            t.setOrigin(btVector3(positions[i].x, positions[i].y + kHeadHeight, positions[i].z));
+            bodies_[2 * i + 2]->getMotionState()->setWorldTransform(t);
         }
         while (accumulated_ >= 0.02f) {
             world_.stepSimulation(0.02f, 0);
@@ -161,7 +167,10 @@ private:
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
+    static constexpr float kBodyHeight = 0.775f;
+    static constexpr float kHeadHeight = 1.6f;
     btCapsuleShape capsule_;
+    btCapsuleShape head_;
     btBoxShape ground_;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
