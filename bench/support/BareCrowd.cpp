@@ -73,6 +73,11 @@ void BareCrowd::frame(const Vec3& target) {
 
 float BareCrowd::remainingOf(const dtCrowdAgent& ag) {
     if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return 0;
+    if (ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) {
+        float sum = dtVdist(ag.npos, ag.cornerVerts);
+        for (int k = 1; k < ag.ncorners; ++k) sum += dtVdist(&ag.cornerVerts[(k - 1) * 3], &ag.cornerVerts[k * 3]);
+        return sum;
+    }
     float corners[256 * 3];
     int n = 0;
     query->findStraightPath(ag.npos, ag.corridor.getTarget(), ag.corridor.getPath(), ag.corridor.getPathCount(),
