@@ -89,6 +89,21 @@ TEST_F(LookupTest, FindObjectOfType) {
     EXPECT_EQ(w.findObjectOfType<CoreProbe>(true), gateProbe);
 }
 
+TEST_F(LookupTest, TypeLookupsKeepUpWithComponentsComingAndGoing) {
+    World& w = tw.world();
+    ASSERT_EQ(w.findObjectsOfType<Marker>(), (std::vector<Marker*>{hingeMarker}));
+    ASSERT_EQ(w.findObjectsOfType<CoreProbe>(), (std::vector<CoreProbe*>{gateProbe}));
+    Marker& late = yardGate->addComponent<Marker>();
+    EXPECT_EQ(w.findObjectsOfType<Marker>(), (std::vector<Marker*>{hingeMarker, &late})) << "in creation order";
+    EXPECT_EQ(w.findObjectsOfType<CoreProbe>(), (std::vector<CoreProbe*>{gateProbe})) << "other types untouched";
+    shed->setActive(true);
+    EXPECT_EQ(w.findObjectsOfType<Marker>(), (std::vector<Marker*>{hingeMarker, shedMarker, &late}));
+    w.destroy(*hinge);
+    w.step(1.0f / 60); // removal is carried out at the end of the frame
+    EXPECT_EQ(w.findObjectsOfType<Marker>(), (std::vector<Marker*>{shedMarker, &late}));
+    EXPECT_EQ(w.findObjectsOfType<CoreProbe>(), (std::vector<CoreProbe*>{gateProbe, toolProbe}));
+}
+
 TEST_F(LookupTest, ComponentSearchThroughTheHierarchy) {
     EXPECT_EQ(gate->getComponent<CoreProbe>(), gateProbe);
     EXPECT_EQ(gate->getComponent<Marker>(), nullptr);

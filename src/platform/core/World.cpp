@@ -310,12 +310,20 @@ const std::vector<Component*>& World::componentsOfType(std::type_index type,
         for (Component* c : components_)
             if (isOfType(c)) entry.components.push_back(c);
         entry.generation = componentsGeneration_;
+        entry.isOfType = isOfType;
     }
     return entry.components;
 }
 
 void World::track(Component& c) {
-    ++componentsGeneration_;
+    // Lists made before keep up with a component that joins (a spawn must not make every later
+    // lookup test the whole scene again).
+    const uint64_t before = componentsGeneration_++;
+    for (auto& [type, entry] : componentsByType_) {
+        if (entry.generation != before) continue;
+        if (entry.isOfType(&c)) entry.components.push_back(&c);
+        entry.generation = componentsGeneration_;
+    }
     components_.push_back(&c);
     if (c.hasFrameSteps()) frameComponents_.push_back(&c);
 }
@@ -505,7 +513,13 @@ void World::flushDestroyed() {
         components_.erase(std::remove_if(components_.begin(), components_.end(),
                                          [](Component* c) { return c->destroyed_; }),
                           components_.end());
-        ++componentsGeneration_;
+        const uint64_t before = componentsGeneration_++;
+        for (auto& [type, entry] : componentsByType_) {
+            if (entry.generation != before) continue;
+            auto& list = entry.components;
+            list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c->destroyed_; }), list.end());
+            entry.generation = componentsGeneration_;
+        }
         frameComponents_.erase(std::remove_if(frameComponents_.begin(), frameComponents_.end(),
                                               [](Component* c) { return c->destroyed_; }),
                                frameComponents_.end());

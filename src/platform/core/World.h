@@ -173,6 +173,7 @@ private:
     struct TypedComponents {
         uint64_t generation = ~uint64_t(0);
         std::vector<Component*> components;
+        bool (*isOfType)(const Component*) = nullptr;
     };
     mutable std::unordered_map<std::type_index, TypedComponents> componentsByType_;
     std::vector<Component*> pendingStart_;
