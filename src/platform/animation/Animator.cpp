@@ -454,8 +454,12 @@ void Animator::writePose() {
     for (size_t b = 0; b < bones; ++b) {
         Transform* bone = bones_[b];
         if (!bone) continue;
-        if (pose_.hasPosition[b]) bone->setLocalPosition(pose_.position[b]);
-        if (pose_.hasRotation[b]) bone->setLocalRotation(pose_.rotation[b]);
+        if (pose_.hasPosition[b] && pose_.hasRotation[b])
+            bone->setLocalPositionAndRotation(pose_.position[b], pose_.rotation[b]);
+        else if (pose_.hasPosition[b])
+            bone->setLocalPosition(pose_.position[b]);
+        else if (pose_.hasRotation[b])
+            bone->setLocalRotation(pose_.rotation[b]);
     }
 }
 

@@ -1,15 +1,41 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/GameObject.h"
 
 namespace zf {
+namespace {
 
-void Transform::markDirty() {
-    dirty_ = true;
-    ++version_;
-    for (Transform* c : children_) c->markDirty();
+// One clock for all transforms, so a stamp anywhere up the chain is newer than any seen before.
+std::atomic<uint64_t> lastStamp{0};
+
+uint64_t nextStamp() { return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+} // namespace
+
+Transform::Transform(GameObject& owner) : owner_(&owner), stamp_(nextStamp()) {}
+
+void Transform::markDirty() { stamp_ = nextStamp(); }
+
+uint64_t Transform::version() const {
+    // A move of any ancestor moves this one: the newest stamp up the chain.
+    uint64_t v = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
+    return v;
+}
+
+uint64_t Transform::refreshWorld() const {
+    uint64_t v = stamp_;
+    if (parent_) v = std::max(v, parent_->refreshWorld());
+    if (v != worldBuiltAt_) {
+        const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                           glm::scale(Mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->world_ * local : local;
+        worldBuiltAt_ = v;
+    }
+    return v;
 }
 
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
@@ -93,18 +119,18 @@ void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
     markDirty();
 }
+void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     markDirty();
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
-    }
+    refreshWorld();
     return world_;
 }
 
@@ -125,7 +151,7 @@ void Transform::setRotation(const Quat& q) {
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-    // As setPosition then setRotation (both read only the parent), with one pass over the subtree.
+    // As setPosition then setRotation (both read only the parent), with one stamp.
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
     markDirty();
