@@ -1,7 +1,6 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "platform/core/GameObject.h"
 
@@ -9,9 +8,24 @@ namespace zf {
 namespace {
 
 // One clock for all transforms, so a stamp anywhere up the chain is newer than any seen before.
-std::atomic<uint64_t> lastStamp{0};
+// Transforms are changed on the game thread only; an atomic here costs a fence per bone write.
+uint64_t lastStamp = 0;
 
-uint64_t nextStamp() { return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+uint64_t nextStamp() { return ++lastStamp; }
+
+// translate * rotate * scale and parent * local written out for placements (last row 0 0 0 1):
+// the same sums as the full 4x4 products without their terms that are exactly zero.
+Mat4 localMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return Mat4(Vec4(r[0] * s.x, 0), Vec4(r[1] * s.y, 0), Vec4(r[2] * s.z, 0), Vec4(p, 1));
+}
+
+Mat4 placementProduct(const Mat4& a, const Mat4& b) {
+    const glm::mat3 r(a);
+    const Vec3 t(a[3]);
+    return Mat4(Vec4(r * Vec3(b[0]), 0), Vec4(r * Vec3(b[1]), 0), Vec4(r * Vec3(b[2]), 0),
+                Vec4(r * Vec3(b[3]) + t, 1));
+}
 
 } // namespace
 
@@ -30,9 +44,8 @@ uint64_t Transform::refreshWorld() const {
     uint64_t v = stamp_;
     if (parent_) v = std::max(v, parent_->refreshWorld());
     if (v != worldBuiltAt_) {
-        const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                           glm::scale(Mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->world_ * local : local;
+        const Mat4 local = localMatrix(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? placementProduct(parent_->world_, local) : local;
         worldBuiltAt_ = v;
     }
     return v;
