@@ -416,6 +416,10 @@ void Animator::writePose() {
         const LayerPlayback& lp = layers_[static_cast<size_t>(l)];
         const float weight = l == 0 ? 1.0f : lp.weight;
         if (lp.current.state < 0 || weight <= 0) continue;
+        if (l == 0 && lp.next.state < 0) {
+            sample(l, lp.current, pose_); // nothing below it and no fade: its pose is taken as is
+            continue;
+        }
         sample(l, lp.current, layerPose_);
         if (lp.next.state >= 0) {
             sample(l, lp.next, fadePose_);
