@@ -45,6 +45,26 @@ TEST_F(PoseTest, KeyFramesAreInterpolatedAndHeldOutsideTheKeys) {
     }
 }
 
+// Curves keep what each slerp between two keys needs; that must hold whatever order the keys came in.
+TEST(BoneCurveTest, RotationBetweenKeysIsTheSlerpOfItsNeighbours) {
+    BoneCurve curve;
+    curve.addEuler(2, {0, 170, 0});
+    curve.addEuler(0, {0, 0, 0});
+    curve.addRotation(3, -quatFromEuler({0, 170.001f, 0})); // the other hemisphere, nearly the same
+    curve.addEuler(1, {40, 10, 0});                        // between two keys already there
+    ASSERT_EQ(curve.rotation.size(), 4u);
+    for (float t : {0.25f, 0.5f, 1.0f, 1.75f, 2.5f, 2.999f}) {
+        SCOPED_TRACE(t);
+        size_t i = 0;
+        while (curve.rotation[i + 1].time < t) ++i;
+        const RotationKey& a = curve.rotation[i];
+        const RotationKey& b = curve.rotation[i + 1];
+        const Quat expected = glm::slerp(a.value, b.value, (t - a.time) / (b.time - a.time));
+        const Quat got = curve.rotationAt(t);
+        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(got[c], expected[c]);
+    }
+}
+
 TEST_F(PoseTest, CrossFadeBlendsBothPosesHalfway) {
     Animator& a = rig(parse(kSwing));
     Transform& hand = bone(a, "Arm/Hand");

@@ -104,6 +104,22 @@ TEST_F(LookupTest, TypeLookupsKeepUpWithComponentsComingAndGoing) {
     EXPECT_EQ(w.findObjectsOfType<CoreProbe>(), (std::vector<CoreProbe*>{gateProbe, toolProbe}));
 }
 
+// Lookups of systems are remembered; a system added later must still be found, and in step order.
+TEST_F(LookupTest, FindSystemAfterSystemsAreAdded) {
+    struct EarlyProbeSystem : ProbeSystem {
+        using ProbeSystem::ProbeSystem;
+        int order() const override { return -1; }
+    };
+    World& w = tw.world();
+    EXPECT_EQ(w.findSystem<ProbeSystem>(), nullptr);
+    auto& probe = static_cast<ProbeSystem&>(w.addSystem(std::make_unique<ProbeSystem>(journal)));
+    EXPECT_EQ(w.findSystem<ProbeSystem>(), &probe);
+    EXPECT_EQ(w.findSystem<EarlyProbeSystem>(), nullptr);
+    auto& early = static_cast<EarlyProbeSystem&>(w.addSystem(std::make_unique<EarlyProbeSystem>(journal)));
+    EXPECT_EQ(w.findSystem<ProbeSystem>(), &early) << "the first in step order, as the steps run";
+    EXPECT_EQ(w.findSystem<EarlyProbeSystem>(), &early);
+}
+
 TEST_F(LookupTest, ComponentSearchThroughTheHierarchy) {
     EXPECT_EQ(gate->getComponent<CoreProbe>(), gateProbe);
     EXPECT_EQ(gate->getComponent<Marker>(), nullptr);

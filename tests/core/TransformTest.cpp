@@ -150,5 +150,81 @@ TEST_F(TransformTest, LookAtAndFind) {
     EXPECT_TRUE(b.transform().isChildOf(eye.transform()));
 }
 
+// Systems that mirror transforms (physics, navigation) only look again when version() moved, so
+// every change above a transform must move its version, and its cached world matrix must follow.
+struct VersionCase {
+    const char* name;
+    void (*change)(Transform& grand, Transform& parent, Transform& leaf, Transform& other);
+};
+
+Mat4 uncachedWorld(const Transform& t) {
+    Mat4 m(1.0f);
+    for (const Transform* p = &t; p; p = p->parent())
+        m = glm::translate(Mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+            glm::scale(Mat4(1.0f), p->localScale()) * m;
+    return m;
+}
+
+class TransformVersionTest : public ::testing::TestWithParam<VersionCase> {
+protected:
+    TestWorld tw;
+};
+
+TEST_P(TransformVersionTest, ChangeAboveMovesVersionAndWorldMatrix) {
+    World& w = tw.world();
+    Transform& grand = w.createObject("Grand").transform();
+    Transform& parent = w.createObject("Parent", &grand).transform();
+    Transform& leaf = w.createObject("Leaf", &parent).transform();
+    Transform& other = w.createObject("Other").transform();
+    grand.setLocalPosition({1, 2, 3});
+    parent.setLocalEulerAngles({0, 90, 0});
+    leaf.setLocalPosition({0, 0, 2});
+    other.setLocalPosition({-4, 0, 0});
+    other.setLocalScale({2, 2, 2});
+
+    // Once from a cached world matrix, once right after a change that only the version was read of.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0)
+            leaf.localToWorldMatrix();
+        else
+            GetParam().change(grand, parent, leaf, other);
+        const uint64_t before = leaf.version();
+        GetParam().change(grand, parent, leaf, other);
+        const uint64_t after = leaf.version();
+        EXPECT_NE(after, before) << "round " << round;
+        const Mat4 expected = uncachedWorld(leaf);
+        for (int c = 0; c < 4; ++c) expectNear(Vec3(leaf.localToWorldMatrix()[c]), Vec3(expected[c]));
+        EXPECT_EQ(leaf.version(), after) << "reading does not move the version";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hierarchy, TransformVersionTest,
+    ::testing::Values(
+        VersionCase{"GrandparentMoves",
+                    [](Transform& g, Transform&, Transform&, Transform&) { g.translate({0, 1, 0}); }},
+        VersionCase{"GrandparentScales",
+                    [](Transform& g, Transform&, Transform&, Transform&) { g.setLocalScale(g.localScale() * 2.0f); }},
+        VersionCase{"ParentTurnsAndMovesAtOnce",
+                    [](Transform&, Transform& p, Transform&, Transform&) {
+                        p.setLocalPositionAndRotation(p.localPosition() + Vec3(1, 0, 0),
+                                                      p.localRotation() * quatFromEuler({0, 30, 0}));
+                    }},
+        VersionCase{"GrandparentPlacedInWorld",
+                    [](Transform& g, Transform&, Transform&, Transform&) {
+                        g.setPositionAndRotation(g.position() + Vec3(0, 0, 1), g.rotation() * quatFromEuler({10, 0, 0}));
+                    }},
+        VersionCase{"LeafItself", [](Transform&, Transform&, Transform& l, Transform&) { l.rotate({0, 0, 45}); }},
+        // Under an older, unmoved transform; the local placement kept, so the world one changes.
+        VersionCase{"LeafReparented",
+                    [](Transform&, Transform& p, Transform& l, Transform& o) {
+                        l.setParent(l.parent() == &o ? &p : &o, false);
+                    }},
+        VersionCase{"ParentReparented",
+                    [](Transform& g, Transform& p, Transform&, Transform& o) {
+                        p.setParent(p.parent() == &o ? &g : &o, false);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace zf::test

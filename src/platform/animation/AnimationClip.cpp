@@ -37,6 +37,13 @@ BoneCurve& BoneCurve::addRotation(float time, const Quat& value) {
     // q and -q are the same rotation: keep neighbours in one hemisphere so slerp takes the short way.
     for (size_t i = 1; i < rotation.size(); ++i)
         if (glm::dot(rotation[i - 1].value, rotation[i].value) < 0) rotation[i].value = -rotation[i].value;
+    for (size_t i = 0; i + 1 < rotation.size(); ++i) {
+        RotationKey& k = rotation[i];
+        const float cosAngle = glm::dot(k.value, rotation[i + 1].value); // not below 0 after the flips
+        k.nearlySameAsNext = cosAngle > 1.0f - glm::epsilon<float>();
+        k.angleToNext = k.nearlySameAsNext ? 0.0f : std::acos(cosAngle);
+        k.sinAngleToNext = std::sin(k.angleToNext);
+    }
     return *this;
 }
 
@@ -57,7 +64,13 @@ Quat BoneCurve::rotationAt(float time) const {
     const size_t i = segmentStart(rotation, time);
     const auto& a = rotation[i];
     const auto& b = rotation[i + 1];
-    return glm::slerp(a.value, b.value, segmentFraction(a, b, time));
+    const float f = segmentFraction(a, b, time);
+    // glm::slerp's own steps, with the angle and its sine taken from the key.
+    if (a.nearlySameAsNext)
+        return Quat(glm::mix(a.value.w, b.value.w, f), glm::mix(a.value.x, b.value.x, f),
+                    glm::mix(a.value.y, b.value.y, f), glm::mix(a.value.z, b.value.z, f));
+    return (std::sin((1.0f - f) * a.angleToNext) * a.value + std::sin(f * a.angleToNext) * b.value) /
+           a.sinAngleToNext;
 }
 
 AnimationClip::AnimationClip(std::string name, float length, bool loop)

@@ -15,6 +15,10 @@ struct PositionKey {
 struct RotationKey {
     float time = 0;   ///< seconds from the start of the clip
     Quat value{1, 0, 0, 0};
+    // The slerp towards the next key, worked out once by addRotation instead of every frame.
+    bool nearlySameAsNext = false; ///< interpolated linearly, as slerp does for tiny angles
+    float angleToNext = 0;
+    float sinAngleToNext = 0;
 };
 
 /// The key frames of one bone: its local position and local rotation, each optional. Keys stay

@@ -416,6 +416,10 @@ void Animator::writePose() {
         const LayerPlayback& lp = layers_[static_cast<size_t>(l)];
         const float weight = l == 0 ? 1.0f : lp.weight;
         if (lp.current.state < 0 || weight <= 0) continue;
+        if (l == 0 && lp.next.state < 0) {
+            sample(l, lp.current, pose_); // nothing below it and no fade: its pose is taken as is
+            continue;
+        }
         sample(l, lp.current, layerPose_);
         if (lp.next.state >= 0) {
             sample(l, lp.next, fadePose_);
@@ -454,8 +458,12 @@ void Animator::writePose() {
     for (size_t b = 0; b < bones; ++b) {
         Transform* bone = bones_[b];
         if (!bone) continue;
-        if (pose_.hasPosition[b]) bone->setLocalPosition(pose_.position[b]);
-        if (pose_.hasRotation[b]) bone->setLocalRotation(pose_.rotation[b]);
+        if (pose_.hasPosition[b] && pose_.hasRotation[b])
+            bone->setLocalPositionAndRotation(pose_.position[b], pose_.rotation[b]);
+        else if (pose_.hasPosition[b])
+            bone->setLocalPosition(pose_.position[b]);
+        else if (pose_.hasRotation[b])
+            bone->setLocalRotation(pose_.rotation[b]);
     }
 }
 

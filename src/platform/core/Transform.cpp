@@ -5,11 +5,50 @@
 #include "platform/core/GameObject.h"
 
 namespace zf {
+namespace {
 
-void Transform::markDirty() {
-    dirty_ = true;
-    ++version_;
-    for (Transform* c : children_) c->markDirty();
+// One clock for all transforms, so a stamp anywhere up the chain is newer than any seen before.
+// Transforms are changed on the game thread only; an atomic here costs a fence per bone write.
+uint64_t lastStamp = 0;
+
+uint64_t nextStamp() { return ++lastStamp; }
+
+// translate * rotate * scale and parent * local written out for placements (last row 0 0 0 1):
+// the same sums as the full 4x4 products without their terms that are exactly zero.
+Mat4 localMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return Mat4(Vec4(r[0] * s.x, 0), Vec4(r[1] * s.y, 0), Vec4(r[2] * s.z, 0), Vec4(p, 1));
+}
+
+Mat4 placementProduct(const Mat4& a, const Mat4& b) {
+    const glm::mat3 r(a);
+    const Vec3 t(a[3]);
+    return Mat4(Vec4(r * Vec3(b[0]), 0), Vec4(r * Vec3(b[1]), 0), Vec4(r * Vec3(b[2]), 0),
+                Vec4(r * Vec3(b[3]) + t, 1));
+}
+
+} // namespace
+
+Transform::Transform(GameObject& owner) : owner_(&owner), stamp_(nextStamp()) {}
+
+void Transform::markDirty() { stamp_ = nextStamp(); }
+
+uint64_t Transform::version() const {
+    // A move of any ancestor moves this one: the newest stamp up the chain.
+    uint64_t v = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
+    return v;
+}
+
+uint64_t Transform::refreshWorld() const {
+    uint64_t v = stamp_;
+    if (parent_) v = std::max(v, parent_->refreshWorld());
+    if (v != worldBuiltAt_) {
+        const Mat4 local = localMatrix(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? placementProduct(parent_->world_, local) : local;
+        worldBuiltAt_ = v;
+    }
+    return v;
 }
 
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
@@ -93,18 +132,18 @@ void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
     markDirty();
 }
+void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     markDirty();
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
-    }
+    refreshWorld();
     return world_;
 }
 
@@ -125,7 +164,7 @@ void Transform::setRotation(const Quat& q) {
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-    // As setPosition then setRotation (both read only the parent), with one pass over the subtree.
+    // As setPosition then setRotation (both read only the parent), with one stamp.
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
     markDirty();

@@ -12,7 +12,7 @@ class GameObject;
 /// World values are derived from the local ones and cached until something above changes.
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    explicit Transform(GameObject& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -39,6 +39,8 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(const Vec3& p);
     void setLocalRotation(const Quat& q);
+    /// Both local values at once: what an animated bone writes each frame.
+    void setLocalPositionAndRotation(const Vec3& p, const Quat& q);
     void setLocalScale(const Vec3& s);
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
@@ -70,12 +72,15 @@ public:
     void lookAt(const Vec3& target, const Vec3& up = kUp);
 
     /// Grows whenever this transform's world placement may have changed; for systems that mirror it.
-    uint64_t version() const { return version_; }
+    uint64_t version() const;
 
 private:
     friend class GameObject;
     friend class World;
+    /// Stamps this transform's own change: O(1), the subtree sees it through version().
     void markDirty();
+    /// Brings the cached world matrix up to date along the parent chain; returns version().
+    uint64_t refreshWorld() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -84,8 +89,10 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1.0f};
-    mutable bool dirty_ = true;
-    uint64_t version_ = 0;
+    mutable uint64_t worldBuiltAt_ = 0; ///< version() world_ was built at; 0 = never
+    /// Global stamp of the last change of this transform's own local values or parent. Kept last:
+    /// the physics sync prefetches the end of the transform for it.
+    uint64_t stamp_;
 };
 
 } // namespace zf

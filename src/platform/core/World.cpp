@@ -90,6 +90,7 @@ World::~World() {
     scenes_.clear();
     persistent_.reset();
     templates_.reset();
+    systemsByType_.clear();
     systems_.clear();
     if (g_current == this) g_current = previous_;
 }
@@ -106,10 +107,24 @@ Preferences& World::preferences() {
 
 System& World::addSystem(std::unique_ptr<System> system) {
     System& s = *system;
+    systemsByType_.clear(); // a lookup that found none, or an earlier one in the order, is stale
     systems_.push_back(std::move(system));
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
     return s;
+}
+
+System* World::systemOfType(const std::type_info& type, bool (*isOfType)(const System*)) const {
+    for (const auto& [t, s] : systemsByType_)
+        if (t == &type) return s;
+    System* found = nullptr;
+    for (const auto& s : systems_)
+        if (isOfType(s.get())) {
+            found = s.get();
+            break;
+        }
+    systemsByType_.emplace_back(&type, found);
+    return found;
 }
 
 // ---- Frame loop ---------------------------------------------------------------------------

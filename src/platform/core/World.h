@@ -117,15 +117,12 @@ public:
     // ---- Systems ----------------------------------------------------------------------------
     template <class T>
     T& system() {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        if (System* s = systemOfType(typeid(T), &isSystemA<T>)) return static_cast<T&>(*s);
         return static_cast<T&>(addSystem(std::make_unique<T>(*this)));
     }
     template <class T>
     T* findSystem() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        return static_cast<T*>(systemOfType(typeid(T), &isSystemA<T>));
     }
     System& addSystem(std::unique_ptr<System> system);
 
@@ -141,6 +138,13 @@ private:
     /// type and made again only after components came or went, so that lookups done every frame
     /// (the renderer's passes, the interface) do not test every component of the scene.
     const std::vector<Component*>& componentsOfType(std::type_index type, bool (*isOfType)(const Component*)) const;
+    template <class T>
+    static bool isSystemA(const System* s) {
+        return dynamic_cast<const T*>(s) != nullptr;
+    }
+    /// The first system of a type (nullptr if none), remembered until systems are added: looked up
+    /// every frame by components (a renderer's visibility test, a raycast).
+    System* systemOfType(const std::type_info& type, bool (*isOfType)(const System*)) const;
 
     friend class GameObject;
     friend class Component;
@@ -180,6 +184,7 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::pair<double, GameObject*>> delayedDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
+    mutable std::vector<std::pair<const std::type_info*, System*>> systemsByType_;
     std::function<void()> inputPoller_;
     std::string pendingLoad_;
     std::shared_ptr<SceneLoad> pendingAsync_;
