@@ -510,8 +510,15 @@ void PhysicsWorld::syncCollider(Collider& c) {
     c.seenVersion_ = version;
 
     // The body search walks the hierarchy; redo it only when the hierarchy or the bodies changed.
+    // A body on the collider's own object is found first whatever the hierarchy, so it stays the
+    // one until a body is made or destroyed (a zombie's capsules move every step).
     if (moved || c.ownerEpoch_ != bodyEpoch_) {
-        c.nearestBody_ = c.attachedRigidbody();
+        const bool ownBodyStays = c.ownerEpoch_ == bodyEpoch_ && c.ownerGeneration_ == Rigidbody::generation_ &&
+                                  c.nearestBody_ && &c.nearestBody_->gameObject() == &c.gameObject();
+        if (!ownBodyStays) {
+            c.nearestBody_ = c.attachedRigidbody();
+            c.ownerGeneration_ = Rigidbody::generation_;
+        }
         c.ownerEpoch_ = bodyEpoch_;
     }
     Rigidbody* owner = nullptr;
