@@ -502,6 +502,9 @@ void Animator::dispatch() {
             }
         }
     }
+    // The buffer goes back, so that the next frame's notices need no allocation.
+    due.clear();
+    if (pending_.empty()) pending_.swap(due);
 }
 
 } // namespace zf
