@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsProbe.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/TestWorld.h"
@@ -177,6 +178,36 @@ TEST_F(QueryTest, MovedGeometryIsQueriedWhereItWasUntilTheNextStepOrASync) {
     tw.frames(1, 0.02f);
     ASSERT_TRUE(physics().Raycast({0, 1, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f) << "the step took the new place";
+}
+
+TEST_F(QueryTest, RaysThroughACrowdFindTheNearestAndNothingBesideAShape) {
+    // A row of zombie-like kinematic capsules, made far to near, and a ball just off the ray whose
+    // box the ray crosses first.
+    for (int i = 4; i >= 0; --i) {
+        GameObject& z = tw->createObject("Zombie" + std::to_string(i));
+        z.transform().setPosition({30 + 0.7f * static_cast<float>(i), 0, 30});
+        z.addComponent<CapsuleCollider>().center = {0, 1, 0};
+        z.addComponent<Rigidbody>().isKinematic = true;
+    }
+    GameObject& ball = tw->createObject("Ball");
+    ball.transform().setPosition({28.9f, 1.45f, 30.45f});
+    ball.addComponent<SphereCollider>().radius = 0.5f;
+    // A lone turned box well away from the rest, passed close by along a long ray.
+    BoxCollider& lone = addBox(tw.world(), "Lone", {-39.2400665f, 3.97786593f, -74.2865295f}, {1.90592623f, 3.09331799f, 3.23025894f});
+    lone.transform().setEulerAngles({0, 108.75811f, 0});
+    tw.frames(1, 0.02f);
+
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({28, 1, 30}, {1, 0, 0}, hit, 4));
+    EXPECT_EQ(nameOf(hit), "Zombie0");
+    EXPECT_NEAR(hit.distance, 1.5f, 0.01f);
+    ASSERT_TRUE(physics().Raycast({34, 1, 30}, {-1, 0, 0}, hit, 4));
+    EXPECT_EQ(nameOf(hit), "Zombie4");
+    EXPECT_NEAR(hit.distance, 0.7f, 0.01f);
+
+    EXPECT_FALSE(physics().Raycast({-37.5410919f, 3.04125237f, -75.6875687f}, {0.163148344f, -0.0646964386f, 0.984478056f},
+                                   hit, 100))
+        << "hit " << nameOf(hit) << " at " << hit.distance;
 }
 
 } // namespace

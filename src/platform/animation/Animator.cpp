@@ -470,8 +470,8 @@ void Animator::writePose() {
 // ---- Events and behaviours --------------------------------------------------------------------
 
 void Animator::notify(NoticeKind kind, int layer, const Playing& playing) {
-    const auto& list = behaviours_[static_cast<size_t>(layer)][static_cast<size_t>(playing.state)];
-    if (list.empty()) return;
+    // The shared controller tells whether the state has behaviours: no look at this animator's copies.
+    if (stateOf(layer, playing.state).behaviours.empty()) return;
     pending_.push_back({kind, layer, playing.state, nullptr, infoOf(layer, playing)});
 }
 
@@ -502,6 +502,9 @@ void Animator::dispatch() {
             }
         }
     }
+    // The buffer goes back, so that the next frame's notices need no allocation.
+    due.clear();
+    if (pending_.empty()) pending_.swap(due);
 }
 
 } // namespace zf

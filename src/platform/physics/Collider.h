@@ -86,6 +86,7 @@ private:
     bool seenTrigger_ = false;
     Rigidbody* nearestBody_ = nullptr;          // attachedRigidbody() as last looked up
     uint64_t ownerEpoch_ = 0;
+    uint64_t ownerGeneration_ = 0;              // Rigidbody::generation_ at that lookup
 };
 
 } // namespace zf

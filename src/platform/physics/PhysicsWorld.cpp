@@ -25,6 +25,10 @@ constexpr int kBodyObject = 2;
 
 // Longest ray Bullet is asked for; an "infinite" ray stops here.
 constexpr float kLongestRay = 100000.0f;
+// Bodies with more colliders than this get a bounding tree over them.
+constexpr size_t kCompoundTreeChildren = 8;
+// Room around boxes for the hits Bullet's casts report up to a centimetre ahead of the surface.
+constexpr float kCastSlack = 0.05f;
 // Contacts closer than this count as touching.
 constexpr float kTouchDistance = 0.005f;
 
@@ -78,6 +82,59 @@ bool queryMayReport(const PhysicsWorld& physics, const btBroadphaseProxy* proxy,
         return physics.acceptsForQuery(static_cast<const Collider*>(o->getUserPointer()), mask, triggers);
     return true;
 }
+
+/// Where a segment first enters an object's box (the box of its shape in the object's own axes,
+/// grown by pad), as a fraction of the segment; false if it misses. A shape lies inside that box,
+/// so nothing on it is met before the entry.
+bool segmentEntry(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar pad,
+                  btScalar& entry) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (!shape) return false;
+    btVector3 box[2];
+    shape->getAabb(btTransform::getIdentity(), box[0], box[1]);
+    box[0] -= btVector3(pad, pad, pad);
+    box[1] += btVector3(pad, pad, pad);
+    const btTransform& t = o.getWorldTransform();
+    const btVector3 a = t.invXform(from);
+    const btVector3 d = t.invXform(to) - a;
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+        signs[i] = inverse[i] < 0;
+    }
+    return btRayAabb2(a, inverse, signs, box, entry, 0, 1);
+}
+
+/// The objects a ray query would test, gathered from the broadphase as Bullet's own rayTest walks
+/// it, with the fraction at which the ray enters each one's box.
+class RayCandidates final : public btBroadphaseRayCallback {
+public:
+    RayCandidates(const btCollisionWorld::RayResultCallback& query, const btVector3& from, const btVector3& to,
+                  btScalar pad, std::vector<std::pair<float, const btCollisionObject*>>& out)
+        : query_(query), from_(from), to_(to), pad_(pad), out_(out) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btScalar entry;
+        if (query_.needsCollision(o->getBroadphaseHandle()) && segmentEntry(*o, from_, to_, pad_, entry))
+            out_.emplace_back(std::max<btScalar>(entry, 0), o); // from inside its box: at once
+        return true;
+    }
+
+private:
+    const btCollisionWorld::RayResultCallback& query_;
+    btVector3 from_, to_;
+    btScalar pad_;
+    std::vector<std::pair<float, const btCollisionObject*>>& out_;
+};
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
@@ -164,6 +221,30 @@ private:
     QueryTriggers triggers_;
     std::unordered_set<Collider*> seen_;
 };
+
+/// As Bullet's rayTest, but the exact tests go nearest box first and stop once the nearest hit lies
+/// before the next box: a ray through a crowd tests the few bodies in front, not all of them.
+void castRay(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& cb, std::vector<std::pair<float, const btCollisionObject*>>& candidates) {
+    // The boxes are grown a little for casts that report a hit just ahead of the surface, and more
+    // on long rays, whose fractions are coarser.
+    const btScalar pad = kCastSlack + (to - from).length() * 1e-6f;
+    candidates.clear();
+    RayCandidates gather(cb, from, to, pad, candidates);
+    broadphase.rayTest(from, to, gather);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    btTransform fromFrame, toFrame;
+    fromFrame.setIdentity();
+    toFrame.setIdentity();
+    fromFrame.setOrigin(from);
+    toFrame.setOrigin(to);
+    for (const auto& [entry, o] : candidates) {
+        if (entry >= cb.m_closestHitFraction) break;
+        btCollisionWorld::rayTestSingle(fromFrame, toFrame, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                        o->getWorldTransform(), cb);
+    }
+}
 
 btTransform frameOf(const Collider& c) {
     Vec3 p;
@@ -429,8 +510,15 @@ void PhysicsWorld::syncCollider(Collider& c) {
     c.seenVersion_ = version;
 
     // The body search walks the hierarchy; redo it only when the hierarchy or the bodies changed.
+    // A body on the collider's own object is found first whatever the hierarchy, so it stays the
+    // one until a body is made or destroyed (a zombie's capsules move every step).
     if (moved || c.ownerEpoch_ != bodyEpoch_) {
-        c.nearestBody_ = c.attachedRigidbody();
+        const bool ownBodyStays = c.ownerEpoch_ == bodyEpoch_ && c.ownerGeneration_ == Rigidbody::generation_ &&
+                                  c.nearestBody_ && &c.nearestBody_->gameObject() == &c.gameObject();
+        if (!ownBodyStays) {
+            c.nearestBody_ = c.attachedRigidbody();
+            c.ownerGeneration_ = Rigidbody::generation_;
+        }
         c.ownerEpoch_ = bodyEpoch_;
     }
     Rigidbody* owner = nullptr;
@@ -615,7 +703,9 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     }
     const btTransform pose = poseOf(b.gameObject());
     const btTransform toBody = pose.inverse();
-    b.compound_ = std::make_unique<btCompoundShape>();
+    // A tree over a handful of children costs more than it saves: each ray or sweep through it
+    // allocates a traversal stack, where a plain loop over the children allocates nothing.
+    b.compound_ = std::make_unique<btCompoundShape>(b.members_.size() > kCompoundTreeChildren);
     b.foreignMembers_ = 0;
     for (Collider* c : b.members_) {
         b.compound_->addChildShape(toBody * frameOf(*c), c->shape_.get());
@@ -1029,7 +1119,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     const float reach = std::min(maxDistance, kLongestRay);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     RayCallback cb(*this, layerMask, triggers);
-    dynamics_->rayTest(from, to, cb);
+    castRay(*broadphase_, from, to, cb, rayCandidates_);
     if (!cb.collider) return false;
     const float distance = cb.m_closestHitFraction * reach;
     fillHit(hit, cb.collider, origin + dir * distance, toVec3(cb.normal), distance);

@@ -174,6 +174,7 @@ private:
     int64_t steps_ = 0;      // physics steps taken
     bool stepping_ = false;  // syncing right before a step
 
+    std::vector<std::pair<float, const btCollisionObject*>> rayCandidates_; // reused by each ray cast
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;
 };

@@ -16,6 +16,7 @@ constexpr int kBodyObject = 2; // as PhysicsWorld reads it
 ZF_REGISTER_COMPONENT(Rigidbody);
 
 Rigidbody::Rigidbody() : compound_(std::make_unique<btCompoundShape>()) {
+    ++generation_;
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound_.get(), btVector3(1, 1, 1));
     body_ = std::make_unique<btRigidBody>(info);
     body_->setUserPointer(this);
@@ -32,6 +33,7 @@ Rigidbody::Rigidbody(const Rigidbody& other) : Rigidbody() {
 }
 
 Rigidbody::~Rigidbody() {
+    ++generation_;
     if (physics_) physics_->removeBody(*this);
 }
 

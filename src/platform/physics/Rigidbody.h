@@ -89,6 +89,8 @@ private:
     friend class PhysicsWorld;
     void applyTorque(const Vec3& torque, ForceMode mode);
 
+    static inline uint64_t generation_ = 0; // grows whenever a Rigidbody is made or destroyed
+
     PhysicsWorld* physics_ = nullptr;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
