@@ -456,8 +456,12 @@ void PhysicsWorld::sync() {
     for (size_t i = 0; i < bodies_.size(); ++i) {
         const size_t n = bodies_.size();
         if (i + 8 < n) {
-            __builtin_prefetch(bodies_[i + 8]);
-            __builtin_prefetch(&bodies_[i + 8]->builtLayer_);
+            // All a parked body's step reads: its settings, then its poses.
+            const Rigidbody* ahead = bodies_[i + 8];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->syncedVersion_);
+            __builtin_prefetch(&ahead->parkedFromRotation_);
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->parkedBeforeRotation_ + 1) - 1);
         }
         if (i + 4 < n) {
             const GameObject& o = bodies_[i + 4]->gameObject();
