@@ -106,6 +106,40 @@ bool segmentEntry(const btCollisionObject& o, const btVector3& from, const btVec
     return btRayAabb2(a, inverse, signs, box, entry, 0, 1);
 }
 
+/// Whether a point lies well inside an object's shape (for a capsule, sphere or box, alone or as
+/// the one child of a body's compound). Bullet's ray test reports nothing from a convex shape the
+/// ray starts inside, after working its way to that answer: a zombie's ray starts in its own body.
+bool wellInside(const btCollisionObject& o, const btVector3& point) {
+    constexpr btScalar kDepth = 1e-3f; // nearer the surface, Bullet may find the ray entering
+    const btCollisionShape* shape = o.getCollisionShape();
+    btTransform frame = o.getWorldTransform();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() != 1) return false;
+        frame = frame * compound->getChildTransform(0);
+        shape = compound->getChildShape(0);
+    }
+    if (shape->getLocalScaling() != btVector3(1, 1, 1)) return false;
+    const btVector3 p = frame.invXform(point);
+    switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        return p.length() < static_cast<const btSphereShape*>(shape)->getRadius() - kDepth;
+    case BOX_SHAPE_PROXYTYPE: {
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() - btVector3(kDepth, kDepth, kDepth);
+        return std::abs(p.x()) < half.x() && std::abs(p.y()) < half.y() && std::abs(p.z()) < half.z();
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        const int up = capsule->getUpAxis();
+        btVector3 nearest(0, 0, 0);
+        nearest[up] = std::clamp(p[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
+        return (p - nearest).length() < capsule->getRadius() - kDepth;
+    }
+    default:
+        return false;
+    }
+}
+
 /// The objects a ray query would test, gathered from the broadphase as Bullet's own rayTest walks
 /// it, with the fraction at which the ray enters each one's box.
 class RayCandidates final : public btBroadphaseRayCallback {
@@ -241,6 +275,7 @@ void castRay(btBroadphaseInterface& broadphase, const btVector3& from, const btV
     toFrame.setOrigin(to);
     for (const auto& [entry, o] : candidates) {
         if (entry >= cb.m_closestHitFraction) break;
+        if (entry == 0 && wellInside(*o, from)) continue;
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                         o->getWorldTransform(), cb);
     }
