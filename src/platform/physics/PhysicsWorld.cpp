@@ -106,11 +106,39 @@ bool segmentEntry(const btCollisionObject& o, const btVector3& from, const btVec
     return btRayAabb2(a, inverse, signs, box, entry, 0, 1);
 }
 
-/// Whether a point lies well inside an object's shape (for a capsule, sphere or box, alone or as
-/// the one child of a body's compound). Bullet's ray test reports nothing from a convex shape the
-/// ray starts inside, after working its way to that answer: a zombie's ray starts in its own body.
-bool wellInside(const btCollisionObject& o, const btVector3& point) {
-    constexpr btScalar kDepth = 1e-3f; // nearer the surface, Bullet may find the ray entering
+/// The least distance between the segments from p to p + u and from q to q + v.
+btScalar segmentDistance(const btVector3& p, const btVector3& u, const btVector3& q, const btVector3& v) {
+    constexpr btScalar kTiny = 1e-12f;
+    const btVector3 w = p - q;
+    const btScalar uu = u.dot(u), vv = v.dot(v), uw = u.dot(w), vw = v.dot(w);
+    btScalar s = 0, t = 0;
+    if (uu <= kTiny && vv <= kTiny) return w.length();
+    if (uu <= kTiny) {
+        t = std::clamp<btScalar>(vw / vv, 0, 1);
+    } else if (vv <= kTiny) {
+        s = std::clamp<btScalar>(-uw / uu, 0, 1);
+    } else {
+        const btScalar uv = u.dot(v), denom = uu * vv - uv * uv;
+        s = denom > kTiny ? std::clamp<btScalar>((uv * vw - uw * vv) / denom, 0, 1) : 0;
+        t = (uv * s + vw) / vv;
+        if (t < 0) {
+            t = 0;
+            s = std::clamp<btScalar>(-uw / uu, 0, 1);
+        } else if (t > 1) {
+            t = 1;
+            s = std::clamp<btScalar>((uv - uw) / uu, 0, 1);
+        }
+    }
+    return ((p + u * s) - (q + v * t)).length();
+}
+
+/// Whether Bullet's ray test of an object (a capsule, sphere or box, alone or as the one child of a
+/// body's compound) is sure to report nothing. Bullet reports nothing from a convex shape a ray
+/// starts inside, after iterating its way to that answer (a zombie's ray starts in its own body),
+/// and never a hit further than a centimetre from the surface (as a ray grazing a capsule).
+bool rayCannotHit(const btCollisionObject& o, const btVector3& from, const btVector3& to) {
+    constexpr btScalar kDepth = 1e-3f;     // nearer the surface, Bullet may find the ray entering
+    constexpr btScalar kClearance = 0.02f; // twice as far as Bullet's hits land from the surface
     const btCollisionShape* shape = o.getCollisionShape();
     btTransform frame = o.getWorldTransform();
     if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
@@ -120,20 +148,26 @@ bool wellInside(const btCollisionObject& o, const btVector3& point) {
         shape = compound->getChildShape(0);
     }
     if (shape->getLocalScaling() != btVector3(1, 1, 1)) return false;
-    const btVector3 p = frame.invXform(point);
+    const btVector3 a = frame.invXform(from);
+    const btVector3 d = frame.invXform(to) - a;
     switch (shape->getShapeType()) {
-    case SPHERE_SHAPE_PROXYTYPE:
-        return p.length() < static_cast<const btSphereShape*>(shape)->getRadius() - kDepth;
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btVector3 centre(0, 0, 0);
+        return a.length() < r - kDepth || segmentDistance(a, d, centre, centre) > r + kClearance;
+    }
     case BOX_SHAPE_PROXYTYPE: {
         const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() - btVector3(kDepth, kDepth, kDepth);
-        return std::abs(p.x()) < half.x() && std::abs(p.y()) < half.y() && std::abs(p.z()) < half.z();
+        return std::abs(a.x()) < half.x() && std::abs(a.y()) < half.y() && std::abs(a.z()) < half.z();
     }
     case CAPSULE_SHAPE_PROXYTYPE: {
         const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-        const int up = capsule->getUpAxis();
-        btVector3 nearest(0, 0, 0);
-        nearest[up] = std::clamp(p[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
-        return (p - nearest).length() < capsule->getRadius() - kDepth;
+        const btScalar r = capsule->getRadius();
+        btVector3 end(0, 0, 0), axis(0, 0, 0);
+        end[capsule->getUpAxis()] = -capsule->getHalfHeight();
+        axis[capsule->getUpAxis()] = 2 * capsule->getHalfHeight();
+        if (segmentDistance(a, btVector3(0, 0, 0), end, axis) < r - kDepth) return true;
+        return segmentDistance(a, d, end, axis) > r + kClearance;
     }
     default:
         return false;
@@ -275,7 +309,7 @@ void castRay(btBroadphaseInterface& broadphase, const btVector3& from, const btV
     toFrame.setOrigin(to);
     for (const auto& [entry, o] : candidates) {
         if (entry >= cb.m_closestHitFraction) break;
-        if (entry == 0 && wellInside(*o, from)) continue;
+        if (rayCannotHit(*o, from, to)) continue;
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                         o->getWorldTransform(), cb);
     }
