@@ -190,6 +190,7 @@ TEST_P(TransformVersionTest, ChangeAboveMovesVersionAndWorldMatrix) {
             GetParam().change(grand, parent, leaf, other);
         const uint64_t before = leaf.version();
         GetParam().change(grand, parent, leaf, other);
+        if (round == 1) parent.localToWorldMatrix(); // the leaf then reads a parent already brought up to date
         const uint64_t after = leaf.version();
         EXPECT_NE(after, before) << "round " << round;
         const Mat4 expected = uncachedWorld(leaf);

@@ -36,11 +36,15 @@ void Transform::markDirty() { stamp_ = nextStamp(); }
 uint64_t Transform::version() const {
     // A move of any ancestor moves this one: the newest stamp up the chain.
     uint64_t v = stamp_;
-    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t->checkedAt_ == lastStamp) return std::max(v, t->worldBuiltAt_);
+        v = std::max(v, t->stamp_);
+    }
     return v;
 }
 
 uint64_t Transform::refreshWorld() const {
+    if (checkedAt_ == lastStamp) return worldBuiltAt_;
     uint64_t v = stamp_;
     if (parent_) v = std::max(v, parent_->refreshWorld());
     if (v != worldBuiltAt_) {
@@ -48,6 +52,7 @@ uint64_t Transform::refreshWorld() const {
         world_ = parent_ ? placementProduct(parent_->world_, local) : local;
         worldBuiltAt_ = v;
     }
+    checkedAt_ = lastStamp;
     return v;
 }
 

@@ -90,6 +90,9 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1.0f};
     mutable uint64_t worldBuiltAt_ = 0; ///< version() world_ was built at; 0 = never
+    /// The newest stamp of all when world_ was last found current: until any transform changes,
+    /// it is still current and worldBuiltAt_ is still version() (a render pass reads each once).
+    mutable uint64_t checkedAt_ = 0;
     /// Global stamp of the last change of this transform's own local values or parent. Kept last:
     /// the physics sync prefetches the end of the transform for it.
     uint64_t stamp_;

@@ -91,29 +91,36 @@ private:
 
     static inline uint64_t generation_ = 0; // grows whenever a Rigidbody is made or destroyed
 
-    PhysicsWorld* physics_ = nullptr;
-    std::unique_ptr<btCompoundShape> compound_;
-    std::unique_ptr<btRigidBody> body_;
+    // What each physics step reads of every body comes first, next to the settings above: a step
+    // goes through a thousand bodies or more.
+    // Settings the Bullet body was last configured with.
+    bool builtKinematic_ = false, builtGravity_ = true;
+    bool compoundDirty_ = true;
     bool inWorld_ = false; // in the Bullet world
     // Built but kept out of Bullet: kinematic, without shapes and without a joint that acts, it
     // touches nothing (a living zombie's limb bones). Its last poses stand in for Bullet's.
     bool parked_ = false;
+    int builtLayer_ = -1;
+    float builtMass_ = -1, builtDrag_ = -1, builtAngularDrag_ = -1;
+    uint64_t syncedVersion_ = ~uint64_t(0); // transform version the body last matched
     int64_t parkedMoveStep_ = -2;     // the step whose sync last moved it while parked
     int64_t parkedEarlierMove_ = -2;  // the one before
-    // Its poses at the two last steps and now, kept here so that parked bodies leave Bullet's
+    // Its poses now and at the two last steps, kept here so that parked bodies leave Bullet's
     // memory alone.
-    Vec3 parkedBefore_{0, 0, 0}, parkedFrom_{0, 0, 0}, parkedAt_{0, 0, 0};
-    Quat parkedBeforeRotation_{1, 0, 0, 0}, parkedFromRotation_{1, 0, 0, 0}, parkedAtRotation_{1, 0, 0, 0};
+    Vec3 parkedAt_{0, 0, 0};
+    Quat parkedAtRotation_{1, 0, 0, 0};
+    Vec3 parkedFrom_{0, 0, 0};
+    Quat parkedFromRotation_{1, 0, 0, 0};
+    Vec3 parkedBefore_{0, 0, 0};
+    Quat parkedBeforeRotation_{1, 0, 0, 0};
+
+    PhysicsWorld* physics_ = nullptr;
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
     int bulletJoints_ = 0;        // joints in the Bullet world that hold it
     std::vector<Joint*> builtJoints_; // joints whose constraint was made with it
     std::vector<Collider*> members_;
     int foreignMembers_ = 0; // members on other objects (descendants), as of the last rebuild
-    bool compoundDirty_ = true;
-    uint64_t syncedVersion_ = ~uint64_t(0); // transform version the body last matched
-    // Settings the Bullet body was last configured with.
-    float builtMass_ = -1, builtDrag_ = -1, builtAngularDrag_ = -1;
-    bool builtKinematic_ = false, builtGravity_ = true;
-    int builtLayer_ = -1;
     Vec3 velocityBeforeStep_{0, 0, 0};
 };
 
