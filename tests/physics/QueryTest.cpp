@@ -204,6 +204,9 @@ TEST_F(QueryTest, RaysThroughACrowdFindTheNearestAndNothingBesideAShape) {
     ASSERT_TRUE(physics().Raycast({34, 1, 30}, {-1, 0, 0}, hit, 4));
     EXPECT_EQ(nameOf(hit), "Zombie4");
     EXPECT_NEAR(hit.distance, 0.7f, 0.01f);
+    // A long probe straight down, along the capsules' axes, beside the middle of one.
+    ASSERT_TRUE(physics().Raycast({31.5f, 500, 30.2f}, {0, -1, 0}, hit, 1000));
+    EXPECT_EQ(nameOf(hit), "Zombie2");
 
     EXPECT_FALSE(physics().Raycast({-37.5410919f, 3.04125237f, -75.6875687f}, {0.163148344f, -0.0646964386f, 0.984478056f},
                                    hit, 100))

@@ -106,7 +106,8 @@ bool segmentEntry(const btCollisionObject& o, const btVector3& from, const btVec
     return btRayAabb2(a, inverse, signs, box, entry, 0, 1);
 }
 
-/// The least distance between the segments from p to p + u and from q to q + v.
+/// The least distance between the segments from p to p + u and from q to q + v. Nearly parallel
+/// segments, where rounding could place the nearest points wrongly, count as touching.
 btScalar segmentDistance(const btVector3& p, const btVector3& u, const btVector3& q, const btVector3& v) {
     constexpr btScalar kTiny = 1e-12f;
     const btVector3 w = p - q;
@@ -119,7 +120,8 @@ btScalar segmentDistance(const btVector3& p, const btVector3& u, const btVector3
         s = std::clamp<btScalar>(-uw / uu, 0, 1);
     } else {
         const btScalar uv = u.dot(v), denom = uu * vv - uv * uv;
-        s = denom > kTiny ? std::clamp<btScalar>((uv * vw - uw * vv) / denom, 0, 1) : 0;
+        if (denom <= 1e-4f * uu * vv) return 0;
+        s = std::clamp<btScalar>((uv * vw - uw * vv) / denom, 0, 1);
         t = (uv * s + vw) / vv;
         if (t < 0) {
             t = 0;
