@@ -16,6 +16,25 @@ namespace {
 
 constexpr int kMaxSlides = 4;
 
+/// Whether a collision object holds anything the capsule could stand on or run into. Bullet's test
+/// of one that holds nothing (the player's own body capsule, triggers, layers it passes through)
+/// is left out rather than made and its results thrown away.
+bool holdsSolidFor(const PhysicsWorld& physics, const btCollisionObject* o, const btCollisionObject& self, int layer) {
+    if (!o || o == &self || o->getUserIndex() == 0 || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        return false;
+    auto solid = [&](const Collider* c) {
+        return c && !c->isTrigger && physics.acceptsForQuery(c, AllLayers, QueryTriggers::Ignore) &&
+               physics.layersCollide(layer, c->layer());
+    };
+    if (const Collider* c = PhysicsWorld::colliderOf(o, -1, nullptr)) return solid(c); // a collider of its own
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true; // the results decide
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (solid(static_cast<const Collider*>(compound->getChildShape(i)->getUserPointer()))) return true;
+    return false;
+}
+
 /// The nearest solid collider that the capsule would run into, ignoring itself, triggers,
 /// layers it passes through and surfaces it is already moving away from.
 class CapsuleSweep final : public btCollisionWorld::ConvexResultCallback {
@@ -24,8 +43,7 @@ public:
         : physics_(physics), self_(self), layer_(layer), dir_(dir) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o && o != &self_ && o->getUserIndex() != 0 &&
-               !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        return holdsSolidFor(physics_, o, self_, layer_);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -62,9 +80,7 @@ public:
               const btVector3& to)
         : ClosestRayResultCallback(from, to), physics_(physics), self_(self), layer_(layer) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o && o != &self_ && o->getUserIndex() != 0 &&
-               !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        return holdsSolidFor(physics_, static_cast<const btCollisionObject*>(proxy->m_clientObject), self_, layer_);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -87,9 +103,7 @@ public:
     CapsuleOverlap(const PhysicsWorld& physics, const btCollisionObject& self, int layer)
         : physics_(physics), self_(self), layer_(layer) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o && o != &self_ && o->getUserIndex() != 0 &&
-               !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        return holdsSolidFor(physics_, static_cast<const btCollisionObject*>(proxy->m_clientObject), self_, layer_);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
