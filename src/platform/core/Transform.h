@@ -10,6 +10,7 @@ class GameObject;
 
 /// Position, rotation and scale of a game object relative to its parent, and the hierarchy.
 /// World values are derived from the local ones and cached until something above changes.
+/// Main thread only.
 class Transform {
 public:
     explicit Transform(GameObject& owner);
