@@ -342,6 +342,18 @@ void prefetchVersion(const GameObject& o) {
     __builtin_prefetch(reinterpret_cast<const char*>(&o.transform() + 1) - sizeof(uint64_t));
 }
 
+/// What placing a body in Bullet writes: its pose, its flags and activation, its revision count.
+void prefetchForMove(const btRigidBody& body) {
+    const char* p = reinterpret_cast<const char*>(&body);
+    for (size_t offset : {size_t(0), size_t(64), size_t(128), size_t(192), size_t(320)})
+        if (offset < sizeof(btRigidBody)) __builtin_prefetch(p + offset, 1);
+}
+
+void prefetchForWrite(const void* p, size_t size) {
+    __builtin_prefetch(p, 1);
+    __builtin_prefetch(static_cast<const char*>(p) + size - 1, 1);
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -531,13 +543,15 @@ void PhysicsWorld::sync() {
             const Rigidbody* ahead = bodies_[i + 8];
             __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->syncedVersion_);
-            __builtin_prefetch(&ahead->parkedFromRotation_);
-            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->parkedBeforeRotation_ + 1) - 1);
+            __builtin_prefetch(&ahead->parkedMoveStep_);
         }
         if (i + 4 < n) {
-            const GameObject& o = bodies_[i + 4]->gameObject();
+            const Rigidbody* near = bodies_[i + 4];
+            const GameObject& o = near->gameObject();
             __builtin_prefetch(&o.layer);
             prefetchVersion(o);
+            if (!near->parked_) prefetchForMove(*near->body_);
+            else prefetchForWrite(&near->parkedPoses_[(near->parkedNow_ + 1) % 3], sizeof(Rigidbody::Pose)); // a move's slot
         }
         syncBody(*bodies_[i]);
     }
@@ -718,14 +732,13 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
         if (version != b.syncedVersion_) {
             if (b.parkedMoveStep_ != steps_) {
-                b.parkedBefore_ = b.parkedFrom_;
-                b.parkedBeforeRotation_ = b.parkedFromRotation_;
-                b.parkedFrom_ = b.parkedAt_;
-                b.parkedFromRotation_ = b.parkedAtRotation_;
+                // The pose now becomes the one of the last step, that one the one before.
+                b.parkedNow_ = (b.parkedNow_ + 1) % 3;
                 b.parkedEarlierMove_ = b.parkedMoveStep_;
             }
-            b.parkedAt_ = b.transform().position();
-            b.parkedAtRotation_ = b.transform().rotation();
+            Rigidbody::Pose& at = b.parkedAt();
+            at.position = b.transform().position();
+            at.rotation = b.transform().rotation();
             b.parkedMoveStep_ = steps_;
             b.syncedVersion_ = version;
         }
@@ -823,8 +836,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     if (b.isKinematic && b.compound_->getNumChildShapes() == 0 && b.bulletJoints_ == 0) {
         b.parked_ = true;
         b.parkedMoveStep_ = b.parkedEarlierMove_ = -2;
-        b.parkedBefore_ = b.parkedFrom_ = b.parkedAt_ = b.transform().position();
-        b.parkedBeforeRotation_ = b.parkedFromRotation_ = b.parkedAtRotation_ = b.transform().rotation();
+        const Rigidbody::Pose now{b.transform().position(), b.transform().rotation()};
+        b.parkedBefore() = b.parkedFrom() = b.parkedAt() = now;
         return;
     }
     addToBullet(b);
@@ -864,11 +877,9 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
     // Bullet keeps the pose of the last step as the start of the move; it differs if moved since.
     const btTransform& from = body.getInterpolationWorldTransform();
     const btTransform& at = body.getWorldTransform();
-    b.parkedBefore_ = b.parkedFrom_ = toVec3(from.getOrigin());
-    b.parkedBeforeRotation_ = b.parkedFromRotation_ = toQuat(from.getRotation());
+    b.parkedBefore() = b.parkedFrom() = Rigidbody::Pose{toVec3(from.getOrigin()), toQuat(from.getRotation())};
     b.parkedEarlierMove_ = -2;
-    b.parkedAt_ = toVec3(at.getOrigin());
-    b.parkedAtRotation_ = toQuat(at.getRotation());
+    b.parkedAt() = Rigidbody::Pose{toVec3(at.getOrigin()), toQuat(at.getRotation())};
     const bool moved = from.getOrigin() != at.getOrigin() || !(from.getBasis() == at.getBasis());
     b.parkedMoveStep_ = moved ? steps_ : -2;
 }
@@ -876,8 +887,8 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
 void PhysicsWorld::writeParkedPose(Rigidbody& b) {
     // Bullet starts a kinematic move from the pose of the last step.
     const bool moving = b.parkedMoveStep_ == steps_;
-    b.body_->setWorldTransform(toBt(b.parkedAt_, b.parkedAtRotation_));
-    b.body_->setInterpolationWorldTransform(moving ? toBt(b.parkedFrom_, b.parkedFromRotation_)
+    b.body_->setWorldTransform(toBt(b.parkedAt().position, b.parkedAt().rotation));
+    b.body_->setInterpolationWorldTransform(moving ? toBt(b.parkedFrom().position, b.parkedFrom().rotation)
                                                    : b.body_->getWorldTransform());
 }
 
@@ -886,11 +897,11 @@ void PhysicsWorld::parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angula
     // Bullet gives a kinematic body the velocity of the move it made in the last step, if any.
     btTransform from, to;
     if (b.parkedMoveStep_ == steps_ - 1) {
-        from = toBt(b.parkedFrom_, b.parkedFromRotation_);
-        to = toBt(b.parkedAt_, b.parkedAtRotation_);
+        from = toBt(b.parkedFrom().position, b.parkedFrom().rotation);
+        to = toBt(b.parkedAt().position, b.parkedAt().rotation);
     } else if (b.parkedMoveStep_ == steps_ && b.parkedEarlierMove_ == steps_ - 1) {
-        from = toBt(b.parkedBefore_, b.parkedBeforeRotation_); // moved again since
-        to = toBt(b.parkedFrom_, b.parkedFromRotation_);
+        from = toBt(b.parkedBefore().position, b.parkedBefore().rotation); // moved again since
+        to = toBt(b.parkedFrom().position, b.parkedFrom().rotation);
     } else {
         return;
     }

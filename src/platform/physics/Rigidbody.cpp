@@ -161,9 +161,8 @@ void Rigidbody::lookAlongVelocity() {
         syncedVersion_ = transform().version();
     } else if (parked_) {
         // As above: the turn is not a move of its own.
-        parkedAtRotation_ = q;
-        parkedBefore_ = parkedFrom_ = parkedAt_;
-        parkedBeforeRotation_ = parkedFromRotation_ = q;
+        parkedAt().rotation = q;
+        parkedBefore() = parkedFrom() = parkedAt();
         syncedVersion_ = transform().version();
     }
 }
