@@ -19,6 +19,11 @@ class Rigidbody;
 /// physics world and is taken away with either; a joint whose connected body was removed stays
 /// off until it is given a body again.
 class Joint : public Component {
+    // What each physics step reads of every joint, next to connectedBody: a step goes through
+    // thousands of them, nearly all unchanged.
+    uint64_t syncedEpoch_ = 0;      // the bodies' state it was last brought in line with
+    Rigidbody* syncedConnected_ = nullptr;
+
 public:
     ~Joint() override;
 
@@ -55,8 +60,6 @@ private:
     bool inBullet_ = false;         // the constraint is in the Bullet world (one side is dynamic)
     Rigidbody* ownBody_ = nullptr;  // the object's body as last looked up
     uint64_t ownEpoch_ = 0;
-    uint64_t syncedEpoch_ = 0;      // the bodies' state it was last brought in line with
-    Rigidbody* syncedConnected_ = nullptr;
 };
 
 } // namespace zf

@@ -536,6 +536,7 @@ void PhysicsWorld::sync() {
         if (i + 4 < colliders_.size()) prefetchVersion(colliders_[i + 4]->gameObject());
         syncCollider(*colliders_[i]);
     }
+    bulletBodies_.clear();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         const size_t n = bodies_.size();
         if (i + 8 < n) {
@@ -554,12 +555,16 @@ void PhysicsWorld::sync() {
             else prefetchForWrite(&near->parkedPoses_[(near->parkedNow_ + 1) % 3], sizeof(Rigidbody::Pose)); // a move's slot
         }
         syncBody(*bodies_[i]);
+        if (!bodies_[i]->parked_) bulletBodies_.push_back(bodies_[i]);
     }
+    listedEpoch_ = stateEpoch_;
     for (size_t i = 0; i < joints_.size(); ++i) {
         if (i + 8 < joints_.size()) {
+            __builtin_prefetch(&joints_[i + 8]->syncedEpoch_);
             __builtin_prefetch(&joints_[i + 8]->connectedBody);
-            __builtin_prefetch(reinterpret_cast<const char*>(joints_[i + 8]) + sizeof(Joint) - sizeof(uint64_t));
         }
+        const Joint& j = *joints_[i];
+        if (j.syncedEpoch_ == stateEpoch_ && j.connectedBody == j.syncedConnected_) continue; // as syncJoint
         syncJoint(*joints_[i]);
     }
 }
@@ -1006,8 +1011,7 @@ void PhysicsWorld::fixedStep() {
     stepping_ = true;
     sync();
     stepping_ = false;
-    for (Rigidbody* b : bodies_)
-        if (!b->parked_) b->velocityBeforeStep_ = toVec3(b->body_->getLinearVelocity());
+    for (Rigidbody* b : unparkedBodies()) b->velocityBeforeStep_ = toVec3(b->body_->getLinearVelocity());
     dynamics_->stepSimulation(stepTime(), 0); // one step of exactly the fixed length
     ++steps_;
     writeBack();
@@ -1018,9 +1022,19 @@ void PhysicsWorld::fixedStep() {
     updateCollisions();
 }
 
+const std::vector<Rigidbody*>& PhysicsWorld::unparkedBodies() {
+    if (listedEpoch_ != stateEpoch_) {
+        bulletBodies_.clear();
+        for (Rigidbody* b : bodies_)
+            if (!b->parked_) bulletBodies_.push_back(b);
+        listedEpoch_ = stateEpoch_;
+    }
+    return bulletBodies_;
+}
+
 void PhysicsWorld::writeBack() {
     std::vector<std::pair<int, Rigidbody*>> moving;
-    for (Rigidbody* b : bodies_)
+    for (Rigidbody* b : unparkedBodies())
         if (b->inWorld_ && !b->isKinematic && b->body_->isActive()) moving.emplace_back(depthOf(b->transform()), b);
     // Parents first, so a child body's pose is not shifted again by its parent's write.
     std::stable_sort(moving.begin(), moving.end(), [](auto& x, auto& y) { return x.first < y.first; });

@@ -147,6 +147,8 @@ private:
     void dropConstraint(Joint& j);
     void removeStandalone(Collider& c);
     void writeBack();
+    /// The bodies that are not parked, in the order of bodies_.
+    const std::vector<Rigidbody*>& unparkedBodies();
     void updateTriggers();
     void updateCollisions();
     void fireTriggerExitsOf(Collider& c);
@@ -168,6 +170,11 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
+    // The bodies in Bullet, in the order of bodies_, as of the end of the last sync's body pass:
+    // the step goes through these, not the thousands of parked bones, while stateEpoch_ is
+    // still listedEpoch_.
+    std::vector<Rigidbody*> bulletBodies_;
+    uint64_t listedEpoch_ = 0;
     bool dirty_ = false;
     uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
     uint64_t stateEpoch_ = 1; // grows whenever a body joins, leaves, is rebuilt, parked or unparked
