@@ -82,6 +82,7 @@ private:
     Vec3 builtScale_{0, 0, 0};
     bool shapeTried_ = false;                   // built (or found invalid) for builtKey_/builtScale_
     uint64_t seenVersion_ = ~uint64_t(0);
+    size_t physicsSlot_ = 0; // its place in the physics world's list
     int seenLayer_ = -1;
     bool seenTrigger_ = false;
     Rigidbody* nearestBody_ = nullptr;          // attachedRigidbody() as last looked up

@@ -53,6 +53,7 @@ protected:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;
+    size_t physicsSlot_ = 0; // its place in the physics world's list
     std::unique_ptr<btTypedConstraint> constraint_;
     Rigidbody* builtOwn_ = nullptr;
     Rigidbody* builtOther_ = nullptr;

@@ -379,6 +379,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
 
 PhysicsWorld::~PhysicsWorld() {
     // The World removes every object before its systems; whatever is left only loses its link.
+    closeHoles();
     for (Joint* j : joints_) {
         dropConstraint(*j);
         j->physics_ = nullptr;
@@ -405,6 +406,7 @@ float PhysicsWorld::stepTime() const { return world_.clock().fixedDeltaTime(); }
 void PhysicsWorld::setGravity(const Vec3& g) {
     gravity_ = g;
     dynamics_->setGravity(toBt(g));
+    closeHoles();
     for (Rigidbody* b : bodies_) {
         if (!b->useGravity) b->body_->setGravity(btVector3(0, 0, 0));
         b->body_->activate();
@@ -436,6 +438,7 @@ void PhysicsWorld::refilterPairs() {
     // Pairs already found were let through under the old matrix; let the broadphase find them again.
     // Every pair has a dynamic body in it, so going through the bodies is enough.
     btOverlappingPairCache* cache = dynamics_->getPairCache();
+    closeHoles();
     for (Rigidbody* b : bodies_) {
         if (!b->inWorld_) continue;
         cache->removeOverlappingPairsContainingProxy(b->body_->getBroadphaseHandle(), dispatcher_.get());
@@ -455,6 +458,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.physics_ = this;
     c.shapeTried_ = false;
     c.seenVersion_ = ~uint64_t(0);
+    c.physicsSlot_ = colliders_.size();
     colliders_.push_back(&c);
     dirty_ = true;
 }
@@ -471,7 +475,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
         c.body_ = nullptr;
         rebuildBody(*b); // the compound must not keep the shape this collider owns
     }
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    colliders_[c.physicsSlot_] = nullptr;
+    ++holes_;
     c.physics_ = nullptr;
     dirty_ = true;
 }
@@ -481,6 +486,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     b.physics_ = this;
     b.compoundDirty_ = true;
     b.syncedVersion_ = ~uint64_t(0);
+    b.physicsSlot_ = bodies_.size();
     bodies_.push_back(&b);
     ++bodyEpoch_;
     ++stateEpoch_;
@@ -502,7 +508,8 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     b.members_.clear();
     b.compound_ = std::make_unique<btCompoundShape>();
     b.body_->setCollisionShape(b.compound_.get());
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+    bodies_[b.physicsSlot_] = nullptr;
+    ++holes_;
     ++bodyEpoch_;
     ++stateEpoch_;
     b.physics_ = nullptr;
@@ -513,6 +520,7 @@ void PhysicsWorld::addJoint(Joint& j) {
     if (j.physics_) return;
     j.physics_ = this;
     j.syncedEpoch_ = 0;
+    j.physicsSlot_ = joints_.size();
     joints_.push_back(&j);
     dirty_ = true;
 }
@@ -520,7 +528,8 @@ void PhysicsWorld::addJoint(Joint& j) {
 void PhysicsWorld::removeJoint(Joint& j) {
     if (j.physics_ != this) return;
     dropConstraint(j);
-    joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
+    joints_[j.physicsSlot_] = nullptr;
+    ++holes_;
     j.physics_ = nullptr;
 }
 
@@ -528,8 +537,26 @@ void PhysicsWorld::removeJoint(Joint& j) {
 
 void PhysicsWorld::syncTransforms() { sync(); }
 
+void PhysicsWorld::closeHoles() {
+    if (holes_ == 0) return;
+    auto close = [](auto& list) {
+        size_t kept = 0;
+        for (auto* entry : list) {
+            if (!entry) continue;
+            entry->physicsSlot_ = kept;
+            list[kept++] = entry;
+        }
+        list.resize(kept);
+    };
+    close(colliders_);
+    close(bodies_);
+    close(joints_);
+    holes_ = 0;
+}
+
 void PhysicsWorld::sync() {
     dirty_ = false;
+    closeHoles();
     // Colliders, bodies and joints are scattered in memory and most need little work: fetch ahead.
     for (size_t i = 0; i < colliders_.size(); ++i) {
         if (i + 8 < colliders_.size()) __builtin_prefetch(&colliders_[i + 8]->seenVersion_);
@@ -1016,6 +1043,7 @@ void PhysicsWorld::fixedStep() {
     ++steps_;
     writeBack();
     // Triggers attached to bodies follow the bodies' new poses before they are tested.
+    closeHoles();
     for (Collider* c : colliders_)
         if (c->isTrigger && c->objectInWorld_ && c->transform().version() != c->seenVersion_) placeStandalone(*c);
     updateTriggers();
@@ -1024,6 +1052,7 @@ void PhysicsWorld::fixedStep() {
 
 const std::vector<Rigidbody*>& PhysicsWorld::unparkedBodies() {
     if (listedEpoch_ != stateEpoch_) {
+        closeHoles();
         bulletBodies_.clear();
         for (Rigidbody* b : bodies_)
             if (!b->parked_) bulletBodies_.push_back(b);
@@ -1067,6 +1096,7 @@ void PhysicsWorld::updateTriggers() {
     auto leaving = [](const Collider& c) { return c.gameObject().destroyRequested(); };
     std::vector<ColliderPair> now;
     std::unordered_set<ColliderPair, PairHash> nowSet;
+    closeHoles();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider& t = *colliders_[i];
         if (!t.isTrigger || !t.objectInWorld_ || leaving(t)) continue;

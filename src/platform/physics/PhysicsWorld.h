@@ -130,6 +130,8 @@ private:
     };
 
     void sync();
+    /// Closes the holes removals left in the lists, keeping their order.
+    void closeHoles();
     void refilterPairs();
     static void fillHit(RaycastHit& hit, Collider* c, const Vec3& point, const Vec3& normal, float distance);
     void syncCollider(Collider& c);
@@ -175,6 +177,9 @@ private:
     // still listedEpoch_.
     std::vector<Rigidbody*> bulletBodies_;
     uint64_t listedEpoch_ = 0;
+    // A removal leaves a hole in its list, closed before the list is next gone through: a zombie's
+    // death would otherwise search and shift thousands of entries per body, collider and joint.
+    size_t holes_ = 0;
     bool dirty_ = false;
     uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
     uint64_t stateEpoch_ = 1; // grows whenever a body joins, leaves, is rebuilt, parked or unparked

@@ -123,6 +123,7 @@ private:
     Pose& parkedBefore() { return parkedPoses_[(parkedNow_ + 1) % 3]; }
 
     PhysicsWorld* physics_ = nullptr;
+    size_t physicsSlot_ = 0; // its place in the physics world's list
     std::unique_ptr<btCompoundShape> compound_;
     int bulletJoints_ = 0;        // joints in the Bullet world that hold it
     std::vector<Joint*> builtJoints_; // joints whose constraint was made with it
