@@ -259,5 +259,23 @@ TEST_F(RigidbodyTest, AKinematicBodyWithoutAShapeKeepsItsMotionWhenItGoesDynamic
     EXPECT_TRUE(physics().Raycast(o.transform().position() + Vec3(0, 3, 0), {0, -1, 0}, hit, 10, AllLayers));
 }
 
+TEST_F(RigidbodyTest, BodiesLeavingAndComingBackInAnyOrderKeepTheRestSimulated) {
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 8; ++i) crates.push_back(&addBodyBox(tw.world(), "Crate", {i * 2.0f - 7, 3, 0}, {1, 1, 1}));
+    // Out in one frame from the middle and both ends, one back at once, then one more out after
+    // the lists were tidied by a step.
+    for (int i : {3, 0, 5, 7}) crates[i]->setEnabled(false);
+    crates[5]->setEnabled(true);
+    seconds(0.1f);
+    crates[1]->setEnabled(false);
+    seconds(2);
+    for (int i = 0; i < 8; ++i) {
+        const bool in = crates[i]->enabled();
+        EXPECT_EQ(crates[i]->isInPhysicsWorld(), in) << "crate " << i;
+        if (in) EXPECT_NEAR(crates[i]->transform().position().y, 0.5f, 0.02f) << "crate " << i << " rests";
+        else EXPECT_GT(crates[i]->transform().position().y, 2.5f) << "crate " << i << " left in the air";
+    }
+}
+
 } // namespace
 } // namespace zf::test
