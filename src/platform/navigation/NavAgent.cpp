@@ -248,19 +248,9 @@ void NavAgent::writeTransform(float dt) {
     if (turning) {
         const Quat current = t.rotation();
         const Quat wanted = lookRotation(glm::normalize(flat));
-        const float cosHalf = std::min(1.0f, std::abs(glm::dot(current, wanted)));
+        const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(current, wanted)))));
         const float maxTurn = std::max(angularSpeed, 0.0f) * dt;
-        if (maxTurn != live_.cosTurnFor) {
-            live_.cosTurnFor = maxTurn;
-            live_.halfTurnCos = maxTurn >= 360 ? -2.0 : std::cos(glm::radians(static_cast<double>(maxTurn)) * 0.5);
-        }
-        // Clearly within the limit (the margin is far above acos's rounding): no angle needed. An
-        // agent walking straight ends here nearly every frame.
-        Quat next = wanted;
-        if (!(cosHalf > live_.halfTurnCos + 1e-5)) {
-            const float angle = glm::degrees(2.0f * std::acos(cosHalf));
-            if (angle > maxTurn) next = glm::slerp(current, wanted, maxTurn / angle);
-        }
+        const Quat next = angle <= maxTurn ? wanted : glm::slerp(current, wanted, maxTurn / angle);
         t.setPositionAndRotation(position, next);
     } else {
         t.setPosition(position);

@@ -87,9 +87,6 @@ private:
         // What this agent last wrote to its transform, to notice moves from outside.
         uint64_t writtenVersion = 0;
         Vec3 writtenPosition{0};
-        // Cosine of half the last frame's turn limit, to tell a turn within the limit without acos.
-        float cosTurnFor = -1;
-        double halfTurnCos = 1;
         // Closest the agent came to the end of its path, and for how long it has not come closer.
         float closestToEnd = 1e30f;
         float stalledFor = 0;
