@@ -294,9 +294,9 @@ void SmartZombieAI::PlayMoan() {
 
 void SmartZombieAI::Fire() {
     if (_anim) {
-        const AnimatorStateInfo info = _anim->GetCurrentAnimatorStateInfo(0);
-        isAttack = info.IsName("Zombie_Attack");
-        isEating = info.IsName("Zombie_Eat");
+        // Only the name matters here: no state info (with its name copy) is built.
+        isAttack = _anim->isInState("Zombie_Attack", 0);
+        isEating = _anim->isInState("Zombie_Eat", 0);
     }
     RaycastHit hit;
     if (!castForward(kAttackRayHeight, attackDistance * distanceDelta * 2, barrierLayerMask, hit)) {

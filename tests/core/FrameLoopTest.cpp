@@ -24,6 +24,24 @@ Routine everyEndOfFrame(Journal* j) {
     }
 }
 
+// Types with some of the frame steps, overridden directly or through a base.
+class LateOnly : public Component {
+    ZF_COMPONENT(LateOnly)
+public:
+    int lates = 0;
+    void lateUpdate() override { ++lates; }
+};
+
+class FixedStepper : public Component {
+public:
+    int fixedSteps = 0;
+    void fixedUpdate() override { ++fixedSteps; }
+};
+
+class InheritsFixed : public FixedStepper {
+    ZF_COMPONENT(InheritsFixed)
+};
+
 class FrameLoopTest : public ::testing::Test {
 protected:
     CoreProbe& probe(GameObject& o, const std::string& label) {
@@ -99,6 +117,21 @@ TEST_F(FrameLoopTest, UpdatesRunInComponentCreationOrder) {
     journal.clear();
     tw.frames(1);
     EXPECT_EQ(journal.lines, (Lines{"fourth.start", "first.update", "second.update", "third.update", "fourth.update"}));
+}
+
+TEST_F(FrameLoopTest, EachStepReachesTheTypesThatOverrideIt) {
+    EXPECT_EQ(LateOnly().frameSteps(), Component::kLateUpdate);
+    EXPECT_EQ(InheritsFixed().frameSteps(), Component::kFixedUpdate);
+    EXPECT_EQ(CoreProbe().frameSteps(), Component::kFixedUpdate | Component::kUpdate | Component::kLateUpdate);
+
+    World& w = tw.world();
+    GameObject& o = w.createObject("Steps");
+    auto& late = o.addComponent<LateOnly>();
+    auto& fixed = o.addComponent<InheritsFixed>();
+    w.step(0.04f); // starts them; no fixed step before start
+    w.step(0.04f); // two fixed steps of 0.02 s
+    EXPECT_EQ(late.lates, 2);
+    EXPECT_EQ(fixed.fixedSteps, 2);
 }
 
 /// One lifecycle scenario: what the test does, and the journal it must leave.

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <type_traits>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Routine.h"
@@ -45,6 +46,10 @@ public:
     /// False for types that never override fixedUpdate, update or lateUpdate (physics bodies,
     /// colliders and joints, of which a scene holds thousands): the frame loop leaves them out.
     virtual bool hasFrameSteps() const { return true; }
+    /// Which of fixedUpdate, update and lateUpdate the type overrides (FrameStep bits), made by
+    /// ZF_COMPONENT: each frame loop then visits only the components it has work for.
+    enum FrameStep : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    virtual unsigned frameSteps() const { return kFixedUpdate | kUpdate | kLateUpdate; }
 
     virtual void awake() {}
     virtual void onEnable() {}
@@ -88,7 +93,13 @@ private:
 public:                                                                                       \
     static constexpr const char* kTypeName = #Type;                                           \
     const char* typeName() const override { return kTypeName; }                               \
-    std::unique_ptr<::zf::Component> clone() const override { return std::make_unique<Type>(*this); }
+    std::unique_ptr<::zf::Component> clone() const override { return std::make_unique<Type>(*this); } \
+    unsigned frameSteps() const override {                                                    \
+        using Base = void (::zf::Component::*)();                                             \
+        return (std::is_same_v<decltype(&Type::fixedUpdate), Base> ? 0u : kFixedUpdate) |      \
+               (std::is_same_v<decltype(&Type::update), Base> ? 0u : kUpdate) |                \
+               (std::is_same_v<decltype(&Type::lateUpdate), Base> ? 0u : kLateUpdate);         \
+    }
 
 /// Registers a component type under its class name so scene files can create it.
 #define ZF_REGISTER_COMPONENT(Type)                                                           \

@@ -138,8 +138,8 @@ void World::step(float realDelta) {
     const int fixedSteps = clock_.beginFrame(realDelta);
     for (int i = 0; i < fixedSteps; ++i) {
         clock_.beginFixedStep();
-        for (size_t k = 0, n = frameComponents_.size(); k < n; ++k) {
-            Component* c = frameComponents_[k];
+        for (size_t k = 0, n = fixedUpdateComponents_.size(); k < n; ++k) {
+            Component* c = fixedUpdateComponents_[k];
             if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
         }
         for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->fixedStep();
@@ -147,16 +147,16 @@ void World::step(float realDelta) {
     }
 
     runStarts();
-    for (size_t k = 0, n = frameComponents_.size(); k < n; ++k) {
-        Component* c = frameComponents_[k];
+    for (size_t k = 0, n = updateComponents_.size(); k < n; ++k) {
+        Component* c = updateComponents_[k];
         if (c->started_ && c->isActiveAndEnabled()) c->update();
     }
     for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->afterUpdate();
 
     routines_.resumeTimed();
 
-    for (size_t k = 0, n = frameComponents_.size(); k < n; ++k) {
-        Component* c = frameComponents_[k];
+    for (size_t k = 0, n = lateUpdateComponents_.size(); k < n; ++k) {
+        Component* c = lateUpdateComponents_[k];
         if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->lateStep();
@@ -340,7 +340,12 @@ void World::track(Component& c) {
         entry.generation = componentsGeneration_;
     }
     components_.push_back(&c);
-    if (c.hasFrameSteps()) frameComponents_.push_back(&c);
+    if (c.hasFrameSteps()) {
+        const unsigned steps = c.frameSteps();
+        if (steps & Component::kFixedUpdate) fixedUpdateComponents_.push_back(&c);
+        if (steps & Component::kUpdate) updateComponents_.push_back(&c);
+        if (steps & Component::kLateUpdate) lateUpdateComponents_.push_back(&c);
+    }
 }
 
 void World::registerComponent(Component& c) {
@@ -535,9 +540,9 @@ void World::flushDestroyed() {
             list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c->destroyed_; }), list.end());
             entry.generation = componentsGeneration_;
         }
-        frameComponents_.erase(std::remove_if(frameComponents_.begin(), frameComponents_.end(),
-                                              [](Component* c) { return c->destroyed_; }),
-                               frameComponents_.end());
+        for (auto* list : {&fixedUpdateComponents_, &updateComponents_, &lateUpdateComponents_})
+            list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return c->destroyed_; }),
+                        list->end());
         pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                            [](Component* c) { return c->destroyed_; }),
                             pendingStart_.end());

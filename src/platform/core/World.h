@@ -172,7 +172,8 @@ private:
     std::unique_ptr<Scene> templates_;
     std::vector<std::pair<std::string, GameObject*>> templateIndex_;
     std::vector<Component*> components_;           // live, in creation order
-    std::vector<Component*> frameComponents_;      // those of them with frame steps, in the same order
+    // Those of them with each frame step, in the same order.
+    std::vector<Component*> fixedUpdateComponents_, updateComponents_, lateUpdateComponents_;
     uint64_t componentsGeneration_ = 0;            // grows whenever components come or go
     struct TypedComponents {
         uint64_t generation = ~uint64_t(0);
