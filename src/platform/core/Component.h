@@ -43,11 +43,9 @@ public:
     /// the scene dump and template copies.
     virtual void declareFields(FieldVisitor& fields) {}
 
-    /// False for types that never override fixedUpdate, update or lateUpdate (physics bodies,
-    /// colliders and joints, of which a scene holds thousands): the frame loop leaves them out.
-    virtual bool hasFrameSteps() const { return true; }
     /// Which of fixedUpdate, update and lateUpdate the type overrides (FrameStep bits), made by
-    /// ZF_COMPONENT: each frame loop then visits only the components it has work for.
+    /// ZF_COMPONENT: each frame loop then visits only the components it has work for (physics
+    /// bodies, colliders and joints, of which a scene holds thousands, are in none).
     enum FrameStep : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
     virtual unsigned frameSteps() const { return kFixedUpdate | kUpdate | kLateUpdate; }
 

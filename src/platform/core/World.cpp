@@ -340,12 +340,10 @@ void World::track(Component& c) {
         entry.generation = componentsGeneration_;
     }
     components_.push_back(&c);
-    if (c.hasFrameSteps()) {
-        const unsigned steps = c.frameSteps();
-        if (steps & Component::kFixedUpdate) fixedUpdateComponents_.push_back(&c);
-        if (steps & Component::kUpdate) updateComponents_.push_back(&c);
-        if (steps & Component::kLateUpdate) lateUpdateComponents_.push_back(&c);
-    }
+    const unsigned steps = c.frameSteps();
+    if (steps & Component::kFixedUpdate) fixedUpdateComponents_.push_back(&c);
+    if (steps & Component::kUpdate) updateComponents_.push_back(&c);
+    if (steps & Component::kLateUpdate) lateUpdateComponents_.push_back(&c);
 }
 
 void World::registerComponent(Component& c) {

@@ -6,7 +6,6 @@ namespace zf {
 /// A box of the given size around center, in the object's local space.
 class BoxCollider final : public Collider {
     ZF_COMPONENT(BoxCollider)
-    bool hasFrameSteps() const override { return false; }
 public:
     Vec3 size{1, 1, 1}; ///< full size on each axis [Limit: > 0]
 

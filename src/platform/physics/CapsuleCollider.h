@@ -7,7 +7,6 @@ namespace zf {
 /// (a height below two radii gives a sphere).
 class CapsuleCollider final : public Collider {
     ZF_COMPONENT(CapsuleCollider)
-    bool hasFrameSteps() const override { return false; }
 public:
     float radius = 0.5f;   ///< [Limit: > 0]
     float height = 2.0f;   ///< [Limit: > 0]

@@ -20,7 +20,6 @@ enum CollisionFlags : uint32_t {
 /// SimpleMove, which keeps a vertical speed under the world's gravity).
 class CharacterController final : public Collider {
     ZF_COMPONENT(CharacterController)
-    bool hasFrameSteps() const override { return false; }
 public:
     float radius = 0.5f;     ///< [Limit: > 0]
     float height = 2.0f;     ///< full height, caps included [Limit: >= 2 * radius]

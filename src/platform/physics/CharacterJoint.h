@@ -7,7 +7,6 @@ namespace zf {
 /// twistLimit degrees and swings away from it by at most swing1Limit and swing2Limit degrees.
 class CharacterJoint final : public Joint {
     ZF_COMPONENT(CharacterJoint)
-    bool hasFrameSteps() const override { return false; }
 public:
     float swing1Limit = 40; ///< degrees [Limit: 0 .. 180]
     float swing2Limit = 40; ///< degrees [Limit: 0 .. 180]

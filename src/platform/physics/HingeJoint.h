@@ -7,7 +7,6 @@ namespace zf {
 /// when useLimits is set.
 class HingeJoint final : public Joint {
     ZF_COMPONENT(HingeJoint)
-    bool hasFrameSteps() const override { return false; }
 public:
     bool useLimits = false;
     float minLimit = 0; ///< degrees [Limit: -180 .. maxLimit]

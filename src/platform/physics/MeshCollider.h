@@ -10,7 +10,6 @@ namespace zf {
 /// never joins a body's compound, it follows its object as a shape of its own.
 class MeshCollider final : public Collider {
     ZF_COMPONENT(MeshCollider)
-    bool hasFrameSteps() const override { return false; }
 public:
     std::vector<Vec3> vertices;
     std::vector<int32_t> indices; ///< three per triangle, each a valid index into vertices

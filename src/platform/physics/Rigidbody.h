@@ -31,7 +31,6 @@ enum class ForceMode {
 /// Angular velocities are in radians per second.
 class Rigidbody final : public Component {
     ZF_COMPONENT(Rigidbody)
-    bool hasFrameSteps() const override { return false; }
 public:
     Rigidbody();
     Rigidbody(const Rigidbody& other);

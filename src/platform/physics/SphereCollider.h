@@ -6,7 +6,6 @@ namespace zf {
 /// A sphere around center; the largest axis of the object's scale scales the radius.
 class SphereCollider final : public Collider {
     ZF_COMPONENT(SphereCollider)
-    bool hasFrameSteps() const override { return false; }
 public:
     float radius = 0.5f; ///< [Limit: > 0]
 

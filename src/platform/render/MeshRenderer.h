@@ -18,7 +18,6 @@ public:
 
     void declareFields(FieldVisitor& f) override;
     /// Drawn by the renderer, not stepped: every bone of every zombie has one.
-    bool hasFrameSteps() const override { return false; }
 
     /// Whether any enabled camera sees it (enabled, object active, inside a view frustum).
     bool isVisible() const;

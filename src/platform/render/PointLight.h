@@ -14,7 +14,6 @@ public:
     float range = 5;     ///< metres [Limit: > 0]
 
     void declareFields(FieldVisitor& f) override;
-    bool hasFrameSteps() const override { return false; }
 };
 
 } // namespace zf
