@@ -240,33 +240,25 @@ int AudioDevice::playingCount() const {
 void AudioDevice::setReverb(const ReverbProperties& p, float mix) {
     if (!hasEffects()) return;
     alcMakeContextCurrent(asContext(context_));
-    if (eaxReverb_) {
-        alEffectf(effect_, AL_EAXREVERB_DENSITY, p.density);
-        alEffectf(effect_, AL_EAXREVERB_DIFFUSION, p.diffusion);
-        alEffectf(effect_, AL_EAXREVERB_GAIN, p.gain);
-        alEffectf(effect_, AL_EAXREVERB_GAINHF, p.gainHF);
-        alEffectf(effect_, AL_EAXREVERB_DECAY_TIME, std::clamp(p.decayTime, 0.1f, 20.0f));
-        alEffectf(effect_, AL_EAXREVERB_DECAY_HFRATIO, std::clamp(p.decayHFRatio, 0.1f, 2.0f));
-        alEffectf(effect_, AL_EAXREVERB_REFLECTIONS_GAIN, p.reflectionsGain);
-        alEffectf(effect_, AL_EAXREVERB_REFLECTIONS_DELAY, p.reflectionsDelay);
-        alEffectf(effect_, AL_EAXREVERB_LATE_REVERB_GAIN, p.lateReverbGain);
-        alEffectf(effect_, AL_EAXREVERB_LATE_REVERB_DELAY, p.lateReverbDelay);
-        alEffectf(effect_, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, p.airAbsorptionGainHF);
-        alEffectf(effect_, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, p.roomRolloffFactor);
-    } else {
-        alEffectf(effect_, AL_REVERB_DENSITY, p.density);
-        alEffectf(effect_, AL_REVERB_DIFFUSION, p.diffusion);
-        alEffectf(effect_, AL_REVERB_GAIN, p.gain);
-        alEffectf(effect_, AL_REVERB_GAINHF, p.gainHF);
-        alEffectf(effect_, AL_REVERB_DECAY_TIME, std::clamp(p.decayTime, 0.1f, 20.0f));
-        alEffectf(effect_, AL_REVERB_DECAY_HFRATIO, std::clamp(p.decayHFRatio, 0.1f, 2.0f));
-        alEffectf(effect_, AL_REVERB_REFLECTIONS_GAIN, p.reflectionsGain);
-        alEffectf(effect_, AL_REVERB_REFLECTIONS_DELAY, p.reflectionsDelay);
-        alEffectf(effect_, AL_REVERB_LATE_REVERB_GAIN, p.lateReverbGain);
-        alEffectf(effect_, AL_REVERB_LATE_REVERB_DELAY, p.lateReverbDelay);
-        alEffectf(effect_, AL_REVERB_AIR_ABSORPTION_GAINHF, p.airAbsorptionGainHF);
-        alEffectf(effect_, AL_REVERB_ROOM_ROLLOFF_FACTOR, p.roomRolloffFactor);
-    }
+    // The same settings under the extended reverb's names or the standard one's.
+    const struct {
+        ALenum eax, standard;
+        float value;
+    } settings[] = {
+        {AL_EAXREVERB_DENSITY, AL_REVERB_DENSITY, p.density},
+        {AL_EAXREVERB_DIFFUSION, AL_REVERB_DIFFUSION, p.diffusion},
+        {AL_EAXREVERB_GAIN, AL_REVERB_GAIN, p.gain},
+        {AL_EAXREVERB_GAINHF, AL_REVERB_GAINHF, p.gainHF},
+        {AL_EAXREVERB_DECAY_TIME, AL_REVERB_DECAY_TIME, std::clamp(p.decayTime, 0.1f, 20.0f)},
+        {AL_EAXREVERB_DECAY_HFRATIO, AL_REVERB_DECAY_HFRATIO, std::clamp(p.decayHFRatio, 0.1f, 2.0f)},
+        {AL_EAXREVERB_REFLECTIONS_GAIN, AL_REVERB_REFLECTIONS_GAIN, p.reflectionsGain},
+        {AL_EAXREVERB_REFLECTIONS_DELAY, AL_REVERB_REFLECTIONS_DELAY, p.reflectionsDelay},
+        {AL_EAXREVERB_LATE_REVERB_GAIN, AL_REVERB_LATE_REVERB_GAIN, p.lateReverbGain},
+        {AL_EAXREVERB_LATE_REVERB_DELAY, AL_REVERB_LATE_REVERB_DELAY, p.lateReverbDelay},
+        {AL_EAXREVERB_AIR_ABSORPTION_GAINHF, AL_REVERB_AIR_ABSORPTION_GAINHF, p.airAbsorptionGainHF},
+        {AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, AL_REVERB_ROOM_ROLLOFF_FACTOR, p.roomRolloffFactor},
+    };
+    for (const auto& setting : settings) alEffectf(effect_, eaxReverb_ ? setting.eax : setting.standard, setting.value);
     // Re-attaching the effect makes the slot take its new parameters.
     alAuxiliaryEffectSloti(effectSlot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect_));
     alAuxiliaryEffectSlotf(effectSlot_, AL_EFFECTSLOT_GAIN, std::clamp(mix, 0.0f, 1.0f));
