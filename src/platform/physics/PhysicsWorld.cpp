@@ -590,8 +590,9 @@ void PhysicsWorld::sync() {
             __builtin_prefetch(&joints_[i + 8]->syncedEpoch_);
             __builtin_prefetch(&joints_[i + 8]->connectedBody);
         }
+        // Nothing a joint depends on changed since it was last looked at: the common case, inline.
         const Joint& j = *joints_[i];
-        if (j.syncedEpoch_ == stateEpoch_ && j.connectedBody == j.syncedConnected_) continue; // as syncJoint
+        if (j.syncedEpoch_ == stateEpoch_ && j.connectedBody == j.syncedConnected_) continue;
         syncJoint(*joints_[i]);
     }
 }
@@ -944,8 +945,6 @@ void PhysicsWorld::parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angula
 }
 
 void PhysicsWorld::syncJoint(Joint& j) {
-    // Nothing a joint depends on changed since it was last looked at.
-    if (j.syncedEpoch_ == stateEpoch_ && j.connectedBody == j.syncedConnected_) return;
     j.syncedConnected_ = j.connectedBody;
     j.syncedEpoch_ = stateEpoch_;
     // The object's body changes only when bodies join or leave.

@@ -143,7 +143,7 @@ private:
     void writeParkedPose(Rigidbody& b);
     /// The velocity Bullet would give a parked body from its last move.
     void parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const;
-    void syncJoint(Joint& j);
+    void syncJoint(Joint& j); // one whose bodies or connected body changed since it was looked at
     void buildJoint(Joint& j, Rigidbody& own, Rigidbody* other);
     void takeOutOfBullet(Joint& j);
     void dropConstraint(Joint& j);
