@@ -15,6 +15,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeRay.h"
 
 namespace zf {
 namespace {
@@ -104,76 +105,6 @@ bool segmentEntry(const btCollisionObject& o, const btVector3& from, const btVec
         signs[i] = inverse[i] < 0;
     }
     return btRayAabb2(a, inverse, signs, box, entry, 0, 1);
-}
-
-/// The least distance between the segments from p to p + u and from q to q + v. Nearly parallel
-/// segments, where rounding could place the nearest points wrongly, count as touching.
-btScalar segmentDistance(const btVector3& p, const btVector3& u, const btVector3& q, const btVector3& v) {
-    constexpr btScalar kTiny = 1e-12f;
-    const btVector3 w = p - q;
-    const btScalar uu = u.dot(u), vv = v.dot(v), uw = u.dot(w), vw = v.dot(w);
-    btScalar s = 0, t = 0;
-    if (uu <= kTiny && vv <= kTiny) return w.length();
-    if (uu <= kTiny) {
-        t = std::clamp<btScalar>(vw / vv, 0, 1);
-    } else if (vv <= kTiny) {
-        s = std::clamp<btScalar>(-uw / uu, 0, 1);
-    } else {
-        const btScalar uv = u.dot(v), denom = uu * vv - uv * uv;
-        if (denom <= 1e-4f * uu * vv) return 0;
-        s = std::clamp<btScalar>((uv * vw - uw * vv) / denom, 0, 1);
-        t = (uv * s + vw) / vv;
-        if (t < 0) {
-            t = 0;
-            s = std::clamp<btScalar>(-uw / uu, 0, 1);
-        } else if (t > 1) {
-            t = 1;
-            s = std::clamp<btScalar>((uv - uw) / uu, 0, 1);
-        }
-    }
-    return ((p + u * s) - (q + v * t)).length();
-}
-
-/// Whether Bullet's ray test of an object (a capsule, sphere or box, alone or as the one child of a
-/// body's compound) is sure to report nothing. Bullet reports nothing from a convex shape a ray
-/// starts inside, after iterating its way to that answer (a zombie's ray starts in its own body),
-/// and never a hit further than a centimetre from the surface (as a ray grazing a capsule).
-bool rayCannotHit(const btCollisionObject& o, const btVector3& from, const btVector3& to) {
-    constexpr btScalar kDepth = 1e-3f;     // nearer the surface, Bullet may find the ray entering
-    constexpr btScalar kClearance = 0.02f; // twice as far as Bullet's hits land from the surface
-    const btCollisionShape* shape = o.getCollisionShape();
-    btTransform frame = o.getWorldTransform();
-    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        if (compound->getNumChildShapes() != 1) return false;
-        frame = frame * compound->getChildTransform(0);
-        shape = compound->getChildShape(0);
-    }
-    if (shape->getLocalScaling() != btVector3(1, 1, 1)) return false;
-    const btVector3 a = frame.invXform(from);
-    const btVector3 d = frame.invXform(to) - a;
-    switch (shape->getShapeType()) {
-    case SPHERE_SHAPE_PROXYTYPE: {
-        const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
-        const btVector3 centre(0, 0, 0);
-        return a.length() < r - kDepth || segmentDistance(a, d, centre, centre) > r + kClearance;
-    }
-    case BOX_SHAPE_PROXYTYPE: {
-        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() - btVector3(kDepth, kDepth, kDepth);
-        return std::abs(a.x()) < half.x() && std::abs(a.y()) < half.y() && std::abs(a.z()) < half.z();
-    }
-    case CAPSULE_SHAPE_PROXYTYPE: {
-        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-        const btScalar r = capsule->getRadius();
-        btVector3 end(0, 0, 0), axis(0, 0, 0);
-        end[capsule->getUpAxis()] = -capsule->getHalfHeight();
-        axis[capsule->getUpAxis()] = 2 * capsule->getHalfHeight();
-        if (segmentDistance(a, btVector3(0, 0, 0), end, axis) < r - kDepth) return true;
-        return segmentDistance(a, d, end, axis) > r + kClearance;
-    }
-    default:
-        return false;
-    }
 }
 
 /// The objects a ray query would test, gathered from the broadphase as Bullet's own rayTest walks
@@ -294,9 +225,10 @@ private:
 
 /// As Bullet's rayTest, but the exact tests go nearest box first and stop once the nearest hit lies
 /// before the next box: a ray through a crowd tests the few bodies in front, not all of them.
+/// Capsules, spheres and boxes are met exactly, in closed form; other shapes through Bullet.
 void castRay(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
              btCollisionWorld::RayResultCallback& cb, std::vector<std::pair<float, const btCollisionObject*>>& candidates) {
-    // The boxes are grown a little for casts that report a hit just ahead of the surface, and more
+    // The boxes are grown a little for Bullet's casts, which report a hit just ahead of the surface, and more
     // on long rays, whose fractions are coarser.
     const btScalar pad = kCastSlack + (to - from).length() * 1e-6f;
     candidates.clear();
@@ -311,9 +243,24 @@ void castRay(btBroadphaseInterface& broadphase, const btVector3& from, const btV
     toFrame.setOrigin(to);
     for (const auto& [entry, o] : candidates) {
         if (entry >= cb.m_closestHitFraction) break;
-        if (rayCannotHit(*o, from, to)) continue;
-        btCollisionWorld::rayTestSingle(fromFrame, toFrame, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
-                                        o->getWorldTransform(), cb);
+        btScalar fraction;
+        btVector3 normal;
+        int child;
+        switch (simpleShapeRay(*o, from, to, fraction, normal, child)) {
+        case ShapeRayAnswer::Miss:
+            break;
+        case ShapeRayAnswer::Hit:
+            if (fraction < cb.m_closestHitFraction) {
+                btCollisionWorld::LocalShapeInfo part{-1, child};
+                btCollisionWorld::LocalRayResult r(o, child >= 0 ? &part : nullptr, normal, fraction);
+                cb.addSingleResult(r, true);
+            }
+            break;
+        case ShapeRayAnswer::NotSimple:
+            btCollisionWorld::rayTestSingle(fromFrame, toFrame, const_cast<btCollisionObject*>(o),
+                                            o->getCollisionShape(), o->getWorldTransform(), cb);
+            break;
+        }
     }
 }
 
