@@ -50,6 +50,7 @@ uint64_t Transform::refreshWorld() const {
     if (v != worldBuiltAt_) {
         const Mat4 local = localMatrix(localPosition_, localRotation_, localScale_);
         world_ = parent_ ? placementProduct(parent_->world_, local) : local;
+        worldRotation_ = parent_ ? parent_->worldRotation_ * localRotation_ : localRotation_;
         worldBuiltAt_ = v;
     }
     checkedAt_ = lastStamp;
@@ -159,9 +160,8 @@ void Transform::setPosition(const Vec3& p) {
 }
 
 Quat Transform::rotation() const {
-    Quat q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-    return q;
+    refreshWorld();
+    return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& q) {

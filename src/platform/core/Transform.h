@@ -90,6 +90,7 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0}; ///< built with world_
     mutable uint64_t worldBuiltAt_ = 0; ///< version() world_ was built at; 0 = never
     /// The newest stamp of all when world_ was last found current: until any transform changes,
     /// it is still current and worldBuiltAt_ is still version() (a render pass reads each once).

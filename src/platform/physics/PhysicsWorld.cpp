@@ -6,6 +6,7 @@
 #include <string>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -107,36 +108,6 @@ bool segmentEntry(const btCollisionObject& o, const btVector3& from, const btVec
     return btRayAabb2(a, inverse, signs, box, entry, 0, 1);
 }
 
-/// The objects a ray query would test, gathered from the broadphase as Bullet's own rayTest walks
-/// it, with the fraction at which the ray enters each one's box.
-class RayCandidates final : public btBroadphaseRayCallback {
-public:
-    RayCandidates(const btCollisionWorld::RayResultCallback& query, const btVector3& from, const btVector3& to,
-                  btScalar pad, std::vector<std::pair<float, const btCollisionObject*>>& out)
-        : query_(query), from_(from), to_(to), pad_(pad), out_(out) {
-        btVector3 dir = to - from;
-        dir.normalize();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        btScalar entry;
-        if (query_.needsCollision(o->getBroadphaseHandle()) && segmentEntry(*o, from_, to_, pad_, entry))
-            out_.emplace_back(std::max<btScalar>(entry, 0), o); // from inside its box: at once
-        return true;
-    }
-
-private:
-    const btCollisionWorld::RayResultCallback& query_;
-    btVector3 from_, to_;
-    btScalar pad_;
-    std::vector<std::pair<float, const btCollisionObject*>>& out_;
-};
-
 class RayCallback final : public btCollisionWorld::RayResultCallback {
 public:
     RayCallback(const PhysicsWorld& physics, int32_t mask, QueryTriggers triggers)
@@ -223,26 +194,55 @@ private:
     std::unordered_set<Collider*> seen_;
 };
 
-/// As Bullet's rayTest, but the exact tests go nearest box first and stop once the nearest hit lies
-/// before the next box: a ray through a crowd tests the few bodies in front, not all of them.
-/// Capsules, spheres and boxes are met exactly, in closed form; other shapes through Bullet.
-void castRay(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
-             btCollisionWorld::RayResultCallback& cb, std::vector<std::pair<float, const btCollisionObject*>>& candidates) {
-    // The boxes are grown a little for Bullet's casts, which report a hit just ahead of the surface, and more
-    // on long rays, whose fractions are coarser.
-    const btScalar pad = kCastSlack + (to - from).length() * 1e-6f;
-    candidates.clear();
-    RayCandidates gather(cb, from, to, pad, candidates);
-    broadphase.rayTest(from, to, gather);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    btTransform fromFrame, toFrame;
-    fromFrame.setIdentity();
-    toFrame.setIdentity();
-    fromFrame.setOrigin(from);
-    toFrame.setOrigin(to);
-    for (const auto& [entry, o] : candidates) {
-        if (entry >= cb.m_closestHitFraction) break;
+/// As Bullet's rayTest, but its walk through the broadphase trees goes nearer box first and skips
+/// every box the ray enters beyond the nearest hit so far: a ray through a crowd tests the few
+/// bodies in front, not all of them. Capsules, spheres and boxes are met exactly, in closed form;
+/// other shapes through Bullet.
+void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& cb, std::vector<std::pair<btScalar, const btDbvtNode*>>& stack) {
+    const btVector3 d = to - from;
+    // Room for Bullet's casts, which report a hit just ahead of the surface, and more on long rays,
+    // whose fractions are coarser: as a fraction of the ray, so that boxes compare with hits.
+    const btScalar pad = kCastSlack + d.length() * 1e-6f;
+    const btScalar padFraction = pad / std::max<btScalar>(d.length(), 1e-6f);
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+        signs[i] = inverse[i] < 0;
+    }
+    auto reached = [&](const btDbvtNode* n, btScalar& entry) {
+        const btVector3 bounds[2] = {n->volume.Mins(), n->volume.Maxs()};
+        if (!btRayAabb2(from, inverse, signs, bounds, entry, 0, cb.m_closestHitFraction + padFraction)) return false;
+        entry = std::max<btScalar>(entry, 0); // from inside the box: at once
+        return true;
+    };
+    // Pushed farther first, so the nearer is taken next.
+    auto pushPair = [&](const btDbvtNode* a, const btDbvtNode* b) {
+        btScalar ea, eb;
+        const bool hitA = a && reached(a, ea), hitB = b && reached(b, eb);
+        if (hitA && hitB && ea < eb) {
+            stack.emplace_back(eb, b);
+            stack.emplace_back(ea, a);
+        } else {
+            if (hitA) stack.emplace_back(ea, a);
+            if (hitB) stack.emplace_back(eb, b);
+        }
+    };
+    btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
+    stack.clear();
+    pushPair(broadphase.m_sets[0].m_root, broadphase.m_sets[1].m_root);
+    while (!stack.empty()) {
+        const auto [entry, node] = stack.back();
+        stack.pop_back();
+        if (entry >= cb.m_closestHitFraction + padFraction) continue; // a nearer hit was found meanwhile
+        if (node->isinternal()) {
+            pushPair(node->childs[0], node->childs[1]);
+            continue;
+        }
+        auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(proxy)) continue;
         btScalar fraction;
         btVector3 normal;
         int child;
@@ -256,10 +256,13 @@ void castRay(btBroadphaseInterface& broadphase, const btVector3& from, const btV
                 cb.addSingleResult(r, true);
             }
             break;
-        case ShapeRayAnswer::NotSimple:
-            btCollisionWorld::rayTestSingle(fromFrame, toFrame, const_cast<btCollisionObject*>(o),
-                                            o->getCollisionShape(), o->getWorldTransform(), cb);
+        case ShapeRayAnswer::NotSimple: {
+            btScalar boxEntry;
+            if (segmentEntry(*o, from, to, pad, boxEntry) && boxEntry < cb.m_closestHitFraction)
+                btCollisionWorld::rayTestSingle(fromFrame, toFrame, const_cast<btCollisionObject*>(o),
+                                                o->getCollisionShape(), o->getWorldTransform(), cb);
             break;
+        }
         }
     }
 }
@@ -1195,7 +1198,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     const float reach = std::min(maxDistance, kLongestRay);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     RayCallback cb(*this, layerMask, triggers);
-    castRay(*broadphase_, from, to, cb, rayCandidates_);
+    castRay(*broadphase_, from, to, cb, rayStack_);
     if (!cb.collider) return false;
     const float distance = cb.m_closestHitFraction * reach;
     fillHit(hit, cb.collider, origin + dir * distance, toVec3(cb.normal), distance);

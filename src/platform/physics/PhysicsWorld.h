@@ -13,12 +13,13 @@
 #include "platform/core/System.h"
 #include "platform/physics/RaycastHit.h"
 
-class btBroadphaseInterface;
+struct btDbvtBroadphase;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+struct btDbvtNode;
 class btOverlapFilterCallback;
 class btSequentialImpulseConstraintSolver;
 
@@ -164,7 +165,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_; // its trees are walked by ray casts
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::unique_ptr<btOverlapFilterCallback> pairFilter_;
@@ -186,7 +187,7 @@ private:
     int64_t steps_ = 0;      // physics steps taken
     bool stepping_ = false;  // syncing right before a step
 
-    std::vector<std::pair<float, const btCollisionObject*>> rayCandidates_; // reused by each ray cast
+    std::vector<std::pair<float, const btDbvtNode*>> rayStack_; // reused by each ray cast
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;
 };
