@@ -211,7 +211,9 @@ void BM_ArenaWave(benchmark::State& state) {
     state.counters["chasing"] = arena.chasing();
     state.counters["rss_mb"] = residentMegabytes();
 }
-BENCHMARK(BM_ArenaWave)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// A fixed number of frames (50 s of play): the wave goes through the same phases, from the walk
+// in to the crowd at the player, in every run and on every machine, so runs compare.
+BENCHMARK(BM_ArenaWave)->Arg(50)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3000);
 
 /// One physics step with 20 zombies standing, then with the same 20 just killed and falling.
 void BM_RagdollsFalling(benchmark::State& state) {

@@ -219,7 +219,7 @@ void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
     };
     // Pushed farther first, so the nearer is taken next.
     auto pushPair = [&](const btDbvtNode* a, const btDbvtNode* b) {
-        btScalar ea, eb;
+        btScalar ea = 0, eb = 0;
         const bool hitA = a && reached(a, ea), hitB = b && reached(b, eb);
         if (hitA && hitB && ea < eb) {
             stack.emplace_back(eb, b);

@@ -8,10 +8,10 @@
 namespace zf {
 namespace {
 
-/// First entry of a + t d (t in [0, 1]) into the ball of radius r around c, from outside it.
-bool ballEntry(const btVector3& a, const btVector3& d, const btVector3& c, btScalar r, btScalar& t) {
-    const btVector3 m = a - c;
-    const btScalar dd = d.dot(d), md = m.dot(d), mm = m.dot(m) - r * r;
+/// First entry of m + t d (t in [0, 1]) into the ball of radius r around the origin, from outside
+/// it; the moved start m is given as its components, the terms are dd = d.d and md = m.d.
+bool ballEntry(btScalar mm, btScalar md, btScalar dd, btScalar r, btScalar& t) {
+    mm -= r * r;
     if (mm > 0 && md >= 0) return false; // outside and heading away
     const btScalar disc = md * md - dd * mm;
     if (disc < 0 || dd <= 0) return false;
@@ -20,8 +20,9 @@ bool ballEntry(const btVector3& a, const btVector3& d, const btVector3& c, btSca
 }
 
 bool sphereEntry(const btVector3& a, const btVector3& d, btScalar r, btScalar& t, btVector3& n) {
-    if (a.length2() < r * r) return false;
-    if (!ballEntry(a, d, btVector3(0, 0, 0), r, t)) return false;
+    const btScalar mm = a.dot(a);
+    if (mm < r * r) return false;
+    if (!ballEntry(mm, a.dot(d), d.dot(d), r, t)) return false;
     n = a + d * t;
     return true;
 }
@@ -58,38 +59,44 @@ bool boxEntry(const btVector3& a, const btVector3& d, const btVector3& half, btS
     return true;
 }
 
-bool capsuleEntry(const btVector3& a, const btVector3& d, int up, btScalar halfHeight, btScalar r, btScalar& t,
-                  btVector3& n) {
+/// A capsule along y: the segment from -halfHeight to halfHeight grown by r. Written out in
+/// components (the caller turns other axes to y), which keeps the numbers in registers.
+bool capsuleEntry(const btVector3& a, const btVector3& d, btScalar halfHeight, btScalar r, btScalar& t, btVector3& n) {
+    const btScalar ax = a.x(), ay = a.y(), az = a.z(), dx = d.x(), dy = d.y(), dz = d.z();
     // Inside: nearer the axis segment than the radius.
-    btVector3 nearest(0, 0, 0);
-    nearest[up] = std::clamp<btScalar>(a[up], -halfHeight, halfHeight);
-    if ((a - nearest).length2() < r * r) return false;
+    const btScalar above = ay - std::clamp(ay, -halfHeight, halfHeight);
+    const btScalar side = ax * ax + az * az;
+    if (side + above * above < r * r) return false;
     bool found = false;
-    btScalar best = 2;
+    btScalar best = 2, s;
     // The side: the infinite cylinder, where the entry lies between the two caps' centres.
-    btVector3 sideA = a, sideD = d;
-    sideA[up] = 0;
-    sideD[up] = 0;
-    btScalar s;
-    if (sideD.length2() > 0 && ballEntry(sideA, sideD, btVector3(0, 0, 0), r, s)) {
-        const btScalar height = a[up] + d[up] * s;
+    const btScalar sideDD = dx * dx + dz * dz;
+    if (sideDD > 0 && ballEntry(side, ax * dx + az * dz, sideDD, r, s)) {
+        const btScalar height = ay + dy * s;
         if (height >= -halfHeight && height <= halfHeight) {
             best = s;
             found = true;
-            n = sideA + sideD * s;
+            n = btVector3(ax + dx * s, 0, az + dz * s);
         }
     }
+    const btScalar dd = sideDD + dy * dy, sideMD = ax * dx + az * dz;
     for (const btScalar end : {-halfHeight, halfHeight}) {
-        btVector3 centre(0, 0, 0);
-        centre[up] = end;
-        if (ballEntry(a, d, centre, r, s) && s < best) {
+        const btScalar my = ay - end;
+        if (ballEntry(side + my * my, sideMD + my * dy, dd, r, s) && s < best) {
             best = s;
             found = true;
-            n = a + d * s - centre;
+            n = btVector3(ax + dx * s, my + dy * s, az + dz * s);
         }
     }
     t = best;
     return found;
+}
+
+/// The same vector with its axis `up` and y exchanged (its own inverse).
+btVector3 upAsY(const btVector3& v, int up) {
+    if (up == 0) return btVector3(v.y(), v.x(), v.z());
+    if (up == 2) return btVector3(v.x(), v.z(), v.y());
+    return v;
 }
 
 } // namespace
@@ -97,21 +104,32 @@ bool capsuleEntry(const btVector3& a, const btVector3& d, int up, btScalar halfH
 ShapeRayAnswer simpleShapeRay(const btCollisionObject& o, const btVector3& from, const btVector3& to,
                               btScalar& fraction, btVector3& normal, int& child) {
     const btCollisionShape* shape = o.getCollisionShape();
-    btTransform frame = o.getWorldTransform();
+    const btTransform& world = o.getWorldTransform();
+    const btTransform* onObject = nullptr; // the child's place on its object
     child = -1;
     if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
         const auto* compound = static_cast<const btCompoundShape*>(shape);
         if (compound->getNumChildShapes() != 1) return ShapeRayAnswer::NotSimple;
-        frame = frame * compound->getChildTransform(0);
+        onObject = &compound->getChildTransform(0);
         shape = compound->getChildShape(0);
         child = 0;
     }
-    if (shape->getLocalScaling() != btVector3(1, 1, 1)) return ShapeRayAnswer::NotSimple;
-    const btVector3 a = frame.invXform(from);
-    const btVector3 d = frame.invXform(to) - a;
+    const int type = shape->getShapeType();
+    if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE)
+        return ShapeRayAnswer::NotSimple;
+    // All three keep their scaling in the convex base; read without a virtual call.
+    const auto* convex = static_cast<const btConvexInternalShape*>(shape);
+    if (convex->btConvexInternalShape::getLocalScaling() != btVector3(1, 1, 1)) return ShapeRayAnswer::NotSimple;
+    // The segment in the shape's own frame, point by point (cheaper than composing the frames).
+    btVector3 a = world.invXform(from), b = world.invXform(to);
+    if (onObject) {
+        a = onObject->invXform(a);
+        b = onObject->invXform(b);
+    }
+    const btVector3 d = b - a;
     btVector3 n;
     bool hit = false;
-    switch (shape->getShapeType()) {
+    switch (type) {
     case SPHERE_SHAPE_PROXYTYPE:
         hit = sphereEntry(a, d, static_cast<const btSphereShape*>(shape)->getRadius(), fraction, n);
         break;
@@ -120,14 +138,17 @@ ShapeRayAnswer simpleShapeRay(const btCollisionObject& o, const btVector3& from,
         break;
     case CAPSULE_SHAPE_PROXYTYPE: {
         const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-        hit = capsuleEntry(a, d, capsule->getUpAxis(), capsule->getHalfHeight(), capsule->getRadius(), fraction, n);
+        const int up = capsule->getUpAxis();
+        hit = capsuleEntry(upAsY(a, up), upAsY(d, up), capsule->getHalfHeight(), capsule->getRadius(), fraction, n);
+        n = upAsY(n, up);
         break;
     }
     default:
         return ShapeRayAnswer::NotSimple;
     }
     if (!hit || !(n.length2() > 0)) return ShapeRayAnswer::Miss;
-    normal = (frame.getBasis() * n).normalized();
+    if (onObject) n = onObject->getBasis() * n;
+    normal = (world.getBasis() * n).normalized();
     return ShapeRayAnswer::Hit;
 }
 
