@@ -180,6 +180,31 @@ TEST_F(QueryTest, MovedGeometryIsQueriedWhereItWasUntilTheNextStepOrASync) {
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f) << "the step took the new place";
 }
 
+TEST_F(QueryTest, RaysFindMovingBodiesWhereTheyAreBetweenSteps) {
+    // A fast crate flown by Bullet (its broadphase box lags a step) and a kinematic one moved by
+    // code since the last step: rays see both where they are now.
+    Rigidbody& flying = addBodyBox(tw.world(), "Flying", {-10, 3, -10}, {0.2f, 0.2f, 0.2f});
+    flying.useGravity = false;
+    Rigidbody& carried = addBodyBox(tw.world(), "Carried", {-14, 3, -10}, {0.2f, 0.2f, 0.2f}, true);
+    tw.frames(1, 0.02f);
+    flying.setVelocity({30, 0, 0});
+    tw.frames(3, 0.02f);
+    const Vec3 at = flying.transform().position();
+    ASSERT_GT(at.x, -8.5f) << "it flew";
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast(at + Vec3(0, 5, 0), {0, -1, 0}, hit, 10, AllLayers));
+    EXPECT_EQ(nameOf(hit), "Flying");
+    EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+
+    carried.transform().setPosition({-14, 3, -13});
+    physics().syncTransforms();
+    ASSERT_TRUE(physics().Raycast({-14, 8, -13}, {0, -1, 0}, hit, 10, AllLayers));
+    EXPECT_EQ(nameOf(hit), "Carried");
+    EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+    ASSERT_TRUE(physics().Raycast({-14, 8, -10}, {0, -1, 0}, hit, 10, AllLayers));
+    EXPECT_EQ(nameOf(hit), "Ground") << "nothing left where it was";
+}
+
 TEST_F(QueryTest, RaysThroughACrowdFindTheNearestAndNothingBesideAShape) {
     // A row of zombie-like kinematic capsules, made far to near, and a ball just off the ray whose
     // box the ray crosses first.

@@ -31,6 +31,11 @@ constexpr float kLongestRay = 100000.0f;
 constexpr size_t kCompoundTreeChildren = 8;
 // Room around boxes for the hits Bullet's casts report up to a centimetre ahead of the surface.
 constexpr float kCastSlack = 0.05f;
+// Broadphase groups (every query and pair filter here is our own, so groups filter nothing): what
+// Bullet moves, whose box lags its pose by a step between steps, and what only code moves, whose
+// box is brought up to date with each move.
+constexpr int kBoxLags = btBroadphaseProxy::DefaultFilter;
+constexpr int kBoxCurrent = btBroadphaseProxy::StaticFilter;
 // Contacts closer than this count as touching.
 constexpr float kTouchDistance = 0.005f;
 
@@ -241,6 +246,12 @@ void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
             continue;
         }
         auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+        if (proxy->m_collisionFilterGroup == kBoxCurrent) {
+            // Its own box, tighter than the tree's grown one, before the object itself is read.
+            const btVector3 box[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+            btScalar boxEntry;
+            if (!btRayAabb2(from, inverse, signs, box, boxEntry, 0, cb.m_closestHitFraction + padFraction)) continue;
+        }
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!cb.needsCollision(proxy)) continue;
         btScalar fraction;
@@ -634,7 +645,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
         o.setCollisionShape(c.shape_.get());
         // Fixed geometry sleeps, so Bullet does not refresh its bounds every step; moves refresh them.
         o.forceActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        dynamics_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        dynamics_->addCollisionObject(&o, kBoxCurrent, btBroadphaseProxy::AllFilter);
         c.objectInWorld_ = true;
         wakeBodiesNear(o);
     } else {
@@ -828,7 +839,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
 
 void PhysicsWorld::addToBullet(Rigidbody& b) {
     btRigidBody& body = *b.body_;
-    dynamics_->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    dynamics_->addRigidBody(&body, body.isStaticOrKinematicObject() ? kBoxCurrent : kBoxLags, btBroadphaseProxy::AllFilter);
     // addRigidBody hands out the world gravity; a body without gravity keeps none.
     if (!b.useGravity) body.setGravity(btVector3(0, 0, 0));
     b.inWorld_ = true;
