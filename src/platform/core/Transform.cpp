@@ -21,10 +21,14 @@ Mat4 localMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
 }
 
 Mat4 placementProduct(const Mat4& a, const Mat4& b) {
-    const glm::mat3 r(a);
-    const Vec3 t(a[3]);
-    return Mat4(Vec4(r * Vec3(b[0]), 0), Vec4(r * Vec3(b[1]), 0), Vec4(r * Vec3(b[2]), 0),
-                Vec4(r * Vec3(b[3]) + t, 1));
+    // Whole columns at a time, each sum in the 3x3 product's order; the last row is set, as 0 * x
+    // can leave a -0 there.
+    Mat4 r;
+    for (int j = 0; j < 4; ++j) r[j] = a[0] * b[j].x + a[1] * b[j].y + a[2] * b[j].z;
+    r[3] += a[3];
+    r[0].w = r[1].w = r[2].w = 0;
+    r[3].w = 1;
+    return r;
 }
 
 } // namespace
