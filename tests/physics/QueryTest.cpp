@@ -180,6 +180,42 @@ TEST_F(QueryTest, MovedGeometryIsQueriedWhereItWasUntilTheNextStepOrASync) {
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f) << "the step took the new place";
 }
 
+TEST_F(QueryTest, RaysSeeShapesChangedSinceTheyLastMetThem) {
+    // Rays remember what they learnt of a shape; each change below must be seen by the next ray.
+    GameObject& ball = tw->createObject("Ball");
+    ball.transform().setPosition({-20, 1, 0});
+    SphereCollider& sphere = ball.addComponent<SphereCollider>();
+    Rigidbody& body = addBodyBox(tw.world(), "Body", {-30, 1, 0}, {1, 1, 1}, true);
+    body.gameObject().getComponent<BoxCollider>()->setEnabled(false);
+    GameObject& arm = tw->createObject("Arm", &body.transform());
+    arm.addComponent<SphereCollider>().radius = 0.5f;
+    tw.frames(1, 0.02f);
+    auto distanceAlongX = [&](float x, float z) {
+        RaycastHit hit;
+        return physics().Raycast({x, 1, z}, {1, 0, 0}, hit, 5, AllLayers) ? hit.distance : -1.0f;
+    };
+    EXPECT_NEAR(distanceAlongX(-23, 0), 2.5f, 1e-3f);
+    EXPECT_NEAR(distanceAlongX(-33, 0), 2.5f, 1e-3f);
+
+    sphere.radius = 1;
+    tw.frames(1, 0.02f);
+    EXPECT_NEAR(distanceAlongX(-23, 0), 2.0f, 1e-3f) << "a grown ball";
+    EXPECT_NEAR(distanceAlongX(-33, 0), 2.5f, 1e-3f);
+
+    arm.transform().setLocalPosition({0, 0, 0.3f});
+    tw.frames(1, 0.02f);
+    EXPECT_NEAR(distanceAlongX(-33, 0), 2.6f, 1e-3f) << "the arm moved a little on its body";
+    EXPECT_NEAR(distanceAlongX(-33, 0.3f), 2.5f, 1e-3f);
+
+    // Objects leave and others come: no ray may take one for another.
+    tw->destroy(ball);
+    tw.frames(1, 0.02f);
+    EXPECT_EQ(distanceAlongX(-23, 0), -1);
+    addBox(tw.world(), "Crate", {-20, 1, 0}, {3, 3, 3});
+    tw.frames(1, 0.02f);
+    EXPECT_NEAR(distanceAlongX(-23, 0), 1.5f, 1e-3f);
+}
+
 TEST_F(QueryTest, RaysFindMovingBodiesWhereTheyAreBetweenSteps) {
     // A fast crate flown by Bullet (its broadphase box lags a step) and a kinematic one moved by
     // code since the last step: rays see both where they are now.

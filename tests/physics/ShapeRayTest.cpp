@@ -191,7 +191,9 @@ TEST(ShapeRay, MatchesTheTrueSurfaceAndBulletOnRandomShapesAndRays) {
         EXPECT_GE(ahead, -2e-3f) << "case " << i << ": Bullet met the surface after us";
         EXPECT_LE(ahead, 0.15f) << "case " << i;
         bulletFarAhead += ahead > kBand ? 1 : 0;
-        if (kind != 2) EXPECT_GT(normal.dot(bullet.m_hitNormalWorld), 0.95f) << "case " << i;
+        if (kind != 2) {
+            EXPECT_GT(normal.dot(bullet.m_hitNormalWorld), 0.95f) << "case " << i;
+        }
     }
     EXPECT_GT(clearHits, 3000);
     EXPECT_GT(clearMisses, 3000);
