@@ -21,14 +21,11 @@ Mat4 localMatrix(const Vec3& p, const Quat& q, const Vec3& s) {
 }
 
 Mat4 placementProduct(const Mat4& a, const Mat4& b) {
-    // Whole columns at a time, each sum in the 3x3 product's order; the last row is set, as 0 * x
-    // can leave a -0 there.
-    Mat4 r;
-    for (int j = 0; j < 4; ++j) r[j] = a[0] * b[j].x + a[1] * b[j].y + a[2] * b[j].z;
-    r[3] += a[3];
-    r[0].w = r[1].w = r[2].w = 0;
-    r[3].w = 1;
-    return r;
+    // Whole columns at a time, each sum in the 3x3 product's order. The last row comes out 0 0 0 1:
+    // adding 0 turns the -0 that 0 * x can leave into 0 (whole columns: no partial writes).
+    const Vec4 zero(0);
+    return Mat4(a[0] * b[0].x + a[1] * b[0].y + a[2] * b[0].z + zero, a[0] * b[1].x + a[1] * b[1].y + a[2] * b[1].z + zero,
+                a[0] * b[2].x + a[1] * b[2].y + a[2] * b[2].z + zero, a[0] * b[3].x + a[1] * b[3].y + a[2] * b[3].z + a[3]);
 }
 
 } // namespace
