@@ -202,6 +202,7 @@ TEST_F(GameBinaryTest, AScriptedPlayerShootsAndKillsAZombieInTheArena) {
     ASSERT_FALSE(pistol.is_null());
     EXPECT_LT(pistol["currentAmmoInMag"].get<int>() + pistol["currentAmmoInPack"].get<int>(), 12) << "rounds were fired";
     const auto health = component(state, "Player", "DamageManager");
+    ASSERT_FALSE(health.is_null()) << "the player is in the dump";
     EXPECT_LT(health["currentHP"].get<float>(), 100) << "the zombies fought back";
 }
 
