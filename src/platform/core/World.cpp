@@ -114,16 +114,16 @@ System& World::addSystem(std::unique_ptr<System> system) {
     return s;
 }
 
-System* World::systemOfType(const std::type_info& type, bool (*isOfType)(const System*)) const {
+System* World::systemOfType(std::type_index type, bool (*isOfType)(const System*)) const {
     for (const auto& [t, s] : systemsByType_)
-        if (t == &type) return s;
+        if (t == type) return s;
     System* found = nullptr;
     for (const auto& s : systems_)
         if (isOfType(s.get())) {
             found = s.get();
             break;
         }
-    systemsByType_.emplace_back(&type, found);
+    systemsByType_.emplace_back(type, found);
     return found;
 }
 
@@ -528,22 +528,16 @@ void World::flushDestroyed() {
                 sib.erase(std::remove(sib.begin(), sib.end(), &r->transform_), sib.end());
             }
         }
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](Component* c) { return c->destroyed_; }),
-                          components_.end());
+        auto destroyed = [](const Component* c) { return c->destroyed_; };
+        std::erase_if(components_, destroyed);
         const uint64_t before = componentsGeneration_++;
         for (auto& [type, entry] : componentsByType_) {
             if (entry.generation != before) continue;
-            auto& list = entry.components;
-            list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c->destroyed_; }), list.end());
+            std::erase_if(entry.components, destroyed);
             entry.generation = componentsGeneration_;
         }
-        for (auto* list : {&fixedUpdateComponents_, &updateComponents_, &lateUpdateComponents_})
-            list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return c->destroyed_; }),
-                        list->end());
-        pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                           [](Component* c) { return c->destroyed_; }),
-                            pendingStart_.end());
+        for (auto* list : {&fixedUpdateComponents_, &updateComponents_, &lateUpdateComponents_, &pendingStart_})
+            std::erase_if(*list, destroyed);
         delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
                                              [&](auto& d) { return gone.count(d.second) > 0; }),
                               delayedDestroy_.end());

@@ -102,14 +102,14 @@ public:
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : componentsOfType(typeid(T), &isA<T>))
+        for (Component* c : componentsOfType(typeid(T), &isA<T, Component>))
             if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : componentsOfType(typeid(T), &isA<T>))
+        for (Component* c : componentsOfType(typeid(T), &isA<T, Component>))
             if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(static_cast<T*>(c));
         return out;
     }
@@ -117,12 +117,12 @@ public:
     // ---- Systems ----------------------------------------------------------------------------
     template <class T>
     T& system() {
-        if (System* s = systemOfType(typeid(T), &isSystemA<T>)) return static_cast<T&>(*s);
+        if (System* s = systemOfType(typeid(T), &isA<T, System>)) return static_cast<T&>(*s);
         return static_cast<T&>(addSystem(std::make_unique<T>(*this)));
     }
     template <class T>
     T* findSystem() const {
-        return static_cast<T*>(systemOfType(typeid(T), &isSystemA<T>));
+        return static_cast<T*>(systemOfType(typeid(T), &isA<T, System>));
     }
     System& addSystem(std::unique_ptr<System> system);
 
@@ -130,21 +130,17 @@ public:
     size_t componentCount() const { return components_.size(); }
 
 private:
-    template <class T>
-    static bool isA(const Component* c) {
-        return dynamic_cast<const T*>(c) != nullptr;
+    template <class T, class Base>
+    static bool isA(const Base* b) {
+        return dynamic_cast<const T*>(b) != nullptr;
     }
     /// The live components that are of a type (subclasses included), in creation order. Kept per
     /// type and made again only after components came or went, so that lookups done every frame
     /// (the renderer's passes, the interface) do not test every component of the scene.
     const std::vector<Component*>& componentsOfType(std::type_index type, bool (*isOfType)(const Component*)) const;
-    template <class T>
-    static bool isSystemA(const System* s) {
-        return dynamic_cast<const T*>(s) != nullptr;
-    }
     /// The first system of a type (nullptr if none), remembered until systems are added: looked up
     /// every frame by components (a renderer's visibility test, a raycast).
-    System* systemOfType(const std::type_info& type, bool (*isOfType)(const System*)) const;
+    System* systemOfType(std::type_index type, bool (*isOfType)(const System*)) const;
 
     friend class GameObject;
     friend class Component;
@@ -185,7 +181,7 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::pair<double, GameObject*>> delayedDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
-    mutable std::vector<std::pair<const std::type_info*, System*>> systemsByType_;
+    mutable std::vector<std::pair<std::type_index, System*>> systemsByType_;
     std::function<void()> inputPoller_;
     std::string pendingLoad_;
     std::shared_ptr<SceneLoad> pendingAsync_;

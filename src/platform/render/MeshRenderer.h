@@ -17,7 +17,6 @@ public:
     Color color = Color::white();
 
     void declareFields(FieldVisitor& f) override;
-    /// Drawn by the renderer, not stepped: every bone of every zombie has one.
 
     /// Whether any enabled camera sees it (enabled, object active, inside a view frustum).
     bool isVisible() const;
