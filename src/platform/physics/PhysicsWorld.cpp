@@ -90,6 +90,25 @@ bool queryMayReport(const PhysicsWorld& physics, const btBroadphaseProxy* proxy,
     return true;
 }
 
+/// A segment from `from` along `d`, set up for Bullet's slab test against boxes.
+struct SegmentSlabs {
+    SegmentSlabs(const btVector3& start, const btVector3& d) : from(start) {
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+            signs[i] = inverse[i] < 0;
+        }
+    }
+    /// Where the segment enters the box, as a fraction of it (0 from inside), if before `limit`.
+    bool enters(const btVector3& lo, const btVector3& hi, btScalar limit, btScalar& entry) const {
+        const btVector3 box[2] = {lo, hi};
+        if (!btRayAabb2(from, inverse, signs, box, entry, 0, limit)) return false;
+        entry = std::max<btScalar>(entry, 0);
+        return true;
+    }
+    btVector3 from, inverse;
+    unsigned int signs[3];
+};
+
 /// Where a segment first enters an object's box (the box of its shape in the object's own axes,
 /// grown by pad), as a fraction of the segment; false if it misses. A shape lies inside that box,
 /// so nothing on it is met before the entry.
@@ -97,20 +116,12 @@ bool segmentEntry(const btCollisionObject& o, const btVector3& from, const btVec
                   btScalar& entry) {
     const btCollisionShape* shape = o.getCollisionShape();
     if (!shape) return false;
-    btVector3 box[2];
-    shape->getAabb(btTransform::getIdentity(), box[0], box[1]);
-    box[0] -= btVector3(pad, pad, pad);
-    box[1] += btVector3(pad, pad, pad);
+    btVector3 lo, hi;
+    shape->getAabb(btTransform::getIdentity(), lo, hi);
     const btTransform& t = o.getWorldTransform();
     const btVector3 a = t.invXform(from);
-    const btVector3 d = t.invXform(to) - a;
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
-        signs[i] = inverse[i] < 0;
-    }
-    return btRayAabb2(a, inverse, signs, box, entry, 0, 1);
+    const btVector3 grow(pad, pad, pad);
+    return SegmentSlabs(a, t.invXform(to) - a).enters(lo - grow, hi + grow, 1, entry);
 }
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
@@ -210,17 +221,11 @@ void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
     // whose fractions are coarser: as a fraction of the ray, so that boxes compare with hits.
     const btScalar pad = kCastSlack + d.length() * 1e-6f;
     const btScalar padFraction = pad / std::max<btScalar>(d.length(), 1e-6f);
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
-        signs[i] = inverse[i] < 0;
-    }
+    const SegmentSlabs segment(from, d);
+    // Boxes entered later than this hold nothing nearer than the nearest hit so far.
+    auto limit = [&] { return cb.m_closestHitFraction + padFraction; };
     auto reached = [&](const btDbvtNode* n, btScalar& entry) {
-        const btVector3 bounds[2] = {n->volume.Mins(), n->volume.Maxs()};
-        if (!btRayAabb2(from, inverse, signs, bounds, entry, 0, cb.m_closestHitFraction + padFraction)) return false;
-        entry = std::max<btScalar>(entry, 0); // from inside the box: at once
-        return true;
+        return segment.enters(n->volume.Mins(), n->volume.Maxs(), limit(), entry);
     };
     // Pushed farther first, so the nearer is taken next.
     auto pushPair = [&](const btDbvtNode* a, const btDbvtNode* b) {
@@ -240,7 +245,7 @@ void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
     while (!stack.empty()) {
         const auto [entry, node] = stack.back();
         stack.pop_back();
-        if (entry >= cb.m_closestHitFraction + padFraction) continue; // a nearer hit was found meanwhile
+        if (entry >= limit()) continue; // a nearer hit was found meanwhile
         if (node->isinternal()) {
             pushPair(node->childs[0], node->childs[1]);
             continue;
@@ -248,9 +253,8 @@ void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
         auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
         if (proxy->m_collisionFilterGroup == kBoxCurrent) {
             // Its own box, tighter than the tree's grown one, before the object itself is read.
-            const btVector3 box[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
             btScalar boxEntry;
-            if (!btRayAabb2(from, inverse, signs, box, boxEntry, 0, cb.m_closestHitFraction + padFraction)) continue;
+            if (!segment.enters(proxy->m_aabbMin, proxy->m_aabbMax, limit(), boxEntry)) continue;
         }
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!cb.needsCollision(proxy)) continue;
@@ -540,7 +544,7 @@ void PhysicsWorld::sync() {
             __builtin_prefetch(&o.layer);
             prefetchVersion(o);
             if (!near->parked_) prefetchForMove(*near->body_);
-            else prefetchForWrite(&near->parkedPoses_[(near->parkedNow_ + 1) % 3], sizeof(Rigidbody::Pose)); // a move's slot
+            else prefetchForWrite(&near->parkedBefore(), sizeof(Rigidbody::Pose)); // the slot a move writes
         }
         syncBody(*bodies_[i]);
         if (!bodies_[i]->parked_) bulletBodies_.push_back(bodies_[i]);

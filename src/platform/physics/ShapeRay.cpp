@@ -70,8 +70,8 @@ bool capsuleEntry(const btVector3& a, const btVector3& d, btScalar halfHeight, b
     bool found = false;
     btScalar best = 2, s;
     // The side: the infinite cylinder, where the entry lies between the two caps' centres.
-    const btScalar sideDD = dx * dx + dz * dz;
-    if (sideDD > 0 && ballEntry(side, ax * dx + az * dz, sideDD, r, s)) {
+    const btScalar sideDD = dx * dx + dz * dz, sideMD = ax * dx + az * dz;
+    if (sideDD > 0 && ballEntry(side, sideMD, sideDD, r, s)) {
         const btScalar height = ay + dy * s;
         if (height >= -halfHeight && height <= halfHeight) {
             best = s;
@@ -79,7 +79,7 @@ bool capsuleEntry(const btVector3& a, const btVector3& d, btScalar halfHeight, b
             n = btVector3(ax + dx * s, 0, az + dz * s);
         }
     }
-    const btScalar dd = sideDD + dy * dy, sideMD = ax * dx + az * dz;
+    const btScalar dd = sideDD + dy * dy;
     for (const btScalar end : {-halfHeight, halfHeight}) {
         const btScalar my = ay - end;
         if (ballEntry(side + my * my, sideMD + my * dy, dd, r, s) && s < best) {
@@ -143,8 +143,6 @@ ShapeRayAnswer simpleShapeRay(const btCollisionObject& o, const btVector3& from,
         n = upAsY(n, up);
         break;
     }
-    default:
-        return ShapeRayAnswer::NotSimple;
     }
     if (!hit || !(n.length2() > 0)) return ShapeRayAnswer::Miss;
     if (onObject) n = onObject->getBasis() * n;
