@@ -1,6 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "platform/render/RenderShaders.h"
@@ -103,13 +104,19 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         glUniform3f(sunLight_, kSunStrength, kSunStrength, kSunStrength);
         {
             const auto& lights = list.pointLights();
-            std::vector<float> positions, colours, ranges;
-            for (const RenderList::Light& l : lights) {
-                positions.insert(positions.end(), {l.position.x, l.position.y, l.position.z});
-                colours.insert(colours.end(), {l.colour.x, l.colour.y, l.colour.z});
-                ranges.push_back(l.range);
+            constexpr size_t kMax = RenderList::kMaxPointLights;
+            std::array<float, 3 * kMax> positions{}, colours{};
+            std::array<float, kMax> ranges{};
+            const size_t used = std::min(lights.size(), kMax);
+            for (size_t i = 0; i < used; ++i) {
+                const RenderList::Light& l = lights[i];
+                for (int k = 0; k < 3; ++k) {
+                    positions[3 * i + k] = l.position[k];
+                    colours[3 * i + k] = l.colour[k];
+                }
+                ranges[i] = l.range;
             }
-            const auto count = static_cast<GLsizei>(lights.size());
+            const auto count = static_cast<GLsizei>(used);
             glUniform1i(pointCount_, count);
             if (count > 0) {
                 glUniform3fv(pointPosition_, count, positions.data());
