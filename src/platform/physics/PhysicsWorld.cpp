@@ -99,10 +99,23 @@ struct SegmentSlabs {
         }
     }
     /// Where the segment enters the box, as a fraction of it (0 from inside), if before `limit`.
+    /// Bullet's slab test (btRayAabb2), reading the corners where they lie instead of copying them.
     bool enters(const btVector3& lo, const btVector3& hi, btScalar limit, btScalar& entry) const {
-        const btVector3 box[2] = {lo, hi};
-        if (!btRayAabb2(from, inverse, signs, box, entry, 0, limit)) return false;
-        entry = std::max<btScalar>(entry, 0);
+        const btVector3* bounds[2] = {&lo, &hi};
+        btScalar tmin = (bounds[signs[0]]->x() - from.x()) * inverse.x();
+        btScalar tmax = (bounds[1 - signs[0]]->x() - from.x()) * inverse.x();
+        const btScalar tymin = (bounds[signs[1]]->y() - from.y()) * inverse.y();
+        const btScalar tymax = (bounds[1 - signs[1]]->y() - from.y()) * inverse.y();
+        if (tmin > tymax || tymin > tmax) return false;
+        if (tymin > tmin) tmin = tymin;
+        if (tymax < tmax) tmax = tymax;
+        const btScalar tzmin = (bounds[signs[2]]->z() - from.z()) * inverse.z();
+        const btScalar tzmax = (bounds[1 - signs[2]]->z() - from.z()) * inverse.z();
+        if (tmin > tzmax || tzmin > tmax) return false;
+        if (tzmin > tmin) tmin = tzmin;
+        if (tzmax < tmax) tmax = tzmax;
+        if (!(tmin < limit && tmax > 0)) return false;
+        entry = std::max<btScalar>(tmin, 0);
         return true;
     }
     btVector3 from, inverse;
@@ -215,7 +228,7 @@ private:
 /// bodies in front, not all of them. Capsules, spheres and boxes are met exactly, in closed form;
 /// other shapes through Bullet.
 void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
-             btCollisionWorld::RayResultCallback& cb, std::vector<std::pair<btScalar, const btDbvtNode*>>& stack) {
+             btCollisionWorld::RayResultCallback& cb, std::vector<PhysicsWorld::RayStackEntry>& stack) {
     const btVector3 d = to - from;
     // Room for Bullet's casts, which report a hit just ahead of the surface, and more on long rays,
     // whose fractions are coarser: as a fraction of the ray, so that boxes compare with hits.
@@ -224,32 +237,52 @@ void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
     const SegmentSlabs segment(from, d);
     // Boxes entered later than this hold nothing nearer than the nearest hit so far.
     auto limit = [&] { return cb.m_closestHitFraction + padFraction; };
+    // The walk waits on memory, not arithmetic: what a reached box leads to is fetched ahead.
     auto reached = [&](const btDbvtNode* n, btScalar& entry) {
-        return segment.enters(n->volume.Mins(), n->volume.Maxs(), limit(), entry);
-    };
-    // Pushed farther first, so the nearer is taken next.
-    auto pushPair = [&](const btDbvtNode* a, const btDbvtNode* b) {
-        btScalar ea = 0, eb = 0;
-        const bool hitA = a && reached(a, ea), hitB = b && reached(b, eb);
-        if (hitA && hitB && ea < eb) {
-            stack.emplace_back(eb, b);
-            stack.emplace_back(ea, a);
+        if (!n || !segment.enters(n->volume.Mins(), n->volume.Maxs(), limit(), entry)) return false;
+        if (n->isinternal()) {
+            __builtin_prefetch(n->childs[0]);
+            __builtin_prefetch(n->childs[1]);
         } else {
-            if (hitA) stack.emplace_back(ea, a);
-            if (hitB) stack.emplace_back(eb, b);
+            __builtin_prefetch(n->data);
         }
+        return true;
+    };
+    // Of two boxes the ray reaches, the nearer is walked at once and the farther kept for later
+    // (on a tie the second first); returns the one to walk next, or null.
+    auto nearerOf = [&](const btDbvtNode* a, const btDbvtNode* b) -> const btDbvtNode* {
+        btScalar ea = 0, eb = 0;
+        const bool hitA = reached(a, ea), hitB = reached(b, eb);
+        if (hitA && hitB) {
+            if (ea < eb) {
+                stack.push_back({b, eb});
+                return a;
+            }
+            stack.push_back({a, ea});
+            return b;
+        }
+        return hitA ? a : hitB ? b : nullptr;
+    };
+    // The next kept box that is not beyond the nearest hit found meanwhile.
+    auto nextKept = [&]() -> const btDbvtNode* {
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back().node;
+            const btScalar entry = stack.back().entry;
+            stack.pop_back();
+            if (entry < limit()) return node;
+        }
+        return nullptr;
     };
     btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
     stack.clear();
-    pushPair(broadphase.m_sets[0].m_root, broadphase.m_sets[1].m_root);
-    while (!stack.empty()) {
-        const auto [entry, node] = stack.back();
-        stack.pop_back();
-        if (entry >= limit()) continue; // a nearer hit was found meanwhile
-        if (node->isinternal()) {
-            pushPair(node->childs[0], node->childs[1]);
-            continue;
+    const btDbvtNode* node = nearerOf(broadphase.m_sets[0].m_root, broadphase.m_sets[1].m_root);
+    if (!node) node = nextKept();
+    for (; node; node = nextKept()) {
+        while (node->isinternal()) {
+            node = nearerOf(node->childs[0], node->childs[1]);
+            if (!node) break;
         }
+        if (!node) continue;
         auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
         if (proxy->m_collisionFilterGroup == kBoxCurrent) {
             // Its own box, tighter than the tree's grown one, before the object itself is read.

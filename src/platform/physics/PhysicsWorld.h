@@ -121,6 +121,12 @@ public:
         if (dirty_) sync();
     }
 
+    /// A broadphase box a ray cast keeps for later, with where the ray enters it.
+    struct RayStackEntry {
+        const btDbvtNode* node;
+        float entry;
+    };
+
 private:
     friend class Rigidbody;
     using ColliderPair = std::pair<Collider*, Collider*>;
@@ -187,7 +193,7 @@ private:
     int64_t steps_ = 0;      // physics steps taken
     bool stepping_ = false;  // syncing right before a step
 
-    std::vector<std::pair<float, const btDbvtNode*>> rayStack_; // reused by each ray cast
+    std::vector<RayStackEntry> rayStack_; // reused by each ray cast
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;
 };
