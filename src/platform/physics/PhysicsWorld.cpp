@@ -584,9 +584,10 @@ void PhysicsWorld::sync() {
     }
     listedEpoch_ = stateEpoch_;
     for (size_t i = 0; i < joints_.size(); ++i) {
-        if (i + 8 < joints_.size()) {
-            __builtin_prefetch(&joints_[i + 8]->syncedEpoch_);
-            __builtin_prefetch(&joints_[i + 8]->connectedBody);
+        // Most joints take a few cycles: fetch far enough ahead to cover a trip to memory.
+        if (i + 32 < joints_.size()) {
+            __builtin_prefetch(&joints_[i + 32]->syncedEpoch_);
+            __builtin_prefetch(&joints_[i + 32]->connectedBody);
         }
         // Nothing a joint depends on changed since it was last looked at: the common case, inline.
         const Joint& j = *joints_[i];
