@@ -238,14 +238,21 @@ void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
     // Boxes entered later than this hold nothing nearer than the nearest hit so far.
     auto limit = [&] { return cb.m_closestHitFraction + padFraction; };
     // The walk waits on memory, not arithmetic: what a reached box leads to is fetched ahead.
+    // An object whose own box is current is met by that box, tighter than the tree's grown one.
     auto reached = [&](const btDbvtNode* n, btScalar& entry) {
-        if (!n || !segment.enters(n->volume.Mins(), n->volume.Maxs(), limit(), entry)) return false;
+        if (!n) return false;
         if (n->isinternal()) {
+            if (!segment.enters(n->volume.Mins(), n->volume.Maxs(), limit(), entry)) return false;
             __builtin_prefetch(n->childs[0]);
             __builtin_prefetch(n->childs[1]);
-        } else {
-            __builtin_prefetch(n->data);
+            return true;
         }
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+        const bool current = proxy->m_collisionFilterGroup == kBoxCurrent;
+        if (!segment.enters(current ? proxy->m_aabbMin : n->volume.Mins(), current ? proxy->m_aabbMax : n->volume.Maxs(),
+                            limit(), entry))
+            return false;
+        __builtin_prefetch(proxy->m_clientObject);
         return true;
     };
     // Of two boxes the ray reaches, the nearer is walked at once and the farther kept for later
@@ -284,11 +291,6 @@ void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
         }
         if (!node) continue;
         auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
-        if (proxy->m_collisionFilterGroup == kBoxCurrent) {
-            // Its own box, tighter than the tree's grown one, before the object itself is read.
-            btScalar boxEntry;
-            if (!segment.enters(proxy->m_aabbMin, proxy->m_aabbMax, limit(), boxEntry)) continue;
-        }
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!cb.needsCollision(proxy)) continue;
         btScalar fraction;
