@@ -83,21 +83,22 @@ private:
     /// Brings the cached world matrix up to date along the parent chain; returns version().
     uint64_t refreshWorld() const;
 
+    // In the order a physics step or an animated bone reads them: the chain and its stamps first,
+    // then the local values, then the world placement, the children last.
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    Vec3 localPosition_{0, 0, 0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1, 1, 1};
-    mutable Mat4 world_{1.0f};
-    mutable Quat worldRotation_{1, 0, 0, 0}; ///< built with world_
-    mutable uint64_t worldBuiltAt_ = 0; ///< version() world_ was built at; 0 = never
+    /// Global stamp of the last change of this transform's own local values or parent.
+    uint64_t stamp_;
     /// The newest stamp of all when world_ was last found current: until any transform changes,
     /// it is still current and worldBuiltAt_ is still version() (a render pass reads each once).
     mutable uint64_t checkedAt_ = 0;
-    /// Global stamp of the last change of this transform's own local values or parent. Kept last:
-    /// the physics sync prefetches the end of the transform for it.
-    uint64_t stamp_;
+    mutable uint64_t worldBuiltAt_ = 0; ///< version() world_ was built at; 0 = never
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localPosition_{0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    mutable Quat worldRotation_{1, 0, 0, 0}; ///< built with world_
+    mutable Mat4 world_{1.0f};
+    std::vector<Transform*> children_;
 };
 
 } // namespace zf

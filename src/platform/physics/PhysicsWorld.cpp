@@ -338,8 +338,8 @@ bool sameBits(const T& a, const T& b) {
 }
 
 void prefetchVersion(const GameObject& o) {
-    // The version sits at the end of the transform.
-    __builtin_prefetch(reinterpret_cast<const char*>(&o.transform() + 1) - sizeof(uint64_t));
+    // The chain and its stamps open the transform.
+    __builtin_prefetch(&o.transform());
 }
 
 /// What placing a body in Bullet writes: its pose, its flags and activation, its revision count.
