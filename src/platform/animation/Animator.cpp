@@ -389,12 +389,16 @@ void Animator::Pose::reset(size_t bones) {
     hasRotation.assign(bones, 0);
 }
 
+float Animator::clipTime(const AnimatorState& s, const Playing& playing) {
+    const double length = s.length();
+    return static_cast<float>(s.loop ? std::fmod(playing.time, length) : std::min(playing.time, length));
+}
+
 void Animator::sample(int layer, const Playing& playing, Pose& out) const {
     out.reset(bones_.size());
     const AnimatorState& s = stateOf(layer, playing.state);
     if (!s.clip) return;
-    const double length = s.length();
-    const float t = static_cast<float>(s.loop ? std::fmod(playing.time, length) : std::min(playing.time, length));
+    const float t = clipTime(s, playing);
     const auto& curves = s.clip->curves();
     for (size_t c = 0; c < curves.size() && c < s.curveBones.size(); ++c) {
         const size_t bone = static_cast<size_t>(s.curveBones[c]);
@@ -409,7 +413,32 @@ void Animator::sample(int layer, const Playing& playing, Pose& out) const {
     }
 }
 
+void Animator::writeKeysToBones(const Playing& playing) {
+    const AnimatorState& s = stateOf(0, playing.state);
+    if (!s.clip) return;
+    const float t = clipTime(s, playing);
+    const auto& curves = s.clip->curves();
+    for (size_t c = 0; c < curves.size() && c < s.curveBones.size(); ++c) {
+        Transform* bone = bones_[static_cast<size_t>(s.curveBones[c])];
+        if (!bone) continue;
+        const BoneCurve& curve = curves[c];
+        const bool moves = !curve.position.empty(), turns = !curve.rotation.empty();
+        if (moves && turns)
+            bone->setLocalPositionAndRotation(curve.positionAt(t), curve.rotationAt(t));
+        else if (moves)
+            bone->setLocalPosition(curve.positionAt(t));
+        else if (turns)
+            bone->setLocalRotation(curve.rotationAt(t));
+    }
+}
+
 void Animator::writePose() {
+    // One layer playing one state, the common case: its keys go straight to the bones, without
+    // a pose in between (the pose buffers of a crowd of animators do not stay in the cache).
+    if (layerCount() == 1 && layers_[0].current.state >= 0 && layers_[0].next.state < 0) {
+        writeKeysToBones(layers_[0].current);
+        return;
+    }
     const size_t bones = bones_.size();
     pose_.reset(bones);
     for (int l = 0; l < layerCount(); ++l) {
