@@ -101,6 +101,44 @@ TEST_F(PoseTest, UpperLayerOverridesByItsWeight) {
     EXPECT_EQ(a.layerCount(), 2);
 }
 
+// A state playing alone writes its keys straight to the bones; under other layers the pose is
+// built first. Both ways must leave the same bones in the same places.
+TEST_F(PoseTest, StatePlayingAloneWritesWhatTheLayeredPoseWould) {
+    auto walk = std::make_shared<AnimationClip>("Walk", 2.0f, true);
+    walk->curve("Arm").addPosition(0, {1, 0, 0}); // moved and turned
+    walk->curve("Arm").addPosition(2, {3, 0, 0});
+    walk->curve("Arm").addEuler(0, {0, 0, 0});
+    walk->curve("Arm").addEuler(2, {0, 120, 30});
+    walk->curve("Arm/Hand").addPosition(0, {0, 1, 0}); // moved only
+    walk->curve("Arm/Hand").addPosition(2, {0, 2, 0});
+    walk->curve("Leg").addEuler(0, {10, 0, 0}); // turned only
+    walk->curve("Leg").addEuler(2, {80, 0, 0});
+    walk->curve("Missing").addPosition(0, {9, 9, 9}); // no such bone on the rig
+    auto alone = std::make_shared<AnimatorController>("Alone");
+    alone->addLayer("Base").addState("Walk", walk);
+    auto layered = std::make_shared<AnimatorController>("Layered");
+    layered->addLayer("Base").addState("Walk", walk);
+    layered->addLayer("Idle", 0.0f).addState("Walk", walk);
+    Animator& a = rig(alone, "Alone");
+    Animator& b = rig(layered, "Layered");
+    for (Animator* rigged : {&a, &b}) {
+        bone(*rigged, "Arm/Hand").setLocalRotation(quatFromEuler({0, 0, 45}));
+        bone(*rigged, "Leg").setLocalPosition({0, -1, 0});
+    }
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        frames(3); // 0.375 s each: past a loop's end on the third
+        for (const char* path : {"Arm", "Arm/Hand", "Leg"}) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(bone(a, path).localPosition(), bone(b, path).localPosition());
+            EXPECT_EQ(bone(a, path).localRotation(), bone(b, path).localRotation());
+        }
+        EXPECT_EQ(bone(a, "Leg").localPosition(), Vec3(0, -1, 0)) << "a bone only turned keeps its place";
+        EXPECT_NEAR(angleBetween(bone(a, "Arm/Hand").localRotation(), quatFromEuler({0, 0, 45})), 0.0f, 1e-3f);
+    }
+    EXPECT_NEAR(bone(a, "Arm").localPosition().x, 1 + std::fmod(9 * 0.125f, 2.0f), 1e-5f);
+}
+
 TEST_F(PoseTest, CopyOfAnAnimatedObjectMovesItsOwnBones) {
     Animator& original = rig(parse(kSwing));
     original.Play("Swing");
