@@ -1,6 +1,7 @@
 // A frame of a wave in the Arena: N zombies chasing the player (their logic, animation,
-// physics and navigation), against the raw cost of the same agents in a bare dtCrowd and the
-// same bodies in a bare Bullet world, measured side by side in one run. Also what 20 ragdolls
+// physics and navigation), against the raw cost of the same agents in a bare dtCrowd (each with
+// its zombie's crowd settings of the frame: size, speed, stopped to bite) and the same bodies in
+// a bare Bullet world, measured side by side in one run. Also what 20 ragdolls
 // falling at once add to a physics step, and the resident memory of the run.
 //
 // Counters: frame_ms and frame_p95_ms (the game), raw_ms (bare libraries), ratio = frame / raw,
@@ -16,12 +17,14 @@
 #include <string>
 #include <unistd.h>
 
+#include <DetourCrowd.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "flow/GameplaySettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/TextResources.h"
@@ -83,6 +86,7 @@ public:
             ai->isHumanTarget = true;
             ai->stopDistance = 1000;
             starts_.push_back(at);
+            agents_.push_back(z.getComponent<NavAgent>());
         }
         world_->step(kFrame);
     }
@@ -99,6 +103,11 @@ public:
     }
     const std::vector<Vec3>& starts() const { return starts_; }
     Vec3 playerPosition() const { return player_->transform().position(); }
+    /// Each zombie's crowd settings as the game's crowd has them now (size, speed, stopped or not).
+    void agentSettings(std::vector<dtCrowdAgentParams>& out) const {
+        out.resize(agents_.size());
+        for (size_t i = 0; i < agents_.size(); ++i) agents_[i]->fillCrowdParams(out[i]);
+    }
     int chasing() {
         int n = 0;
         for (SmartZombieAI* ai : world_->findObjectsOfType<SmartZombieAI>()) n += ai->isHumanTarget ? 1 : 0;
@@ -110,6 +119,7 @@ private:
     std::unique_ptr<World> world_;
     GameObject* player_ = nullptr;
     std::vector<Vec3> starts_;
+    std::vector<const NavAgent*> agents_;
     bool ok_ = false;
 };
 
@@ -186,7 +196,11 @@ void BM_ArenaWave(benchmark::State& state) {
         state.SkipWithError("the Arena scene did not load");
         return;
     }
-    bench::BareCrowd crowd(arena.world().system<NavigationWorld>(), arena.starts());
+    // The same agents: each bare one takes its zombie's settings, at the start and after every
+    // frame (a zombie runs, walks, stops to bite), outside the timed part.
+    std::vector<dtCrowdAgentParams> settings;
+    arena.agentSettings(settings);
+    bench::BareCrowd crowd(arena.world().system<NavigationWorld>(), arena.starts(), settings);
     BareBodies bodies(arena.starts().size());
     std::vector<double> frames;
     Clock::duration game{}, raw{};
@@ -195,11 +209,14 @@ void BM_ArenaWave(benchmark::State& state) {
         const auto t0 = Clock::now();
         arena.world().step(kFrame);
         const auto t1 = Clock::now();
+        arena.agentSettings(settings);
+        crowd.takeSettings(settings);
+        const auto t1b = Clock::now();
         crowd.frame(arena.playerPosition());
         bodies.frame(crowd.positions);
         const auto t2 = Clock::now();
         game += t1 - t0;
-        raw += t2 - t1;
+        raw += t2 - t1b;
         frames.push_back(ms(t1 - t0));
     }
     std::sort(frames.begin(), frames.end());

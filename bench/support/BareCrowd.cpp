@@ -14,26 +14,45 @@ namespace zf::bench {
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kSlideReach = 1.5f; // as NavAgent: small target moves slide the path's end
+
+std::vector<dtCrowdAgentParams> defaultSettings(size_t count) {
+    dtCrowdAgentParams params;
+    NavAgent defaults;
+    defaults.fillCrowdParams(params);
+    return std::vector<dtCrowdAgentParams>(count, params);
+}
 } // namespace
 
-BareCrowd::BareCrowd(NavigationWorld& nav, const std::vector<Vec3>& starts) : mesh(nav.navMesh()) {
+BareCrowd::BareCrowd(NavigationWorld& nav, const std::vector<Vec3>& starts)
+    : BareCrowd(nav, starts, defaultSettings(starts.size())) {}
+
+BareCrowd::BareCrowd(NavigationWorld& nav, const std::vector<Vec3>& starts,
+                     const std::vector<dtCrowdAgentParams>& settings)
+    : mesh(nav.navMesh()) {
     crowd = dtAllocCrowd();
     crowd->init(static_cast<int>(starts.size()) + 1, 1.0f, mesh);
     NavigationWorld::configureCrowd(*crowd);
     query = dtAllocNavMeshQuery();
     query->init(mesh, 2048);
-    dtCrowdAgentParams params;
-    NavAgent defaults;
-    defaults.fillCrowdParams(params);
-    params.userData = nullptr;
     const float ext[3] = {1, 2, 1};
-    for (const Vec3& p : starts) {
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const Vec3& p = starts[i];
+        dtCrowdAgentParams params = settings[i];
+        params.userData = nullptr;
         float onMesh[3];
         dtPolyRef ref = 0;
         query->findNearestPoly(&p.x, ext, crowd->getFilter(0), &ref, onMesh);
         indices.push_back(crowd->addAgent(onMesh, &params));
         positions.emplace_back(p);
         remaining.push_back(0);
+    }
+}
+
+void BareCrowd::takeSettings(const std::vector<dtCrowdAgentParams>& settings) {
+    for (size_t i = 0; i < indices.size() && i < settings.size(); ++i) {
+        dtCrowdAgentParams params = settings[i];
+        params.userData = nullptr;
+        crowd->updateAgentParameters(indices[i], &params);
     }
 }
 

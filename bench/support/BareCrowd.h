@@ -7,6 +7,7 @@
 
 class dtCrowd;
 class dtCrowdAgent;
+struct dtCrowdAgentParams;
 class dtNavMesh;
 class dtNavMeshQuery;
 
@@ -17,10 +18,15 @@ class NavigationWorld;
 namespace zf::bench {
 
 struct BareCrowd {
+    /// Agents with a default NavAgent's settings.
     BareCrowd(NavigationWorld& nav, const std::vector<Vec3>& starts);
+    /// Agents with the given settings, one per start.
+    BareCrowd(NavigationWorld& nav, const std::vector<Vec3>& starts, const std::vector<dtCrowdAgentParams>& settings);
     ~BareCrowd();
     BareCrowd(const BareCrowd&) = delete;
     BareCrowd& operator=(const BareCrowd&) = delete;
+    /// New settings for every agent, in the order of the starts.
+    void takeSettings(const std::vector<dtCrowdAgentParams>& settings);
     /// One frame of 1/60 s: every agent heads for target, then the crowd moves.
     void frame(const Vec3& target);
     float remainingOf(const dtCrowdAgent& agent);
