@@ -19,6 +19,18 @@ namespace {
 const std::string kNoName;
 /// A frame that jumps this many loops of a clip still fires each pass, but no more.
 constexpr double kMaxLoopPassesPerFrame = 64;
+
+/// Each curve of a state's clip with the bone it keys, at the clip's time `time` seconds into the
+/// state (wrapped if the clip loops, else held at its end).
+template <class Visit>
+void forEachCurveAt(const AnimatorState& s, double time, Visit visit) {
+    if (!s.clip) return;
+    const double length = s.length();
+    const float t = static_cast<float>(s.loop ? std::fmod(time, length) : std::min(time, length));
+    const auto& curves = s.clip->curves();
+    for (size_t c = 0; c < curves.size() && c < s.curveBones.size(); ++c)
+        visit(static_cast<size_t>(s.curveBones[c]), curves[c], t);
+}
 } // namespace
 
 Animator::Animator(const Animator& other)
@@ -389,47 +401,32 @@ void Animator::Pose::reset(size_t bones) {
     hasRotation.assign(bones, 0);
 }
 
-float Animator::clipTime(const AnimatorState& s, const Playing& playing) {
-    const double length = s.length();
-    return static_cast<float>(s.loop ? std::fmod(playing.time, length) : std::min(playing.time, length));
-}
-
 void Animator::sample(int layer, const Playing& playing, Pose& out) const {
     out.reset(bones_.size());
-    const AnimatorState& s = stateOf(layer, playing.state);
-    if (!s.clip) return;
-    const float t = clipTime(s, playing);
-    const auto& curves = s.clip->curves();
-    for (size_t c = 0; c < curves.size() && c < s.curveBones.size(); ++c) {
-        const size_t bone = static_cast<size_t>(s.curveBones[c]);
-        if (!curves[c].position.empty()) {
-            out.position[bone] = curves[c].positionAt(t);
+    forEachCurveAt(stateOf(layer, playing.state), playing.time, [&](size_t bone, const BoneCurve& curve, float t) {
+        if (!curve.position.empty()) {
+            out.position[bone] = curve.positionAt(t);
             out.hasPosition[bone] = 1;
         }
-        if (!curves[c].rotation.empty()) {
-            out.rotation[bone] = curves[c].rotationAt(t);
+        if (!curve.rotation.empty()) {
+            out.rotation[bone] = curve.rotationAt(t);
             out.hasRotation[bone] = 1;
         }
-    }
+    });
 }
 
 void Animator::writeKeysToBones(const Playing& playing) {
-    const AnimatorState& s = stateOf(0, playing.state);
-    if (!s.clip) return;
-    const float t = clipTime(s, playing);
-    const auto& curves = s.clip->curves();
-    for (size_t c = 0; c < curves.size() && c < s.curveBones.size(); ++c) {
-        Transform* bone = bones_[static_cast<size_t>(s.curveBones[c])];
-        if (!bone) continue;
-        const BoneCurve& curve = curves[c];
+    forEachCurveAt(stateOf(0, playing.state), playing.time, [&](size_t bone, const BoneCurve& curve, float t) {
+        Transform* to = bones_[bone];
+        if (!to) return;
         const bool moves = !curve.position.empty(), turns = !curve.rotation.empty();
         if (moves && turns)
-            bone->setLocalPositionAndRotation(curve.positionAt(t), curve.rotationAt(t));
+            to->setLocalPositionAndRotation(curve.positionAt(t), curve.rotationAt(t));
         else if (moves)
-            bone->setLocalPosition(curve.positionAt(t));
+            to->setLocalPosition(curve.positionAt(t));
         else if (turns)
-            bone->setLocalRotation(curve.rotationAt(t));
-    }
+            to->setLocalRotation(curve.rotationAt(t));
+    });
 }
 
 void Animator::writePose() {

@@ -133,8 +133,6 @@ private:
     /// Layer 0's state at `playing`, written to the bones as its clip has it.
     void writeKeysToBones(const Playing& playing);
     void sample(int layer, const Playing& playing, Pose& out) const;
-    /// Where in its clip a state is at `playing` (wrapped if it loops, else held at the end).
-    static float clipTime(const AnimatorState& s, const Playing& playing);
     void notify(NoticeKind kind, int layer, const Playing& playing);
     void dispatch();
 

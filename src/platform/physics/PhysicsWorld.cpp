@@ -282,15 +282,15 @@ void castRay(const btDbvtBroadphase& broadphase, const btVector3& from, const bt
     };
     btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
     stack.clear();
-    const btDbvtNode* node = nearerOf(broadphase.m_sets[0].m_root, broadphase.m_sets[1].m_root);
-    if (!node) node = nextKept();
-    for (; node; node = nextKept()) {
-        while (node->isinternal()) {
+    // Down the nearer side until a leaf or a dead end, then on from the nearest box kept.
+    for (const btDbvtNode* node = nearerOf(broadphase.m_sets[0].m_root, broadphase.m_sets[1].m_root);
+         node || (node = nextKept());) {
+        if (node->isinternal()) {
             node = nearerOf(node->childs[0], node->childs[1]);
-            if (!node) break;
+            continue;
         }
-        if (!node) continue;
         auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+        node = nullptr;
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!cb.needsCollision(proxy)) continue;
         btScalar fraction;
