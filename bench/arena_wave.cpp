@@ -1,8 +1,9 @@
 // A frame of a wave in the Arena: N zombies chasing the player (their logic, animation,
 // physics and navigation), against the raw cost of the same agents in a bare dtCrowd (each with
 // its zombie's crowd settings of the frame: size, speed, stopped to bite) and the same bodies in
-// a bare Bullet world, measured side by side in one run. Also what 20 ragdolls
-// falling at once add to a physics step, and the resident memory of the run.
+// a bare Bullet world (the zombies' capsules, and the Arena's walls, floor, player and the props
+// the zombies push), measured side by side in one run. Also what 20 ragdolls falling at once add
+// to a physics step, and the resident memory of the run.
 //
 // Counters: frame_ms and frame_p95_ms (the game), raw_ms (bare libraries), ratio = frame / raw,
 // chasing (zombies still chasing at the end), rss_mb.
@@ -10,12 +11,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <DetourCrowd.h>
 #include <btBulletDynamicsCommon.h>
@@ -26,7 +29,12 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/services/TextResources.h"
 #include "support/BareCrowd.h"
 #include "zombies/DamageManager.h"
@@ -58,6 +66,20 @@ double residentMegabytes() {
     }
     return 0;
 }
+
+/// A solid collider of the Arena other than the zombies' own, as a bare Bullet world holds it:
+/// where it is, its shape, and its body's settings when the simulation moves it.
+struct SceneSolid {
+    enum class Kind { Box, Capsule, Sphere } kind = Kind::Box;
+    Vec3 half{0, 0, 0};           // box
+    float radius = 0, height = 0; // capsule (full height) and sphere
+    int direction = 1;            // capsule axis
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    float mass = 0; // 0: fixed
+    float drag = 0, angularDrag = 0;
+    bool useGravity = true;
+};
 
 /// The Arena with its own spawn points switched off, the player standing in the yard and
 /// count zombies of every kind around him, all chasing.
@@ -108,6 +130,55 @@ public:
         out.resize(agents_.size());
         for (size_t i = 0; i < agents_.size(); ++i) agents_[i]->fillCrowdParams(out[i]);
     }
+    /// Every solid collider in the physics world that is not part of a zombie.
+    std::vector<SceneSolid> sceneSolids() const {
+        std::vector<SceneSolid> out;
+        auto add = [&](const Collider& c, SceneSolid solid) {
+            if (!c.isInPhysicsWorld() || c.isTrigger) return;
+            const Transform* root = &c.transform();
+            while (root->parent()) root = root->parent();
+            if (root->gameObject().getComponent<SmartZombieAI>()) return;
+            c.worldFrame(solid.position, solid.rotation);
+            const Rigidbody* body = c.attachedRigidbody();
+            if (body && !body->isKinematic) {
+                solid.mass = body->mass;
+                solid.drag = body->drag;
+                solid.angularDrag = body->angularDrag;
+                solid.useGravity = body->useGravity;
+            }
+            out.push_back(solid);
+        };
+        for (const BoxCollider* c : world_->findObjectsOfType<BoxCollider>()) {
+            SceneSolid solid;
+            solid.half = c->size * glm::abs(c->transform().lossyScale()) * 0.5f;
+            add(*c, solid);
+        }
+        for (const CapsuleCollider* c : world_->findObjectsOfType<CapsuleCollider>()) {
+            const Vec3 scale = glm::abs(c->transform().lossyScale());
+            const int a = std::clamp(c->direction, 0, 2);
+            SceneSolid solid;
+            solid.kind = SceneSolid::Kind::Capsule;
+            solid.direction = a;
+            solid.radius = c->radius * std::max(scale[(a + 1) % 3], scale[(a + 2) % 3]);
+            solid.height = c->height * scale[a];
+            add(*c, solid);
+        }
+        for (const CharacterController* c : world_->findObjectsOfType<CharacterController>()) {
+            SceneSolid solid;
+            solid.kind = SceneSolid::Kind::Capsule;
+            solid.radius = c->radius;
+            solid.height = c->height;
+            add(*c, solid);
+        }
+        for (const SphereCollider* c : world_->findObjectsOfType<SphereCollider>()) {
+            const Vec3 scale = glm::abs(c->transform().lossyScale());
+            SceneSolid solid;
+            solid.kind = SceneSolid::Kind::Sphere;
+            solid.radius = c->radius * std::max({scale.x, scale.y, scale.z});
+            add(*c, solid);
+        }
+        return out;
+    }
     int chasing() {
         int n = 0;
         for (SmartZombieAI* ai : world_->findObjectsOfType<SmartZombieAI>()) n += ai->isHumanTarget ? 1 : 0;
@@ -124,19 +195,20 @@ private:
 };
 
 /// The same bodies in a bare Bullet world: per zombie the two kinematic capsules a living zombie
-/// has in the game (its body and its head) following its agent, on a ground box, stepped at 0.02 s
+/// has in the game (its body and its head) following its agent, and the Arena's other solid
+/// colliders (fixed ones fixed, the props dynamic with their game settings), stepped at 0.02 s
 /// like the game.
 class BareBodies {
 public:
-    explicit BareBodies(size_t count)
+    BareBodies(size_t count, const std::vector<SceneSolid>& scene)
         : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
-          capsule_(0.3f, 0.95f), head_(0.13f, 0.04f), ground_(btVector3(30, 0.5f, 30)) {
+          capsule_(0.3f, 0.95f), head_(0.13f, 0.04f) {
         world_.setGravity(btVector3(0, -9.81f, 0));
-        addBody(0, ground_, btVector3(0, -0.5f, 0), false);
         for (size_t i = 0; i < count; ++i) {
             addBody(0, capsule_, btVector3(0, kBodyHeight, 0), true);
             addBody(0, head_, btVector3(0, kHeadHeight, 0), true);
         }
+        for (const SceneSolid& solid : scene) addSolid(solid);
     }
     ~BareBodies() {
         for (auto& b : bodies_) world_.removeRigidBody(b.get());
@@ -147,9 +219,9 @@ public:
             btTransform t;
             t.setIdentity();
             t.setOrigin(btVector3(positions[i].x, positions[i].y + kBodyHeight, positions[i].z));
-            bodies_[2 * i + 1]->getMotionState()->setWorldTransform(t);
+            bodies_[2 * i]->getMotionState()->setWorldTransform(t);
             t.setOrigin(btVector3(positions[i].x, positions[i].y + kHeadHeight, positions[i].z));
-            bodies_[2 * i + 2]->getMotionState()->setWorldTransform(t);
+            bodies_[2 * i + 1]->getMotionState()->setWorldTransform(t);
         }
         while (accumulated_ >= 0.02f) {
             world_.stepSimulation(0.02f, 0);
@@ -158,18 +230,53 @@ public:
     }
 
 private:
-    void addBody(float mass, btCollisionShape& shape, const btVector3& at, bool kinematic) {
+    btRigidBody& addBody(float mass, btCollisionShape& shape, const btTransform& at, bool kinematic) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+        motions_.push_back(std::make_unique<btDefaultMotionState>(at));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, motions_.back().get(), &shape, inertia);
+        bodies_.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody& body = *bodies_.back();
+        if (kinematic) {
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setActivationState(DISABLE_DEACTIVATION);
+        }
+        world_.addRigidBody(&body);
+        return body;
+    }
+    btRigidBody& addBody(float mass, btCollisionShape& shape, const btVector3& at, bool kinematic) {
         btTransform t;
         t.setIdentity();
         t.setOrigin(at);
-        motions_.push_back(std::make_unique<btDefaultMotionState>(t));
-        btRigidBody::btRigidBodyConstructionInfo info(mass, motions_.back().get(), &shape);
-        bodies_.push_back(std::make_unique<btRigidBody>(info));
-        if (kinematic) {
-            bodies_.back()->setCollisionFlags(bodies_.back()->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            bodies_.back()->setActivationState(DISABLE_DEACTIVATION);
+        return addBody(mass, shape, t, kinematic);
+    }
+    void addSolid(const SceneSolid& solid) {
+        std::unique_ptr<btCollisionShape> shape;
+        switch (solid.kind) {
+        case SceneSolid::Kind::Box: {
+            auto box = std::make_unique<btBoxShape>(btVector3(solid.half.x, solid.half.y, solid.half.z));
+            box->setMargin(std::min(0.04f, 0.2f * std::min({solid.half.x, solid.half.y, solid.half.z})));
+            shape = std::move(box);
+            break;
         }
-        world_.addRigidBody(bodies_.back().get());
+        case SceneSolid::Kind::Capsule: {
+            const float cylinder = std::max(0.0f, solid.height - 2 * solid.radius);
+            if (solid.direction == 0) shape = std::make_unique<btCapsuleShapeX>(solid.radius, cylinder);
+            else if (solid.direction == 2) shape = std::make_unique<btCapsuleShapeZ>(solid.radius, cylinder);
+            else shape = std::make_unique<btCapsuleShape>(solid.radius, cylinder);
+            break;
+        }
+        case SceneSolid::Kind::Sphere: shape = std::make_unique<btSphereShape>(solid.radius); break;
+        }
+        const btTransform at(btQuaternion(solid.rotation.x, solid.rotation.y, solid.rotation.z, solid.rotation.w),
+                             btVector3(solid.position.x, solid.position.y, solid.position.z));
+        btRigidBody& body = addBody(solid.mass, *shape, at, false);
+        if (solid.mass > 0) {
+            // Per-second drag as the game turns it into Bullet's damping.
+            body.setDamping(1 - std::exp(-std::max(0.0f, solid.drag)), 1 - std::exp(-std::max(0.0f, solid.angularDrag)));
+            if (!solid.useGravity) body.setGravity(btVector3(0, 0, 0));
+        }
+        shapes_.push_back(std::move(shape));
     }
 
     btDefaultCollisionConfiguration configuration_;
@@ -181,7 +288,7 @@ private:
     static constexpr float kHeadHeight = 1.6f;
     btCapsuleShape capsule_;
     btCapsuleShape head_;
-    btBoxShape ground_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     float accumulated_ = 0;
@@ -201,7 +308,7 @@ void BM_ArenaWave(benchmark::State& state) {
     std::vector<dtCrowdAgentParams> settings;
     arena.agentSettings(settings);
     bench::BareCrowd crowd(arena.world().system<NavigationWorld>(), arena.starts(), settings);
-    BareBodies bodies(arena.starts().size());
+    BareBodies bodies(arena.starts().size(), arena.sceneSolids());
     std::vector<double> frames;
     Clock::duration game{}, raw{};
     for (auto _ : state) {
