@@ -66,6 +66,9 @@ class LayerPairFilter final : public btOverlapFilterCallback {
 public:
     explicit LayerPairFilter(const PhysicsWorld& physics) : physics_(physics) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Only dynamic bodies are in the lagging group: two others never meet, which the proxies
+        // tell without a look at their objects (most candidates in a crowd are zombie and zombie).
+        if (p0->m_collisionFilterGroup != kBoxLags && p1->m_collisionFilterGroup != kBoxLags) return false;
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!a || !b || a->getUserIndex() == 0 || b->getUserIndex() == 0) return false;
