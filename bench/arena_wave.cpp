@@ -204,6 +204,7 @@ public:
         : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
           capsule_(0.3f, 0.95f), head_(0.13f, 0.04f) {
         world_.setGravity(btVector3(0, -9.81f, 0));
+        // The zombies' capsules first, two per zombie, where frame() finds them.
         for (size_t i = 0; i < count; ++i) {
             addBody(0, capsule_, btVector3(0, kBodyHeight, 0), true);
             addBody(0, head_, btVector3(0, kHeadHeight, 0), true);

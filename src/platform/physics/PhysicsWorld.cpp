@@ -31,9 +31,10 @@ constexpr float kLongestRay = 100000.0f;
 constexpr size_t kCompoundTreeChildren = 8;
 // Room around boxes for the hits Bullet's casts report up to a centimetre ahead of the surface.
 constexpr float kCastSlack = 0.05f;
-// Broadphase groups (every query and pair filter here is our own, so groups filter nothing): what
-// Bullet moves, whose box lags its pose by a step between steps, and what only code moves, whose
-// box is brought up to date with each move.
+// Broadphase groups, which tell two kinds of object apart (Bullet's masks filter nothing: every
+// query and pair filter here is our own): dynamic bodies, which Bullet moves and whose box lags
+// their pose by a step between steps, and everything else, fixed or moved by code, whose box is
+// brought up to date with each move. A body changes group only by leaving and re-entering the world.
 constexpr int kBoxLags = btBroadphaseProxy::DefaultFilter;
 constexpr int kBoxCurrent = btBroadphaseProxy::StaticFilter;
 // Contacts closer than this count as touching.
@@ -46,10 +47,6 @@ int layerOfObject(const btCollisionObject* o) {
     if (o->getUserIndex() == kBodyObject)
         return static_cast<const Rigidbody*>(o->getUserPointer())->gameObject().layer;
     return 0;
-}
-
-bool isDynamicBody(const btCollisionObject* o) {
-    return o->getUserIndex() == kBodyObject && !o->isStaticOrKinematicObject();
 }
 
 /// The body a Bullet object moves with, if any.
@@ -66,14 +63,13 @@ class LayerPairFilter final : public btOverlapFilterCallback {
 public:
     explicit LayerPairFilter(const PhysicsWorld& physics) : physics_(physics) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        // Only dynamic bodies are in the lagging group: two others never meet, which the proxies
-        // tell without a look at their objects (most candidates in a crowd are zombie and zombie).
+        // At least one dynamic body, told by the groups without a look at the objects (most
+        // candidates in a crowd are zombie and zombie).
         if (p0->m_collisionFilterGroup != kBoxLags && p1->m_collisionFilterGroup != kBoxLags) return false;
         auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!a || !b || a->getUserIndex() == 0 || b->getUserIndex() == 0) return false;
         if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-        if (!isDynamicBody(a) && !isDynamicBody(b)) return false;
         const Rigidbody* ba = bodyOfObject(a);
         if (ba && ba == bodyOfObject(b)) return false;
         return physics_.layersCollide(layerOfObject(a), layerOfObject(b));
