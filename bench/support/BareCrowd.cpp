@@ -45,6 +45,8 @@ BareCrowd::BareCrowd(NavigationWorld& nav, const std::vector<Vec3>& starts,
         indices.push_back(crowd->addAgent(onMesh, &params));
         positions.emplace_back(p);
         remaining.push_back(0);
+        requested.emplace_back(0);
+        asked.push_back(0);
     }
 }
 
@@ -66,6 +68,11 @@ void BareCrowd::frame(const Vec3& target) {
     const float ext[3] = {1, 2, 1};
     for (size_t i = 0; i < indices.size(); ++i) {
         dtCrowdAgent& ag = *crowd->getEditableAgent(indices[i]);
+        // As NavAgent: a target already asked for is not looked up again.
+        if (asked[i] && requested[i] == target) {
+            remaining[i] = remainingOf(ag);
+            continue;
+        }
         float onMesh[3];
         dtPolyRef ref = 0;
         query->findNearestPoly(&target.x, ext, filter, &ref, onMesh);
@@ -78,9 +85,11 @@ void BareCrowd::frame(const Vec3& target) {
         if (slid) {
             ag.targetRef = ag.corridor.getLastPoly();
             dtVcopy(ag.targetPos, ag.corridor.getTarget());
-        } else {
-            crowd->requestMoveTarget(indices[i], ref, onMesh);
+        } else if (!crowd->requestMoveTarget(indices[i], ref, onMesh)) {
+            continue;
         }
+        requested[i] = target;
+        asked[i] = 1;
         remaining[i] = remainingOf(ag);
     }
     crowd->update(kFrame, nullptr);

@@ -37,6 +37,9 @@ struct BareCrowd {
     std::vector<int> indices;
     std::vector<Vec3> positions;
     std::vector<float> remaining;
+    /// The target each agent was last sent to, once it was sent anywhere.
+    std::vector<Vec3> requested;
+    std::vector<char> asked;
 };
 
 } // namespace zf::bench
