@@ -1,9 +1,10 @@
 // A frame of a wave in the Arena: N zombies chasing the player (their logic, animation,
 // physics and navigation), against the raw cost of the same agents in a bare dtCrowd (each with
 // its zombie's crowd settings of the frame: size, speed, stopped to bite) and the same bodies in
-// a bare Bullet world (the zombies' capsules, and the Arena's walls, floor, player and the props
-// the zombies push), measured side by side in one run. Also what 20 ragdolls falling at once add
-// to a physics step, and the resident memory of the run.
+// a bare Bullet world (each zombie's body and head capsules, of its size, turning the way it
+// walks, and the Arena's walls, floor, player and the props the zombies push), measured side by
+// side in one run. Also what 20 ragdolls falling at once add to a physics step, and the resident
+// memory of the run.
 //
 // Counters: frame_ms and frame_p95_ms (the game), raw_ms (bare libraries), ratio = frame / raw,
 // chasing (zombies still chasing at the end), rss_mb.
@@ -81,6 +82,28 @@ struct SceneSolid {
     bool useGravity = true;
 };
 
+/// The two capsules a living zombie has in the physics world, of its size: its body's on the root
+/// and its head's, each with where its middle lies in the root's own axes; and how fast it turns.
+struct ZombieCapsules {
+    float bodyRadius = 0, bodyHeight = 0;
+    Vec3 bodyCentre{0, 0, 0};
+    float headRadius = 0, headHeight = 0;
+    Vec3 headCentre{0, 0, 0};
+    float turnSpeed = 0; // degrees per second
+};
+
+/// A capsule collider's world radius, full height and axis, from its fields and its scale.
+SceneSolid capsuleSolid(const CapsuleCollider& c) {
+    const Vec3 scale = glm::abs(c.transform().lossyScale());
+    const int a = std::clamp(c.direction, 0, 2);
+    SceneSolid solid;
+    solid.kind = SceneSolid::Kind::Capsule;
+    solid.direction = a;
+    solid.radius = c.radius * std::max(scale[(a + 1) % 3], scale[(a + 2) % 3]);
+    solid.height = c.height * scale[a];
+    return solid;
+}
+
 /// The Arena with its own spawn points switched off, the player standing in the yard and
 /// count zombies of every kind around him, all chasing.
 class ArenaRun {
@@ -153,16 +176,7 @@ public:
             solid.half = c->size * glm::abs(c->transform().lossyScale()) * 0.5f;
             add(*c, solid);
         }
-        for (const CapsuleCollider* c : world_->findObjectsOfType<CapsuleCollider>()) {
-            const Vec3 scale = glm::abs(c->transform().lossyScale());
-            const int a = std::clamp(c->direction, 0, 2);
-            SceneSolid solid;
-            solid.kind = SceneSolid::Kind::Capsule;
-            solid.direction = a;
-            solid.radius = c->radius * std::max(scale[(a + 1) % 3], scale[(a + 2) % 3]);
-            solid.height = c->height * scale[a];
-            add(*c, solid);
-        }
+        for (const CapsuleCollider* c : world_->findObjectsOfType<CapsuleCollider>()) add(*c, capsuleSolid(*c));
         for (const CharacterController* c : world_->findObjectsOfType<CharacterController>()) {
             SceneSolid solid;
             solid.kind = SceneSolid::Kind::Capsule;
@@ -176,6 +190,37 @@ public:
             solid.kind = SceneSolid::Kind::Sphere;
             solid.radius = c->radius * std::max({scale.x, scale.y, scale.z});
             add(*c, solid);
+        }
+        return out;
+    }
+    /// Each zombie's capsules as they are placed now, in the order of the starts.
+    std::vector<ZombieCapsules> zombieCapsules() const {
+        std::vector<ZombieCapsules> out;
+        for (const NavAgent* agent : agents_) {
+            const Transform& root = agent->transform();
+            const Quat toRoot = glm::inverse(root.rotation());
+            auto inRoot = [&](const CapsuleCollider& c) {
+                Vec3 p;
+                Quat q;
+                c.worldFrame(p, q);
+                return toRoot * (p - root.position());
+            };
+            ZombieCapsules z;
+            z.turnSpeed = agent->angularSpeed;
+            if (const auto* body = agent->gameObject().getComponent<CapsuleCollider>()) {
+                const SceneSolid s = capsuleSolid(*body);
+                z.bodyRadius = s.radius;
+                z.bodyHeight = s.height;
+                z.bodyCentre = inRoot(*body);
+            }
+            if (Transform* headBone = const_cast<Transform&>(root).findDeep("Head"))
+                if (const auto* head = headBone->gameObject().getComponent<CapsuleCollider>()) {
+                    const SceneSolid s = capsuleSolid(*head);
+                    z.headRadius = s.radius;
+                    z.headHeight = s.height;
+                    z.headCentre = inRoot(*head);
+                }
+            out.push_back(z);
         }
         return out;
     }
@@ -195,34 +240,47 @@ private:
 };
 
 /// The same bodies in a bare Bullet world: per zombie the two kinematic capsules a living zombie
-/// has in the game (its body and its head) following its agent, and the Arena's other solid
-/// colliders (fixed ones fixed, the props dynamic with their game settings), stepped at 0.02 s
-/// like the game.
+/// has in the game (its body and its head, of its size) following its agent and turning the way
+/// it walks (toward the target when it stands), and the Arena's other solid colliders (fixed
+/// ones fixed, the props dynamic with their game settings), stepped at 0.02 s like the game.
 class BareBodies {
 public:
-    BareBodies(size_t count, const std::vector<SceneSolid>& scene)
+    BareBodies(const std::vector<ZombieCapsules>& zombies, const std::vector<SceneSolid>& scene)
         : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
-          capsule_(0.3f, 0.95f), head_(0.13f, 0.04f) {
+          zombies_(zombies), yaw_(zombies.size(), 0.0f) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         // The zombies' capsules first, two per zombie, where frame() finds them.
-        for (size_t i = 0; i < count; ++i) {
-            addBody(0, capsule_, btVector3(0, kBodyHeight, 0), true);
-            addBody(0, head_, btVector3(0, kHeadHeight, 0), true);
+        for (const ZombieCapsules& z : zombies) {
+            for (const auto [radius, height] : {std::pair{z.bodyRadius, z.bodyHeight}, std::pair{z.headRadius, z.headHeight}}) {
+                shapes_.push_back(std::make_unique<btCapsuleShape>(radius, std::max(0.0f, height - 2 * radius)));
+                addBody(0, *shapes_.back(), btVector3(0, 0, 0), true);
+            }
         }
         for (const SceneSolid& solid : scene) addSolid(solid);
     }
     ~BareBodies() {
         for (auto& b : bodies_) world_.removeRigidBody(b.get());
     }
-    void frame(const std::vector<Vec3>& positions) {
+    void frame(const bench::BareCrowd& crowd, const Vec3& target) {
         accumulated_ += kFrame;
-        for (size_t i = 0; i < positions.size(); ++i) {
-            btTransform t;
-            t.setIdentity();
-            t.setOrigin(btVector3(positions[i].x, positions[i].y + kBodyHeight, positions[i].z));
-            bodies_[2 * i]->getMotionState()->setWorldTransform(t);
-            t.setOrigin(btVector3(positions[i].x, positions[i].y + kHeadHeight, positions[i].z));
-            bodies_[2 * i + 1]->getMotionState()->setWorldTransform(t);
+        for (size_t i = 0; i < zombies_.size(); ++i) {
+            const Vec3& at = crowd.positions[i];
+            const float* v = crowd.crowd->getAgent(crowd.indices[i])->vel;
+            // Toward where it walks, else toward the target, at its turn rate: the yaw from +z.
+            const bool walking = std::hypot(v[0], v[2]) > 0.1f;
+            const float wanted = walking ? std::atan2(v[0], v[2]) : std::atan2(target.x - at.x, target.z - at.z);
+            const float step = glm::radians(zombies_[i].turnSpeed) * kFrame;
+            const float turn = std::remainder(wanted - yaw_[i], 2 * glm::pi<float>());
+            yaw_[i] += std::clamp(turn, -step, step);
+            const btQuaternion facing(btVector3(0, 1, 0), yaw_[i]);
+            const btVector3 origin(at.x, at.y, at.z);
+            const btTransform root(facing, origin);
+            const Vec3& body = zombies_[i].bodyCentre;
+            const Vec3& head = zombies_[i].headCentre;
+            bodies_[2 * i]->getMotionState()->setWorldTransform(
+                btTransform(facing, root(btVector3(body.x, body.y, body.z))));
+            bodies_[2 * i + 1]->getMotionState()->setWorldTransform(
+                btTransform(facing, root(btVector3(head.x, head.y, head.z))));
         }
         while (accumulated_ >= 0.02f) {
             world_.stepSimulation(0.02f, 0);
@@ -285,10 +343,8 @@ private:
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
-    static constexpr float kBodyHeight = 0.775f;
-    static constexpr float kHeadHeight = 1.6f;
-    btCapsuleShape capsule_;
-    btCapsuleShape head_;
+    std::vector<ZombieCapsules> zombies_;
+    std::vector<float> yaw_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
@@ -309,7 +365,7 @@ void BM_ArenaWave(benchmark::State& state) {
     std::vector<dtCrowdAgentParams> settings;
     arena.agentSettings(settings);
     bench::BareCrowd crowd(arena.world().system<NavigationWorld>(), arena.starts(), settings);
-    BareBodies bodies(arena.starts().size(), arena.sceneSolids());
+    BareBodies bodies(arena.zombieCapsules(), arena.sceneSolids());
     std::vector<double> frames;
     Clock::duration game{}, raw{};
     for (auto _ : state) {
@@ -320,8 +376,9 @@ void BM_ArenaWave(benchmark::State& state) {
         arena.agentSettings(settings);
         crowd.takeSettings(settings);
         const auto t1b = Clock::now();
-        crowd.frame(arena.playerPosition());
-        bodies.frame(crowd.positions);
+        const Vec3 target = arena.playerPosition();
+        crowd.frame(target);
+        bodies.frame(crowd, target);
         const auto t2 = Clock::now();
         game += t1 - t0;
         raw += t2 - t1b;
