@@ -6,7 +6,8 @@
 // side in one run. Also what 20 ragdolls falling at once add to a physics step, and the resident
 // memory of the run.
 //
-// Counters: frame_ms and frame_p95_ms (the game), raw_ms (bare libraries), ratio = frame / raw,
+// Counters: frame_ms and frame_p95_ms (the game), raw_ms (bare libraries: raw_crowd_ms for the
+// dtCrowd, raw_bullet_ms for the Bullet world), ratio = frame / raw,
 // chasing (zombies still chasing at the end), rss_mb.
 #include <benchmark/benchmark.h>
 
@@ -251,7 +252,7 @@ public:
         world_.setGravity(btVector3(0, -9.81f, 0));
         // The zombies' capsules first, two per zombie, where frame() finds them.
         for (const ZombieCapsules& z : zombies) {
-            for (const auto [radius, height] : {std::pair{z.bodyRadius, z.bodyHeight}, std::pair{z.headRadius, z.headHeight}}) {
+            for (const auto& [radius, height] : {std::pair{z.bodyRadius, z.bodyHeight}, std::pair{z.headRadius, z.headHeight}}) {
                 shapes_.push_back(std::make_unique<btCapsuleShape>(radius, std::max(0.0f, height - 2 * radius)));
                 addBody(0, *shapes_.back(), btVector3(0, 0, 0), true);
             }
@@ -367,7 +368,7 @@ void BM_ArenaWave(benchmark::State& state) {
     bench::BareCrowd crowd(arena.world().system<NavigationWorld>(), arena.starts(), settings);
     BareBodies bodies(arena.zombieCapsules(), arena.sceneSolids());
     std::vector<double> frames;
-    Clock::duration game{}, raw{};
+    Clock::duration game{}, rawCrowd{}, rawBullet{};
     for (auto _ : state) {
         arena.keepPlayerAlive();
         const auto t0 = Clock::now();
@@ -378,17 +379,22 @@ void BM_ArenaWave(benchmark::State& state) {
         const auto t1b = Clock::now();
         const Vec3 target = arena.playerPosition();
         crowd.frame(target);
+        const auto t1c = Clock::now();
         bodies.frame(crowd, target);
         const auto t2 = Clock::now();
         game += t1 - t0;
-        raw += t2 - t1b;
+        rawCrowd += t1c - t1b;
+        rawBullet += t2 - t1c;
         frames.push_back(ms(t1 - t0));
     }
     std::sort(frames.begin(), frames.end());
     const double n = static_cast<double>(state.iterations());
     state.counters["frame_ms"] = ms(game) / n;
     state.counters["frame_p95_ms"] = frames[static_cast<size_t>(0.95 * static_cast<double>(frames.size() - 1))];
+    const Clock::duration raw = rawCrowd + rawBullet;
     state.counters["raw_ms"] = ms(raw) / n;
+    state.counters["raw_crowd_ms"] = ms(rawCrowd) / n;
+    state.counters["raw_bullet_ms"] = ms(rawBullet) / n;
     state.counters["ratio"] = ms(game) / ms(raw);
     state.counters["chasing"] = arena.chasing();
     state.counters["rss_mb"] = residentMegabytes();
