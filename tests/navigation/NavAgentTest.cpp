@@ -61,6 +61,42 @@ TEST_F(NavAgentTest, WalksAroundTheWallToItsDestination) {
     EXPECT_FLOAT_EQ(agent.remainingDistance(), 0);
 }
 
+TEST_F(NavAgentTest, TurnsTowardWhereItWalksAtItsTurnRate) {
+    // From facing +z, a walk in each of eight directions (straight back and the diagonals
+    // included): no frame turns further than the turn rate allows, the object stays upright,
+    // and once turned it faces the way it walks.
+    constexpr float kTurnRate = 360; // degrees per second: 12 per frame, half a turn in 0.5 s
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE("direction " + std::to_string(k * 45) + " degrees from +z");
+        const float a = glm::radians(45.0f * static_cast<float>(k));
+        const Vec3 way(std::sin(a), 0, std::cos(a));
+        const Vec3 start{0, 0, -5};
+        NavAgent& agent = spawnAgent(tw.world(), start, "Walker" + std::to_string(k));
+        agent.angularSpeed = kTurnRate;
+        ASSERT_TRUE(agent.SetDestination(start + way * 3.5f));
+        Transform& body = agent.transform();
+        Quat before = body.rotation();
+        int facedFrames = 0;
+        for (int i = 0; i < 60 && agent.hasPath(); ++i) {
+            tw.frames(1, kFrame);
+            const Quat now = body.rotation();
+            const float turned = glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(before, now)))));
+            EXPECT_LE(turned, kTurnRate * kFrame + 0.05f) << "frame " << i;
+            EXPECT_NEAR(glm::dot(body.up(), Vec3(0, 1, 0)), 1, 1e-4f) << "frame " << i;
+            before = now;
+            const Vec3 v = agent.velocity();
+            if (i * kFrame > 0.6f && glm::length(v) > 1.5f) {
+                EXPECT_GT(glm::dot(body.forward(), glm::normalize(Vec3(v.x, 0, v.z))), std::cos(glm::radians(3.0f)))
+                    << "frame " << i;
+                ++facedFrames;
+            }
+        }
+        EXPECT_GT(facedFrames, 0) << "it walked long enough to be seen facing its way";
+        tw->destroy(agent.gameObject());
+        tw.frames(1, kFrame);
+    }
+}
+
 TEST_F(NavAgentTest, FollowsAMovingTarget) {
     NavAgent& agent = spawnAgent(tw.world(), {-8, 0, -8});
     Vec3 target{-8, 0, -3};

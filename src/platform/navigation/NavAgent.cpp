@@ -37,6 +37,13 @@ constexpr int kMaxCorners = 256;
 
 float distanceXZ(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
+/// The turn about the vertical that faces +z toward the level direction (x, 0, z) of length 1, by
+/// the half-angle formulas (no trigonometry: a crowd turns every frame).
+Quat headingToward(float x, float z) {
+    const float c = std::sqrt(std::max(0.0f, 0.5f * (1 + z))), s = std::sqrt(std::max(0.0f, 0.5f * (1 - z)));
+    return Quat(c, 0, x < 0 ? -s : s, 0);
+}
+
 void stopDead(dtCrowdAgent& ag) {
     dtVset(ag.vel, 0, 0, 0);
     dtVset(ag.nvel, 0, 0, 0);
@@ -241,16 +248,19 @@ bool NavAgent::stalled(float distanceToEnd, float dt) {
 void NavAgent::writeTransform(float dt) {
     const dtCrowdAgent& ag = *live_.nav->crowd()->getAgent(live_.crowdIndex);
     const Vec3 position(ag.npos[0], ag.npos[1], ag.npos[2]);
-    const Vec3 flat(ag.vel[0], 0, ag.vel[2]);
-    const bool turning = updateRotation && glm::length(flat) > kTurnMinSpeed;
+    const float flatSpeed = std::hypot(ag.vel[0], ag.vel[2]);
+    const bool turning = updateRotation && flatSpeed > kTurnMinSpeed;
     if (!turning && position == live_.writtenPosition) return; // idle: leave the transform's version alone
     Transform& t = transform();
     if (turning) {
         const Quat current = t.rotation();
-        const Quat wanted = lookRotation(glm::normalize(flat));
-        const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(current, wanted)))));
+        const Quat wanted = headingToward(ag.vel[0] / flatSpeed, ag.vel[2] / flatSpeed);
+        // Within a frame's turn the heading is taken as it is; beyond it, turned toward.
         const float maxTurn = std::max(angularSpeed, 0.0f) * dt;
-        const Quat next = angle <= maxTurn ? wanted : glm::slerp(current, wanted, maxTurn / angle);
+        const float cosine = std::min(1.0f, std::abs(glm::dot(current, wanted)));
+        const bool within = maxTurn >= 360 || cosine >= std::cos(glm::radians(maxTurn) * 0.5f);
+        const Quat next = within ? wanted
+                                 : glm::slerp(current, wanted, maxTurn / glm::degrees(2.0f * std::acos(cosine)));
         t.setPositionAndRotation(position, next);
     } else {
         t.setPosition(position);
