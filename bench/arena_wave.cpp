@@ -214,7 +214,7 @@ public:
                 z.bodyHeight = s.height;
                 z.bodyCentre = inRoot(*body);
             }
-            if (Transform* headBone = const_cast<Transform&>(root).findDeep("Head"))
+            if (Transform* headBone = agent->transform().findDeep("Head"))
                 if (const auto* head = headBone->gameObject().getComponent<CapsuleCollider>()) {
                     const SceneSolid s = capsuleSolid(*head);
                     z.headRadius = s.radius;
