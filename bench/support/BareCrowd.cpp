@@ -1,6 +1,7 @@
 #include "support/BareCrowd.h"
 
 #include <cmath>
+#include <limits>
 
 #include "DetourCommon.h"
 #include "DetourCrowd.h"
@@ -45,8 +46,7 @@ BareCrowd::BareCrowd(NavigationWorld& nav, const std::vector<Vec3>& starts,
         indices.push_back(crowd->addAgent(onMesh, &params));
         positions.emplace_back(p);
         remaining.push_back(0);
-        requested.emplace_back(0);
-        asked.push_back(0);
+        requested.emplace_back(std::numeric_limits<float>::quiet_NaN()); // equal to no target
     }
 }
 
@@ -69,7 +69,7 @@ void BareCrowd::frame(const Vec3& target) {
     for (size_t i = 0; i < indices.size(); ++i) {
         dtCrowdAgent& ag = *crowd->getEditableAgent(indices[i]);
         // As NavAgent: a target already asked for is not looked up again.
-        if (asked[i] && requested[i] == target) {
+        if (requested[i] == target) {
             remaining[i] = remainingOf(ag);
             continue;
         }
@@ -89,7 +89,6 @@ void BareCrowd::frame(const Vec3& target) {
             continue;
         }
         requested[i] = target;
-        asked[i] = 1;
         remaining[i] = remainingOf(ag);
     }
     crowd->update(kFrame, nullptr);

@@ -37,9 +37,8 @@ struct BareCrowd {
     std::vector<int> indices;
     std::vector<Vec3> positions;
     std::vector<float> remaining;
-    /// The target each agent was last sent to, once it was sent anywhere.
+    /// The target each agent was last sent to (not a number before the first).
     std::vector<Vec3> requested;
-    std::vector<char> asked;
 };
 
 } // namespace zf::bench
