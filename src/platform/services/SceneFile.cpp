@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/FieldVisitor.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/services/TextResources.h"
@@ -22,26 +25,91 @@ using nlohmann::json;
 namespace {
 int g_errors = 0;
 
+/// Objects nest at most this deep in one file (the shipped files nest at most 6).
+constexpr int kMaxObjectDepth = 64;
+/// Templates load others (copies or "@" references) at most this deep (the shipped ones 3 deep).
+constexpr size_t kMaxTemplateChain = 16;
+
+/// A template being loaded. While its objects are built, a copy of itself inside them would
+/// include itself; once built, its references (even "@" to itself) may resolve.
+struct ChainEntry {
+    std::string name;
+    bool building = true;
+};
+/// The templates being loaded, outermost first.
+std::vector<ChainEntry> g_templateChain;
+
+/// Keeps a template on the chain while it loads.
+class ChainLink {
+public:
+    explicit ChainLink(const std::string& name) { g_templateChain.push_back({name}); }
+    ~ChainLink() { g_templateChain.pop_back(); }
+    ChainLink(const ChainLink&) = delete;
+    ChainLink& operator=(const ChainLink&) = delete;
+    void built() { g_templateChain.back().building = false; }
+};
+
+std::string chainText(size_t from, const std::string& next) {
+    std::string text;
+    for (size_t i = from; i < g_templateChain.size(); ++i) text += g_templateChain[i].name + " -> ";
+    return text + next;
+}
+
+/// An object reference read from the file, resolved once every object exists.
+struct PendingRef {
+    std::string ref;
+    std::string objectPath;
+};
+
 /// Where a load is, for error lines: file, object path and field.
 struct LoadContext {
+    LoadContext(World& w, std::string fileName, Scene& into) : world(w), file(std::move(fileName)), scene(into) {}
+
     World& world;
     std::string file;
     Scene& scene;
     GameObject* templateRoot = nullptr; // set while loading a template
-    std::vector<std::function<void()>> pendingRefs;
+    /// References by component and field path ("stops[2]", "tuning.target"), not by the field's
+    /// address: a later entry for the same component may still grow or shrink its lists.
+    std::vector<Component*> refOwners;
+    std::unordered_map<Component*, std::map<std::string, PendingRef>> pendingRefs;
 
     void error(const std::string& objectPath, const std::string& what) {
         ++g_errors;
         Log::error(file + ": object \"" + objectPath + "\": " + what);
     }
 
+    void remember(Component& owner, const std::string& field, PendingRef ref) {
+        auto [it, added] = pendingRefs.try_emplace(&owner);
+        if (added) refOwners.push_back(&owner);
+        it->second[field] = std::move(ref);
+    }
+    void forget(Component& owner, const std::string& field) {
+        if (auto it = pendingRefs.find(&owner); it != pendingRefs.end()) it->second.erase(field);
+    }
+    void resolvePending();
+
+    /// The named template (loaded on first use); nullptr with an error when it is missing, when
+    /// it would include itself, or when templates nest too deep.
+    GameObject* templateNamed(const std::string& name, const std::string& objectPath, const std::string& where) {
+        for (size_t i = 0; i < g_templateChain.size(); ++i)
+            if (g_templateChain[i].building && g_templateChain[i].name == name) {
+                error(objectPath, where + "template \"" + name + "\" includes itself: " + chainText(i, name));
+                return nullptr;
+            }
+        if (g_templateChain.size() >= kMaxTemplateChain) {
+            error(objectPath, where + "templates nest more than " + std::to_string(kMaxTemplateChain) +
+                                  " deep: " + chainText(0, name));
+            return nullptr;
+        }
+        GameObject* t = world.findTemplate(name);
+        if (!t) error(objectPath, where + "template \"" + name + "\" not found");
+        return t;
+    }
+
     GameObject* resolve(const std::string& ref, const std::string& objectPath, const std::string& field) {
         if (ref.empty()) return nullptr;
-        if (ref[0] == '@') {
-            GameObject* t = world.findTemplate(ref.substr(1));
-            if (!t) error(objectPath, "field \"" + field + "\": template \"" + ref.substr(1) + "\" not found");
-            return t;
-        }
+        if (ref[0] == '@') return templateNamed(ref.substr(1), objectPath, "field \"" + field + "\": ");
         GameObject* found = nullptr;
         if (templateRoot) {
             if (ref == ".") found = templateRoot;
@@ -54,13 +122,18 @@ struct LoadContext {
     }
 };
 
-bool isNumber(const json& j) { return j.is_number(); }
+bool isNumber(const json& j) { return JsonText::isFloat(j); }
+
+/// The field path of a list element: "stops[2]"; its record fields follow as "stops[2].target".
+std::string elementPath(const std::string& prefix, const char* list, size_t index) {
+    return prefix + list + "[" + std::to_string(index) + "]";
+}
 
 /// Sets declared fields from a component's JSON object.
 class ReadVisitor final : public FieldVisitor {
 public:
-    ReadVisitor(LoadContext& ctx, const json& data, std::string objectPath, std::string prefix)
-        : ctx_(ctx), data_(data), objectPath_(std::move(objectPath)), prefix_(std::move(prefix)) {}
+    ReadVisitor(LoadContext& ctx, Component& owner, const json& data, std::string objectPath, std::string prefix)
+        : ctx_(ctx), owner_(owner), data_(data), objectPath_(std::move(objectPath)), prefix_(std::move(prefix)) {}
 
     void field(const char* name, bool& v) override {
         if (const json* j = take(name)) {
@@ -100,7 +173,7 @@ public:
     void field(const char* name, Color& v) override {
         if (const json* j = take(name)) {
             if (j->is_array() && (j->size() == 3 || j->size() == 4) &&
-                std::all_of(j->begin(), j->end(), [](const json& e) { return e.is_number(); })) {
+                std::all_of(j->begin(), j->end(), isNumber)) {
                 v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
                      j->size() == 4 ? (*j)[3].get<float>() : 1.0f};
             } else {
@@ -110,28 +183,21 @@ public:
     }
     void field(const char* name, GameObject*& v) override {
         if (const json* j = take(name)) {
-            if (j->is_null()) v = nullptr;
-            else if (j->is_string()) {
-                GameObject** slot = &v;
-                std::string ref = j->get<std::string>(), field = prefix_ + name, path = objectPath_;
-                LoadContext* ctx = &ctx_;
-                ctx_.pendingRefs.push_back([slot, ref, field, path, ctx] { *slot = ctx->resolve(ref, path, field); });
+            if (j->is_null()) {
+                v = nullptr;
+                ctx_.forget(owner_, prefix_ + name);
+            } else if (j->is_string()) {
+                ctx_.remember(owner_, prefix_ + name, {j->get<std::string>(), objectPath_});
             } else bad(name, "an object path or \"@template\"");
         }
     }
     void componentRef(const char* name, const ComponentRefAccess& a) override {
         if (const json* j = take(name)) {
-            if (j->is_null()) a.set(nullptr);
-            else if (j->is_string()) {
-                std::string ref = j->get<std::string>(), field = prefix_ + name, path = objectPath_;
-                LoadContext* ctx = &ctx_;
-                ctx_.pendingRefs.push_back([a, ref, field, path, ctx] {
-                    GameObject* o = ctx->resolve(ref, path, field);
-                    if (!o) return;
-                    Component* c = a.findOn(*o);
-                    if (!c) ctx->error(path, "field \"" + field + "\": \"" + ref + "\" has no component of the needed type");
-                    a.set(c);
-                });
+            if (j->is_null()) {
+                a.set(nullptr);
+                ctx_.forget(owner_, prefix_ + name);
+            } else if (j->is_string()) {
+                ctx_.remember(owner_, prefix_ + name, {j->get<std::string>(), objectPath_});
             } else bad(name, "an object path");
         }
     }
@@ -141,7 +207,7 @@ public:
                 ctx_.error(objectPath_, "field \"" + prefix_ + "\": expected an object");
                 return;
             }
-            ReadVisitor inner(ctx_, data_, objectPath_, prefix_);
+            ReadVisitor inner(ctx_, owner_, data_, objectPath_, prefix_ + ".");
             body(inner);
             inner.reportUnknown();
             return;
@@ -151,7 +217,7 @@ public:
                 bad(name, "an object");
                 return;
             }
-            ReadVisitor inner(ctx_, *j, objectPath_, prefix_ + name + ".");
+            ReadVisitor inner(ctx_, owner_, *j, objectPath_, prefix_ + name + ".");
             body(inner);
             inner.reportUnknown();
         }
@@ -167,8 +233,8 @@ public:
                 const json& value = (*j)[i];
                 // A plain element is read as the one field "" of a wrapper object.
                 const json wrapped = json::object({{"", value}});
-                ReadVisitor ev(ctx_, value.is_object() ? value : wrapped, objectPath_,
-                               prefix_ + name + "[" + std::to_string(i) + "]");
+                ReadVisitor ev(ctx_, owner_, value.is_object() ? value : wrapped, objectPath_,
+                               elementPath(prefix_, name, i));
                 ev.elementMode_ = !value.is_object();
                 a.element(i, ev);
             }
@@ -199,12 +265,68 @@ private:
     }
 
     LoadContext& ctx_;
+    Component& owner_;
     const json& data_;
     std::string objectPath_;
     std::string prefix_;
     std::set<std::string> seen_;
     bool elementMode_ = false;
 };
+
+/// Sets the references a load remembered, walking the component's fields by the same paths the
+/// reader used, so each is set where the field is now.
+class ResolveVisitor final : public FieldVisitor {
+public:
+    ResolveVisitor(LoadContext& ctx, const std::map<std::string, PendingRef>& refs, std::string prefix)
+        : ctx_(ctx), refs_(refs), prefix_(std::move(prefix)) {}
+
+    void field(const char*, bool&) override {}
+    void field(const char*, int32_t&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char* name, GameObject*& v) override {
+        if (auto it = refs_.find(prefix_ + name); it != refs_.end())
+            v = ctx_.resolve(it->second.ref, it->second.objectPath, it->first);
+    }
+    void componentRef(const char* name, const ComponentRefAccess& a) override {
+        auto it = refs_.find(prefix_ + name);
+        if (it == refs_.end()) return;
+        const PendingRef& p = it->second;
+        GameObject* o = ctx_.resolve(p.ref, p.objectPath, it->first);
+        if (!o) return;
+        Component* c = a.findOn(*o);
+        if (!c) ctx_.error(p.objectPath, "field \"" + it->first + "\": \"" + p.ref + "\" has no component of the needed type");
+        a.set(c);
+    }
+    void record(const char* name, const std::function<void(FieldVisitor&)>& body) override {
+        ResolveVisitor inner(ctx_, refs_, *name ? prefix_ + name + "." : prefix_ + ".");
+        body(inner);
+    }
+    void list(const char* name, const ListAccess& a) override {
+        for (size_t i = 0, n = a.size(); i < n; ++i) {
+            ResolveVisitor ev(ctx_, refs_, elementPath(prefix_, name, i));
+            a.element(i, ev);
+        }
+    }
+
+private:
+    LoadContext& ctx_;
+    const std::map<std::string, PendingRef>& refs_;
+    std::string prefix_;
+};
+
+void LoadContext::resolvePending() {
+    for (Component* owner : refOwners) {
+        const auto& refs = pendingRefs.at(owner);
+        if (refs.empty()) continue;
+        ResolveVisitor resolver(*this, refs, "");
+        owner->declareFields(resolver);
+    }
+    refOwners.clear();
+    pendingRefs.clear();
+}
 
 /// Writes declared fields as JSON (the scene dump).
 class WriteVisitor final : public FieldVisitor {
@@ -258,7 +380,7 @@ std::string objectLabel(const json& j, const std::string& parentPath) {
 bool readVec3(LoadContext& ctx, const json& j, const char* key, const std::string& path, Vec3& out) {
     if (!j.contains(key)) return false;
     const json& v = j[key];
-    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number()) {
+    if (v.is_array() && v.size() == 3 && isNumber(v[0]) && isNumber(v[1]) && isNumber(v[2])) {
         out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
         return true;
     }
@@ -293,16 +415,18 @@ void applyComponents(LoadContext& ctx, GameObject& obj, const json& list, const 
             target = &obj.addComponent(std::move(made));
         }
         if (cj.contains("enabled") && cj["enabled"].is_boolean()) target->setEnabled(cj["enabled"].get<bool>());
-        ReadVisitor reader(ctx, cj, path + " [" + type + "]", "");
+        ReadVisitor reader(ctx, *target, cj, path + " [" + type + "]", "");
         target->declareFields(reader);
         reader.reportUnknown();
     }
 }
 
-GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath);
-void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath);
+GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath, int depth);
+void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath, int depth);
 
-void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const std::string& path, bool fromTemplate) {
+/// depth: how deep the object sits in its file (a root is 1).
+void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const std::string& path, bool fromTemplate,
+                     int depth) {
     GameObject* obj = &object;
     if (j.contains("name")) {
         if (j["name"].is_string()) obj->name = j["name"].get<std::string>();
@@ -313,8 +437,7 @@ void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const 
         else ctx.error(path, "\"tag\": expected a text");
     }
     if (j.contains("layer")) {
-        if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() < 32)
-            obj->layer = j["layer"].get<int>();
+        if (auto layer = JsonText::integerIn(j["layer"], 0, 31)) obj->layer = static_cast<int>(*layer);
         else ctx.error(path, "\"layer\": expected a whole number from 0 to 31");
     }
     if (j.contains("static")) {
@@ -332,11 +455,14 @@ void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const 
     if (j.contains("components")) applyComponents(ctx, *obj, j["components"], path, fromTemplate);
     if (j.contains("children")) {
         if (!j["children"].is_array()) ctx.error(path, "\"children\": expected an array");
+        else if (!j["children"].empty() && depth >= kMaxObjectDepth)
+            ctx.error(path, "\"children\": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                                " levels; the children are left out");
         else
             for (const json& c : j["children"]) {
                 // In a template copy, {"path": "Hips/Spine", ...} changes an existing descendant.
-                if (fromTemplate && c.is_object() && c.contains("path")) modifyDescendant(ctx, *obj, c, path);
-                else buildObject(ctx, c, &obj->transform(), path);
+                if (fromTemplate && c.is_object() && c.contains("path")) modifyDescendant(ctx, *obj, c, path, depth + 1);
+                else buildObject(ctx, c, &obj->transform(), path, depth + 1);
             }
     }
     static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
@@ -345,7 +471,7 @@ void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const 
         if (!known.count(it.key())) ctx.error(path, "unknown key \"" + it.key() + "\"");
 }
 
-void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath) {
+void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath, int depth) {
     if (!j["path"].is_string()) {
         ctx.error(parentPath, "\"path\": expected a path to a child of the template");
         return;
@@ -356,10 +482,10 @@ void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const s
         ctx.error(parentPath, "\"path\": the template has no child at \"" + childPath + "\"");
         return;
     }
-    applyProperties(ctx, target->gameObject(), j, parentPath + "/" + childPath, true);
+    applyProperties(ctx, target->gameObject(), j, parentPath + "/" + childPath, true, depth);
 }
 
-GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath) {
+GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath, int depth) {
     const std::string path = objectLabel(j, parentPath);
     if (!j.is_object()) {
         ctx.error(path, "expected an object");
@@ -372,11 +498,8 @@ GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, cons
             ctx.error(path, "\"template\": expected a template name");
             return nullptr;
         }
-        GameObject* tpl = ctx.world.findTemplate(j["template"].get<std::string>());
-        if (!tpl) {
-            ctx.error(path, "template \"" + j["template"].get<std::string>() + "\" not found");
-            return nullptr;
-        }
+        GameObject* tpl = ctx.templateNamed(j["template"].get<std::string>(), path, "");
+        if (!tpl) return nullptr;
         obj = &ctx.world.instantiateStaged(*tpl, ctx.scene, parent);
         fromTemplate = true;
     } else {
@@ -384,7 +507,7 @@ GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, cons
         if (parent) obj->transform().setParent(parent, false);
     }
     if (j.contains("path")) ctx.error(path, "\"path\" names a child to change only among the children of a template copy");
-    applyProperties(ctx, *obj, j, path, fromTemplate);
+    applyProperties(ctx, *obj, j, path, fromTemplate, depth);
     return obj;
 }
 
@@ -399,14 +522,15 @@ std::optional<std::string> readAsset(const std::string& relative) {
 }
 
 bool parseJson(const std::string& text, const std::string& file, json& out) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
+    std::string why;
+    auto doc = JsonText::parse(text, why);
+    if (!doc) {
         ++g_errors;
-        Log::error(file + ": not valid JSON: " + e.what());
+        Log::error(file + ": not valid JSON: " + why);
         return false;
     }
+    out = std::move(*doc);
+    return true;
 }
 } // namespace
 
@@ -420,9 +544,9 @@ std::unique_ptr<Scene> SceneFile::parseScene(World& world, const std::string& sc
         return nullptr;
     }
     auto scene = std::make_unique<Scene>(sceneName);
-    LoadContext ctx{world, file, *scene, nullptr, {}};
-    for (const json& o : doc["objects"]) buildObject(ctx, o, nullptr, "");
-    for (auto& r : ctx.pendingRefs) r();
+    LoadContext ctx(world, file, *scene);
+    for (const json& o : doc["objects"]) buildObject(ctx, o, nullptr, "", 1);
+    ctx.resolvePending();
     return scene;
 }
 
@@ -447,14 +571,15 @@ GameObject* SceneFile::loadTemplate(World& world, const std::string& name) {
     }
     json doc;
     if (!parseJson(*text, rel, doc)) return nullptr;
-    LoadContext ctx{world, rel, world.templateScene(), nullptr, {}};
-    GameObject* root = nullptr;
+    ChainLink link(name);
+    LoadContext ctx(world, rel, world.templateScene());
     // The root has to be known before its own references resolve, so build, then resolve.
-    root = buildObject(ctx, doc, nullptr, "");
+    GameObject* root = buildObject(ctx, doc, nullptr, "", 1);
     if (!root) return nullptr;
     world.addTemplate(name, *root);
+    link.built();
     ctx.templateRoot = root;
-    for (auto& r : ctx.pendingRefs) r();
+    ctx.resolvePending();
     return root;
 }
 
