@@ -54,6 +54,7 @@ public:
     std::vector<GameObject*> stops;
     Tuning tuning;
     std::vector<Waypoint> route;
+    std::string surface = "Untagged"; ///< a tag
 
     void declareFields(FieldVisitor& f) override {
         f.field("count", count);
@@ -68,6 +69,7 @@ public:
         f.field("stops", stops);
         f.field("tuning", tuning);
         f.field("route", route);
+        f.tag("surface", surface);
     }
 };
 ZF_REGISTER_COMPONENT(FieldSampler);
@@ -196,6 +198,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "field \"tint\""},
         BrokenCase{"PositionBeyondAFloat", R"({"name": "Gun", "position": [0, 1e39, 0]})", "\"position\""},
         BrokenCase{"LayerBeyond32Bits", R"({"name": "Gun", "layer": 4294967296})", "\"layer\""},
+        BrokenCase{"UnknownTag", R"({"name": "Gun", "tag": "Playr"})", "\"tag\": \"Playr\" is not a known tag"},
+        BrokenCase{"UnknownTagInAField", R"({"name": "Gun", "components": [{"type": "FieldSampler", "surface": "Mud"}]})",
+                   "\"Gun [FieldSampler]\": field \"surface\": \"Mud\" is not a known tag"},
+        BrokenCase{"LayerWithoutAName", R"({"name": "Gun", "layer": 7})", "\"layer\": layer 7 has no name"},
+        BrokenCase{"ButtonCallingNoOperation",
+                   R"({"name": "Gun", "components": [{"type": "Button", "onClick": [{"target": "Sound", "method": "Fire"}]}]})",
+                   "\"Gun [Button]\": field \"onClick[0].method\": \"Fire\" is not an operation of any component"},
+        BrokenCase{"ButtonCallingWhatItsTargetLacks",
+                   R"({"name": "Gun", "components": [{"type": "Button", "onClick": [{"target": "Sound", "method": "Play"}]}]})",
+                   "field \"onClick[0].method\": no component of \"Sound\" answers \"Play\""},
         BrokenCase{"FieldOfARecordInAList",
                    R"({"name": "Gun", "components": [{"type": "FieldSampler", "route": [{}, {"wait": "long"}]}]})",
                    "field \"route[1].wait\""}),

@@ -13,6 +13,7 @@
 #include "platform/animation/StateBehaviour.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageRegistry.h"
 #include "platform/services/TextResources.h"
 
 namespace zf {
@@ -149,6 +150,11 @@ std::shared_ptr<AnimationClip> readClip(const json& data, const std::string& nam
             const std::string function = e.is_object() ? r.text(e, "function") : std::string();
             if (function.empty() || !e.contains("time") || !isFloat(e["time"])) {
                 r.error("event " + std::to_string(i) + " needs a \"time\" and a \"function\"; left out");
+                continue;
+            }
+            if (!MessageRegistry::known(function)) {
+                r.error("event " + std::to_string(i) + ": " + quoted(function) +
+                        " is not an operation of any component; left out");
                 continue;
             }
             const float time = e["time"].get<float>();

@@ -16,6 +16,8 @@
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageRegistry.h"
+#include "platform/core/TagManager.h"
 #include "platform/core/World.h"
 #include "platform/services/TextResources.h"
 
@@ -73,6 +75,8 @@ struct LoadContext {
     /// address: a later entry for the same component may still grow or shrink its lists.
     std::vector<Component*> refOwners;
     std::unordered_map<Component*, std::map<std::string, PendingRef>> pendingRefs;
+    /// Components whose operation names are checked once their receivers are resolved.
+    std::vector<std::pair<Component*, std::string>> operationOwners; // with their object paths
 
     void error(const std::string& objectPath, const std::string& what) {
         ++g_errors;
@@ -87,6 +91,12 @@ struct LoadContext {
     void forget(Component& owner, const std::string& field) {
         if (auto it = pendingRefs.find(&owner); it != pendingRefs.end()) it->second.erase(field);
     }
+    void rememberOperations(Component& owner, const std::string& objectPath) {
+        for (const auto& [c, path] : operationOwners)
+            if (c == &owner) return;
+        operationOwners.emplace_back(&owner, objectPath);
+    }
+    /// Sets the remembered references, then checks the operation names against their receivers.
     void resolvePending();
 
     /// The named template (loaded on first use); nullptr with an error when it is missing, when
@@ -123,6 +133,12 @@ struct LoadContext {
 };
 
 bool isNumber(const json& j) { return JsonText::isFloat(j); }
+
+std::string unknownTag(const std::string& tag) {
+    std::string known;
+    for (const std::string& t : TagManager::tags()) known += (known.empty() ? "\"" : ", \"") + t + "\"";
+    return "\"" + tag + "\" is not a known tag (" + known + ")";
+}
 
 /// The field path of a list element: "stops[2]"; its record fields follow as "stops[2].target".
 std::string elementPath(const std::string& prefix, const char* list, size_t index) {
@@ -201,6 +217,20 @@ public:
             } else bad(name, "an object path");
         }
     }
+    void operation(const char* name, std::string& v, GameObject* const&) override {
+        if (const json* j = take(name)) {
+            if (!j->is_string()) return bad(name, "the name of an operation");
+            v = j->get<std::string>();
+            ctx_.rememberOperations(owner_, objectPath_);
+        }
+    }
+    void tag(const char* name, std::string& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_string()) return bad(name, "a tag");
+            v = j->get<std::string>();
+            if (!TagManager::knownTag(v)) ctx_.error(objectPath_, "field \"" + prefix_ + name + "\": " + unknownTag(v));
+        }
+    }
     void record(const char* name, const std::function<void(FieldVisitor&)>& body) override {
         if (!*name) { // list element
             if (!data_.is_object()) {
@@ -273,12 +303,16 @@ private:
     bool elementMode_ = false;
 };
 
-/// Sets the references a load remembered, walking the component's fields by the same paths the
-/// reader used, so each is set where the field is now.
+/// After a load, walks a component's fields by the same paths the reader used: sets the
+/// references it remembered where the fields are now, or checks its operation names.
 class ResolveVisitor final : public FieldVisitor {
 public:
+    /// The references of one component to set.
     ResolveVisitor(LoadContext& ctx, const std::map<std::string, PendingRef>& refs, std::string prefix)
-        : ctx_(ctx), refs_(refs), prefix_(std::move(prefix)) {}
+        : ctx_(ctx), refs_(&refs), prefix_(std::move(prefix)) {}
+    /// Checks the operations of a component on the object at objectPath.
+    ResolveVisitor(LoadContext& ctx, std::string objectPath, std::string prefix)
+        : ctx_(ctx), objectPath_(std::move(objectPath)), prefix_(std::move(prefix)) {}
 
     void field(const char*, bool&) override {}
     void field(const char*, int32_t&) override {}
@@ -287,12 +321,14 @@ public:
     void field(const char*, Vec3&) override {}
     void field(const char*, Color&) override {}
     void field(const char* name, GameObject*& v) override {
-        if (auto it = refs_.find(prefix_ + name); it != refs_.end())
+        if (!refs_) return;
+        if (auto it = refs_->find(prefix_ + name); it != refs_->end())
             v = ctx_.resolve(it->second.ref, it->second.objectPath, it->first);
     }
     void componentRef(const char* name, const ComponentRefAccess& a) override {
-        auto it = refs_.find(prefix_ + name);
-        if (it == refs_.end()) return;
+        if (!refs_) return;
+        auto it = refs_->find(prefix_ + name);
+        if (it == refs_->end()) return;
         const PendingRef& p = it->second;
         GameObject* o = ctx_.resolve(p.ref, p.objectPath, it->first);
         if (!o) return;
@@ -300,20 +336,34 @@ public:
         if (!c) ctx_.error(p.objectPath, "field \"" + it->first + "\": \"" + p.ref + "\" has no component of the needed type");
         a.set(c);
     }
+    void operation(const char* name, std::string& v, GameObject* const& receiver) override {
+        // A binding without a receiver calls nothing; its missing reference was reported.
+        if (refs_ || v.empty() || !receiver || MessageRegistry::answers(*receiver, v)) return;
+        const std::string field = "field \"" + prefix_ + name + "\": ";
+        if (MessageRegistry::known(v))
+            ctx_.error(objectPath_, field + "no component of \"" + receiver->path() + "\" answers \"" + v + "\"");
+        else
+            ctx_.error(objectPath_, field + "\"" + v + "\" is not an operation of any component (called on \"" +
+                                        receiver->path() + "\")");
+    }
     void record(const char* name, const std::function<void(FieldVisitor&)>& body) override {
-        ResolveVisitor inner(ctx_, refs_, *name ? prefix_ + name + "." : prefix_ + ".");
+        ResolveVisitor inner(*this, *name ? prefix_ + name + "." : prefix_ + ".");
         body(inner);
     }
     void list(const char* name, const ListAccess& a) override {
         for (size_t i = 0, n = a.size(); i < n; ++i) {
-            ResolveVisitor ev(ctx_, refs_, elementPath(prefix_, name, i));
+            ResolveVisitor ev(*this, elementPath(prefix_, name, i));
             a.element(i, ev);
         }
     }
 
 private:
+    ResolveVisitor(const ResolveVisitor& parent, std::string prefix)
+        : ctx_(parent.ctx_), refs_(parent.refs_), objectPath_(parent.objectPath_), prefix_(std::move(prefix)) {}
+
     LoadContext& ctx_;
-    const std::map<std::string, PendingRef>& refs_;
+    const std::map<std::string, PendingRef>* refs_ = nullptr; // null: checking operations
+    std::string objectPath_;
     std::string prefix_;
 };
 
@@ -326,6 +376,11 @@ void LoadContext::resolvePending() {
     }
     refOwners.clear();
     pendingRefs.clear();
+    for (const auto& [owner, objectPath] : operationOwners) {
+        ResolveVisitor checker(*this, objectPath, "");
+        owner->declareFields(checker);
+    }
+    operationOwners.clear();
 }
 
 /// Writes declared fields as JSON (the scene dump).
@@ -433,12 +488,21 @@ void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const 
         else ctx.error(path, "\"name\": expected a text");
     }
     if (j.contains("tag")) {
-        if (j["tag"].is_string()) obj->tag = j["tag"].get<std::string>();
-        else ctx.error(path, "\"tag\": expected a text");
+        if (!j["tag"].is_string()) ctx.error(path, "\"tag\": expected a text");
+        else {
+            obj->tag = j["tag"].get<std::string>();
+            if (!TagManager::knownTag(obj->tag)) ctx.error(path, "\"tag\": " + unknownTag(obj->tag));
+        }
     }
     if (j.contains("layer")) {
-        if (auto layer = JsonText::integerIn(j["layer"], 0, 31)) obj->layer = static_cast<int>(*layer);
-        else ctx.error(path, "\"layer\": expected a whole number from 0 to 31");
+        if (auto layer = JsonText::integerIn(j["layer"], 0, 31)) {
+            obj->layer = static_cast<int>(*layer);
+            if (TagManager::layerName(obj->layer).empty())
+                ctx.error(path, "\"layer\": layer " + std::to_string(obj->layer) +
+                                    " has no name (the named layers: " + TagManager::namedLayers() + ")");
+        } else {
+            ctx.error(path, "\"layer\": expected a whole number from 0 to 31");
+        }
     }
     if (j.contains("static")) {
         if (j["static"].is_boolean()) obj->isStatic = j["static"].get<bool>();
