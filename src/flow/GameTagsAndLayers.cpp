@@ -10,6 +10,6 @@ const bool kTagsAdded [[maybe_unused]] = TagManager::addTags(
      "Dirt (Static)"});
 const bool kLayersAdded [[maybe_unused]] = TagManager::addLayer(GameTagsAndLayers::kEnemyLayer, "Enemy") &&
                                            TagManager::addLayer(GameTagsAndLayers::kPlayerLayer, "Player") &&
-                                           TagManager::addLayer(GameTagsAndLayers::kPassThroughLayer, "Pass Through");
+                                           TagManager::addLayer(GameTagsAndLayers::kBarricadeLayer, "Barricade");
 } // namespace
 } // namespace zf

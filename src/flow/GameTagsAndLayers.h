@@ -9,13 +9,13 @@ namespace zf {
 /// (zombie heads: triple damage), "Enemy (Static)", "EnemySpawner", "ExplosiveBarrel", "GasTank",
 /// "Plank", "Door" (barricades), "Wall", and the surface tags "Metal", "Wood", "Concrete", "Dirt",
 /// each also as "... (Static)", that choose impact and explosion effects.
-/// Layers: 9 "Enemy" (zombie bodies), 12 "Player" (weapon rays pass it), 16 "Pass Through"
-/// (barricades and casings: weapon and zombie rays pass them).
+/// Layers: 9 "Enemy" (zombie bodies), 12 "Player" (weapon rays pass it), 16 "Barricade" (planks,
+/// the doorway blocker and casings: weapon rays pass them, zombie rays see them only at a barricade).
 class GameTagsAndLayers {
 public:
     static constexpr int kEnemyLayer = 9;
     static constexpr int kPlayerLayer = 12;
-    static constexpr int kPassThroughLayer = 16;
+    static constexpr int kBarricadeLayer = 16;
 };
 
 } // namespace zf

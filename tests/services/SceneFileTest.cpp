@@ -309,6 +309,19 @@ std::map<std::string, std::string> templateChain(int length) {
     return files;
 }
 
+/// D0 holds a copy of D1 at its deepest level, D1 one of D2, and so on; each is levels deep.
+std::map<std::string, std::string> templateTower(int count, int levels) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < count; ++i) {
+        std::string text = R"({"name": "D)" + std::to_string(i) + R"(", "children": [)";
+        for (int d = 2; d < levels; ++d) text += R"({"name": "N", "children": [)";
+        text += i + 1 < count ? R"({"template": "D)" + std::to_string(i + 1) + R"("})" : std::string(R"({"name": "End"})");
+        for (int d = 2; d < levels; ++d) text += "]}";
+        files["D" + std::to_string(i)] = text + "]}";
+    }
+    return files;
+}
+
 class HostileFileTest : public SceneFileTest, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileFileTest, IsALoadErrorNamingTheFileAndTheCause) {
@@ -365,6 +378,14 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"objects": [{"template": "T0"}, {"name": "Sound"}]})",
                     {"templates/T15.json", "templates nest more than 16 deep: T0 -> T1 -> T2"},
                     true},
+        HostileCase{"CopyOfATemplateThatWouldNestTooDeep", templateTower(2, 40),
+                    R"({"objects": [{"template": "D0"}, {"name": "Sound"}]})",
+                    {"templates/D0.json", "a copy of template \"D1\" here would nest objects deeper than 64 levels"},
+                    true},
+        HostileCase{"TemplatesAsDeepAsEachMayBeInTheLongestChain", templateTower(16, 64),
+                    R"({"objects": [{"template": "D0"}, {"name": "Sound"}]})",
+                    {"templates/D14.json", "object \"D14/N/N/N", "a copy of template \"D15\" here would nest"},
+                    true},
         HostileCase{"ChildrenEightyDeep", {}, nestedChildren(80).insert(13, R"({"name": "Sound"}, )"),
                     {"test.json", "object \"N/N/N/N", "objects nest deeper than 64 levels"},
                     true},
@@ -385,15 +406,25 @@ TEST_F(SceneFileTest, TemplatesThatNameThemselvesOrShareAPartAreNoCycle) {
     EXPECT_EQ(mine->getComponent<FieldSampler>()->pattern, mine);
     EXPECT_NE(scene->findByPath("Mine2/Spark2/Core/Glow"), nullptr);
 
-    // The deepest nesting allowed still loads whole.
-    log.clear();
-    SceneFile::resetErrorCount();
+}
+
+TEST_F(SceneFileTest, ObjectsNestedAsDeepAsAllowedLoadWhole) {
     auto deep = SceneFile::parseScene(tw.world(), "Deep", nestedChildren(64), "deep.json");
     ASSERT_NE(deep, nullptr);
     EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
     std::string deepest = "N";
     for (int i = 1; i < 64; ++i) deepest += "/N";
     EXPECT_NE(deep->findByPath(deepest), nullptr);
+
+    // The longest chain of templates, each holding a copy of the next.
+    for (const auto& [name, text] : templateTower(16, 4))
+        std::ofstream(tw.dataDir() / "templates" / (name + ".json")) << text;
+    auto tower = parse(nlohmann::json::parse(R"([{"template": "D0"}])"));
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
+    std::string top = "D0";
+    for (int i = 1; i < 16; ++i) top += "/N/N/D" + std::to_string(i);
+    EXPECT_NE(tower->findByPath(top + "/N/N/End"), nullptr);
 }
 
 } // namespace

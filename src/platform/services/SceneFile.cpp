@@ -476,12 +476,15 @@ void applyComponents(LoadContext& ctx, GameObject& obj, const json& list, const 
     }
 }
 
-GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath, int depth);
-void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath, int depth);
+// Objects nest: building one builds its children. Each step that needs much stack (error texts,
+// the object's own keys, its components) is a function of its own, not inlined into the
+// recursion, so that a level of nesting costs little stack.
 
-/// depth: how deep the object sits in its file (a root is 1).
-void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const std::string& path, bool fromTemplate,
-                     int depth) {
+GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath, int depth);
+
+/// The object's own keys, all but its children.
+[[gnu::noinline]] void applyOwnProperties(LoadContext& ctx, GameObject& object, const json& j, const std::string& path,
+                                          bool fromTemplate) {
     GameObject* obj = &object;
     if (j.contains("name")) {
         if (j["name"].is_string()) obj->name = j["name"].get<std::string>();
@@ -517,61 +520,117 @@ void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const 
     if (readVec3(ctx, j, "rotation", path, v)) obj->transform().setLocalEulerAngles(v);
     if (readVec3(ctx, j, "scale", path, v)) obj->transform().setLocalScale(v);
     if (j.contains("components")) applyComponents(ctx, *obj, j["components"], path, fromTemplate);
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) ctx.error(path, "\"children\": expected an array");
-        else if (!j["children"].empty() && depth >= kMaxObjectDepth)
-            ctx.error(path, "\"children\": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
-                                " levels; the children are left out");
-        else
-            for (const json& c : j["children"]) {
-                // In a template copy, {"path": "Hips/Spine", ...} changes an existing descendant.
-                if (fromTemplate && c.is_object() && c.contains("path")) modifyDescendant(ctx, *obj, c, path, depth + 1);
-                else buildObject(ctx, c, &obj->transform(), path, depth + 1);
-            }
-    }
     static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
                                                 "scale", "components", "children", "template", "comment", "static", "path"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.count(it.key())) ctx.error(path, "unknown key \"" + it.key() + "\"");
 }
 
-void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath, int depth) {
+/// The "children" array to build at depth (a root is 1), or nullptr (reported when it is wrong).
+[[gnu::noinline]] const json* childrenToBuild(LoadContext& ctx, const json& j, const std::string& path, int depth) {
+    if (!j.contains("children")) return nullptr;
+    const json& children = j["children"];
+    if (!children.is_array()) {
+        ctx.error(path, "\"children\": expected an array");
+        return nullptr;
+    }
+    if (!children.empty() && depth > kMaxObjectDepth) {
+        ctx.error(path, "\"children\": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                            " levels; the children are left out");
+        return nullptr;
+    }
+    return &children;
+}
+
+/// In a template copy, the descendant that {"path": "Hips/Spine", ...} changes, or nullptr (reported).
+[[gnu::noinline]] Transform* descendantToChange(LoadContext& ctx, GameObject& root, const json& j,
+                                                const std::string& parentPath, std::string& path, int& depth) {
     if (!j["path"].is_string()) {
         ctx.error(parentPath, "\"path\": expected a path to a child of the template");
-        return;
+        return nullptr;
     }
     const std::string childPath = j["path"].get<std::string>();
     Transform* target = root.transform().find(childPath);
     if (!target) {
         ctx.error(parentPath, "\"path\": the template has no child at \"" + childPath + "\"");
-        return;
+        return nullptr;
     }
-    applyProperties(ctx, target->gameObject(), j, parentPath + "/" + childPath, true, depth);
+    path = parentPath + "/" + childPath;
+    for (Transform* t = target; t != &root.transform(); t = t->parent()) ++depth;
+    return target;
 }
 
-GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath, int depth) {
-    const std::string path = objectLabel(j, parentPath);
+/// How many levels an object and its descendants span (1 for an object without children).
+int heightOf(const Transform& top) {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> open{{&top, 1}};
+    while (!open.empty()) {
+        auto [t, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const Transform* c : t->children()) open.emplace_back(c, level + 1);
+    }
+    return height;
+}
+
+/// A new object for j at depth under parent: a copy of its template or an empty object. nullptr
+/// (reported) when the template is missing or its copy would nest objects too deep.
+[[gnu::noinline]] GameObject* createObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& path,
+                                           int depth, bool& fromTemplate) {
     if (!j.is_object()) {
         ctx.error(path, "expected an object");
         return nullptr;
     }
-    GameObject* obj = nullptr;
-    bool fromTemplate = false;
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) {
-            ctx.error(path, "\"template\": expected a template name");
-            return nullptr;
-        }
-        GameObject* tpl = ctx.templateNamed(j["template"].get<std::string>(), path, "");
-        if (!tpl) return nullptr;
-        obj = &ctx.world.instantiateStaged(*tpl, ctx.scene, parent);
-        fromTemplate = true;
-    } else {
-        obj = &ctx.world.createStaged(ctx.scene, "GameObject");
-        if (parent) obj->transform().setParent(parent, false);
-    }
     if (j.contains("path")) ctx.error(path, "\"path\" names a child to change only among the children of a template copy");
-    applyProperties(ctx, *obj, j, path, fromTemplate, depth);
+    if (!j.contains("template")) {
+        GameObject* obj = &ctx.world.createStaged(ctx.scene, "GameObject");
+        if (parent) obj->transform().setParent(parent, false);
+        return obj;
+    }
+    if (!j["template"].is_string()) {
+        ctx.error(path, "\"template\": expected a template name");
+        return nullptr;
+    }
+    const std::string name = j["template"].get<std::string>();
+    GameObject* tpl = ctx.templateNamed(name, path, "");
+    if (!tpl) return nullptr;
+    if (depth - 1 + heightOf(tpl->transform()) > kMaxObjectDepth) {
+        ctx.error(path, "a copy of template \"" + name + "\" here would nest objects deeper than " +
+                            std::to_string(kMaxObjectDepth) + " levels; left out");
+        return nullptr;
+    }
+    fromTemplate = true;
+    return &ctx.world.instantiateStaged(*tpl, ctx.scene, parent);
+}
+
+/// Builds the children of j under obj (at depth); in a template copy, {"path": ...} entries
+/// change existing descendants instead.
+void buildChildren(LoadContext& ctx, GameObject& obj, const json& j, const std::string& path, bool fromTemplate,
+                   int depth) {
+    const json* children = childrenToBuild(ctx, j, path, depth + 1);
+    if (!children) return;
+    for (const json& c : *children) {
+        if (!(fromTemplate && c.is_object() && c.contains("path"))) {
+            buildObject(ctx, c, &obj.transform(), path, depth + 1);
+            continue;
+        }
+        std::string descendantPath;
+        int descendantDepth = depth;
+        if (Transform* target = descendantToChange(ctx, obj, c, path, descendantPath, descendantDepth)) {
+            applyOwnProperties(ctx, target->gameObject(), c, descendantPath, true);
+            buildChildren(ctx, target->gameObject(), c, descendantPath, true, descendantDepth);
+        }
+    }
+}
+
+/// depth: how deep the object sits in the scene or template (a root is 1).
+GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath, int depth) {
+    const std::string path = objectLabel(j, parentPath);
+    bool fromTemplate = false;
+    GameObject* obj = createObject(ctx, j, parent, path, depth, fromTemplate);
+    if (!obj) return nullptr;
+    applyOwnProperties(ctx, *obj, j, path, fromTemplate);
+    buildChildren(ctx, *obj, j, path, fromTemplate, depth);
     return obj;
 }
 
