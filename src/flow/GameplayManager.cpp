@@ -1,8 +1,10 @@
 #include "flow/GameplayManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cfenv>
+#include <optional>
 
 #include "balance/BalanceSettings.h"
 #include "flow/levelItem.h"
@@ -10,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
+#include "platform/core/SaturatingMath.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/AdvertService.h"
@@ -180,7 +183,7 @@ void GameplayManager::placePlayer(const Placement& placement) {
 // ---- Money, score, kills --------------------------------------------------------------------
 
 void GameplayManager::AddMoney(int32_t money) {
-    playerMoney += money;
+    playerMoney = saturatingAdd(playerMoney, money);
     prefs().setInt("PlayerMoney", playerMoney);
 }
 
@@ -189,13 +192,13 @@ void GameplayManager::RemoveMoney(int32_t money) {
         if (AddMoneyView) AddMoneyView->setActive(true);
         return;
     }
-    playerMoney -= money;
+    playerMoney = truncatedInt32(static_cast<double>(playerMoney) - money);
     prefs().setInt("PlayerMoney", playerMoney);
 }
 
-void GameplayManager::AddKill() { killCount += 1; }
+void GameplayManager::AddKill() { killCount = saturatingAdd(killCount, 1); }
 
-void GameplayManager::AddScore(float score) { playerScore += static_cast<int32_t>(std::trunc(score)); }
+void GameplayManager::AddScore(float score) { playerScore = saturatingAdd(playerScore, truncatedInt32(score)); }
 
 bool GameplayManager::CheckLevelCost(int32_t levelIndex) const {
     if (levelIndex < 0 || static_cast<size_t>(levelIndex) >= levels.size()) return false;
@@ -215,7 +218,19 @@ void GameplayManager::ClearProgress() {
 // ---- Wave cycle -------------------------------------------------------------------------------
 
 void GameplayManager::SetWaveSettings() {
-    const int32_t id = currentWave == 0 ? 0 : (currentWave % 10 == 0 ? 10 : currentWave % 10);
+    int32_t id = currentWave == 0 ? 0 : (currentWave % 10 == 0 ? 10 : currentWave % 10);
+    if (!BalanceSettings::HasWave(id)) {
+        // A wave the file lacks would bring no zombies and never end: a wave of the file stands
+        // in for it, with the usual bonus of later waves on top.
+        if (const std::optional<int32_t> standIn = BalanceSettings::StandInWaveId(id)) {
+            Log::error("GameplayManager: wave id " + std::to_string(id) + " (wave " + std::to_string(currentWave) +
+                       ") is not in the balance file; wave id " + std::to_string(*standIn) + " is played again");
+            id = *standIn;
+        } else {
+            Log::error("GameplayManager: the balance file has no waves; wave " + std::to_string(currentWave) +
+                       " has no zombies");
+        }
+    }
     zombiesCount = {BalanceSettings::GetZombiesSettings(id, 0), BalanceSettings::GetZombiesSettings(id, 1),
                     BalanceSettings::GetZombiesSettings(id, 2)};
     moneyMultiplier = BalanceSettings::GetMultiplierSettings(id, 0);
@@ -234,6 +249,15 @@ void GameplayManager::SetWaveSettings() {
         damageMultiplier += bonus;
         healthMultiplier += bonus;
     }
+    // Far past any wave played (a save edited by hand), the bonus alone would overflow health.
+    for (int32_t& count : zombiesCount) count = std::min(count, BalanceSettings::kMaxZombiesPerType);
+    for (float* factor : {&damageMultiplier, &healthMultiplier})
+        if (*factor > BalanceSettings::kMaxMultiplier) {
+            Log::error("GameplayManager: wave " + std::to_string(currentWave) + " would raise a factor to " +
+                       std::to_string(*factor) + "; the largest factor " +
+                       std::to_string(static_cast<int>(BalanceSettings::kMaxMultiplier)) + " is used");
+            *factor = BalanceSettings::kMaxMultiplier;
+        }
 }
 
 void GameplayManager::StartGame() {
@@ -283,7 +307,7 @@ void GameplayManager::StopWave(bool isDead) {
 }
 
 void GameplayManager::NextWave() {
-    currentWave += 1;
+    currentWave = saturatingAdd(currentWave, 1);
     prefs().setInt("CurrentWave", currentWave);
     prefs().setInt("ZombieKillCountWave", 0);
 }
@@ -382,6 +406,11 @@ void GameplayManager::runWaveCycle() {
         currentZombiesCount = GetZombieCount();
         ShowZombieCount(currentZombiesCount);
         needStartWave = false;
+        // No zombie will die to ask for the recount that ends it.
+        if (currentZombiesCount <= 0) {
+            Log::info("wave " + std::to_string(currentWave) + " has no zombies: it is over at once");
+            needPause = true;
+        }
     }
     if (needPause) {
         currentZombiesCount = GetZombieCount();
