@@ -14,6 +14,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SaturatingMath.h"
 #include "platform/core/World.h"
+#include "platform/input/FirstPersonController.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/OffScreenIndicator.h"
@@ -93,6 +95,7 @@ void GameplayManager::declareFields(FieldVisitor& f) {
     f.field("AddMoneyView", AddMoneyView);
     f.field("bloodView", bloodView);
     f.field("bloodTigView", bloodTigView);
+    f.field("fallMargin", fallMargin);
 }
 
 Preferences& GameplayManager::prefs() const { return world().preferences(); }
@@ -159,10 +162,40 @@ void GameplayManager::start() {
     if (GameObject* o = w.find("ArrowShop")) tutorialArrowShop = o->getComponent<OpacityGroup>();
     if (GameObject* o = w.find("ArrowContent")) tutorialDoorCountent = o->getComponent<OpacityGroup>();
 
+    findFallLimit();
     currentPosition = spawnPlacement(currentLevel);
     newlevel();
     SwitchLevel(currentLevel);
     placePlayer(currentPosition);
+}
+
+void GameplayManager::findFallLimit() {
+    // Every area counts, the inactive ones too: the player may be sent to any of them.
+    World& w = world();
+    std::optional<float> lowest;
+    auto lower = [&](float y) { lowest = lowest ? std::min(*lowest, y) : y; };
+    for (const Collider* collider : w.findObjectsOfType<Collider>(true))
+        if (!collider->isTrigger && collider->gameObject().isStatic)
+            if (const std::optional<Bounds> box = collider->shapeBounds()) lower(box->min().y);
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (GameObject* spawn = w.findIncludingInactive("Player_Spawn_Level_" + std::to_string(i)))
+            lower(spawn->transform().position().y);
+    const float margin = std::max(fallMargin, 0.5f);
+    fallLimit_ = lowest && std::isfinite(*lowest) ? *lowest - margin : -std::numeric_limits<float>::infinity();
+}
+
+void GameplayManager::catchFallingPlayer() {
+    if (!player || !(player->transform().position().y < fallLimit_)) return;
+    const std::string name = "Player_Spawn_Level_" + std::to_string(currentLevel);
+    GameObject* spawn = world().findIncludingInactive(name);
+    // Without a spawn point of its own the area gives the player back where the game put him.
+    const Placement back = spawn ? Placement{spawn->transform().position(), spawn->transform().rotation()}
+                                 : currentPosition;
+    Log::info("the player fell out of area " + std::to_string(currentLevel) + " (height " +
+              std::to_string(player->transform().position().y) + ", below " + std::to_string(fallLimit_) +
+              "): put back on " + (spawn ? "\"" + name + "\"" : std::string("the place he started from")));
+    placePlayer(back);
+    if (auto* controller = player->getComponent<FirstPersonController>()) controller->stopMotion();
 }
 
 GameplayManager::Placement GameplayManager::spawnPlacement(int32_t levelIndex) const {
@@ -380,6 +413,7 @@ Routine GameplayManager::gameOverRoutine() {
 }
 
 void GameplayManager::update() {
+    catchFallingPlayer();
     if (isTutorial) runTutorialFrame();
     if (isGame && !isTutorial) runWaveCycle();
 

@@ -9,6 +9,8 @@
 #include "localisation/MultiLanguages.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/Preferences.h"
@@ -277,6 +279,82 @@ TEST_F(GameplayManagerTest, MoneyScoreAndKillsStopAtTheEndsOfTheirRange) {
     m.killCount = kMax;
     m.AddKill();
     EXPECT_EQ(m.killCount, kMax);
+}
+
+/// Replaces the one occurrence of `from` in `text`.
+void replaceOnce(std::string& text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// The hub and area 2 of this scene have no floor; area 1 has one. A player who falls out of an
+// area is put back on its spawn point, and does not land there at the speed of the fall.
+TEST_F(GameplayManagerTest, APlayerFallingOutOfTheLevelIsPutBackOnTheAreasSpawnPoint) {
+    replaceOnce(game.sceneJson, R"({ "name": "Player", "tag": "Player" })",
+                R"({ "name": "Player", "tag": "Player", "components": [
+                       { "type": "CharacterController" }, { "type": "FirstPersonController" } ] })");
+    replaceOnce(game.sceneJson, R"({ "name": "Player_Spawn_Level_1", "position": [10, 0, 0] },)",
+                R"({ "name": "Player_Spawn_Level_1", "position": [10, 1.1, 0] },
+                   { "name": "Floor_1", "static": true, "position": [10, -0.5, 0],
+                     "components": [ { "type": "BoxCollider", "size": [20, 1, 20] } ] },)");
+    replaceOnce(game.sceneJson, R"("position": [20, 0, 0])", R"("position": [20, 1.1, 0])");
+    prefs().setInt("NeedTutorial", 0);
+    prefs().setInt("CurrentWave", 1); // starts in the hub
+    LogCapture log;
+    game.start();
+    GameplayManager& m = game.manager();
+    ASSERT_EQ(m.currentLevel, 0);
+    // Area 1's floor is inactive now, and still the lowest: its bottom at -1, less the margin.
+    EXPECT_FLOAT_EQ(m.fallLimit(), -1 - m.fallMargin);
+    Transform& player = tw->findWithTag("Player")->transform();
+
+    auto fallsCaughtIn = [&](int area) {
+        const std::string line = "the player fell out of area " + std::to_string(area);
+        return std::count_if(log.lines().begin(), log.lines().end(),
+                             [&](const std::string& l) { return l.rfind(line, 0) == 0; });
+    };
+    /// Runs `seconds` and answers the lowest height the player reached; checks each catch.
+    auto play = [&](double seconds, const Vec3& spawn) {
+        float lowest = player.position().y;
+        float before = lowest;
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            tw.frames(1);
+            const Vec3 at = player.position();
+            lowest = std::min(lowest, at.y);
+            if (at.y > before + 1) { // put back this frame
+                EXPECT_NEAR(at.x, spawn.x, 1e-3);
+                EXPECT_NEAR(at.z, spawn.z, 1e-3);
+                EXPECT_NEAR(at.y, spawn.y, 0.05);
+                tw.frames(1);
+                ++frame;
+                EXPECT_NEAR(player.position().y, spawn.y, 0.05) << "the fall's speed is not carried to the spawn point";
+            }
+            before = player.position().y;
+        }
+        return lowest;
+    };
+
+    // The hub has no floor: the player falls from its spawn point and is caught.
+    EXPECT_GT(play(3, {0, 0, 0}), m.fallLimit() - 1);
+    EXPECT_GE(fallsCaughtIn(0), 1);
+
+    // Area 1 has a floor: the player stands on it and is left alone.
+    m.SwitchLevel(1);
+    player.setPosition({10, 1.1f, 0});
+    EXPECT_GT(play(5, {10, 1.1f, 0}), 0.9f);
+    EXPECT_EQ(fallsCaughtIn(1), 0);
+
+    // Area 2 has none: a hundred seconds there never take him far below the level.
+    m.SwitchLevel(2);
+    player.setPosition({20, 1.1f, 0});
+    EXPECT_GT(play(100, {20, 1.1f, 0}), m.fallLimit() - 1);
+    EXPECT_GE(fallsCaughtIn(2), 10);
+    const auto caught = std::find_if(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+        return l.rfind("the player fell out of area 2", 0) == 0;
+    });
+    ASSERT_NE(caught, log.lines().end());
+    EXPECT_NE(caught->find("put back on \"Player_Spawn_Level_2\""), std::string::npos) << *caught;
 }
 
 TEST_F(GameplayManagerTest, CountdownCountsWholeSecondsAndReddensOverItsLastThird) {
