@@ -4,6 +4,7 @@
 #include "platform/services/TextResources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -107,8 +108,8 @@ float childMultiplier(const pugi::xml_node& node, const char* name, const std::s
     const double value = parseDecimal(text, where + ": element '" + name + "'");
     const std::string said = where + ": " + name + " '" + std::string(trim(text)) + "' ";
     if (!std::isfinite(value) || value < 0) {
-        Log::error(prefix() + said + "is not a usable factor (0 to " + std::to_string(static_cast<int>(BalanceSettings::kMaxMultiplier)) +
-                   "); 1 used");
+        Log::error(prefix() + said + "is not a usable factor (0 to " +
+                   std::to_string(static_cast<int>(BalanceSettings::kMaxMultiplier)) + "); 1 used");
         return 1.0f;
     }
     if (value > BalanceSettings::kMaxMultiplier) {
@@ -175,10 +176,14 @@ std::optional<std::string> controlCharacterIn(std::string_view s) {
 /// character reference to a character XML allows.
 std::optional<std::string> badReferenceIn(std::string_view s) {
     for (size_t at = s.find('&'); at != std::string_view::npos; at = s.find('&', at + 1)) {
-        const size_t end = s.find(';', at);
-        const std::string_view name = end == std::string_view::npos ? s.substr(at + 1, 8) : s.substr(at + 1, end - at - 1);
-        const std::string shown = "'&" + std::string(name.substr(0, 16)) + (end == std::string_view::npos ? "'" : ";'");
-        if (end == std::string_view::npos) return "a bare '&' (write &amp;)";
+        size_t end = at + 1;
+        auto inName = [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("#_-.:").find(c) != std::string_view::npos;
+        };
+        while (end < s.size() && inName(s[end])) ++end;
+        if (end == s.size() || s[end] != ';' || end == at + 1) return "a bare '&' (write &amp;)";
+        const std::string_view name = s.substr(at + 1, end - at - 1);
+        const std::string shown = "'&" + std::string(name.substr(0, 16)) + ";'";
         if (name == "lt" || name == "gt" || name == "amp" || name == "apos" || name == "quot") continue;
         if (name.size() < 2 || name[0] != '#') return "the undefined reference " + shown;
         const bool hex = name[1] == 'x';

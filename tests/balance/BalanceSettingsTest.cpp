@@ -254,6 +254,8 @@ TEST_F(BalanceSettingsTest, BrokenFilesAnswerFalseWithAnError) {
          false},
         {"bare ampersand", "<Balance><plank><plankHealth>5 & 6</plankHealth></plank></Balance>", "a bare '&'", false},
         {"undefined entity", "<Balance><item id=\"&one;\"/></Balance>", "the undefined reference '&one;'", false},
+        {"undefined entity with a dash", "<Balance>&my-price;</Balance>", "the undefined reference '&my-price;'", false},
+        {"ampersand before a later reference", "<Balance>5 & 6 &amp; 7</Balance>", "a bare '&'", false},
         {"reference to character 0", "<Balance>&#0;</Balance>", "the bad character reference '&#0;'", false},
         {"reference to no number", "<Balance>&#x;</Balance>", "the bad character reference '&#x;'", false},
         {"'<' in an attribute", "<Balance><item id=\"<1\"/></Balance>", "attribute 'id' of 'item' holds a '<'", false},
