@@ -175,6 +175,28 @@ TEST_F(GameBinaryTest, RefusesABadCommandLine) {
     EXPECT_NE(missing.err.find("NoSuchScene"), std::string::npos);
 }
 
+// Headless, an input script's clicks press the interface as in a window of 1280x720: a click on
+// the pause button (upper right) opens the pause menu and the game stops.
+TEST_F(GameBinaryTest, AScriptedClickPressesTheInterfaceHeadless) {
+    const fs::path script = dir.path() / "pause.txt";
+    std::ofstream(script) << "frame 10 click 0.958 0.056\n";
+    const fs::path dump = dir.path() / "dump.json";
+    const Result r = runGame({"--headless", "--scene", "Arena", "--frames", "120", "--input", script.string(), "--dump",
+                              dump.string(), "--data-dir", data().string(), "--assets", sourceAssets().string()},
+                             dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto state = nlohmann::json::parse(readFile(dump), nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    bool menuFound = false;
+    for (auto& scene : state["scenes"])
+        for (auto& o : scene["objects"])
+            if (o["path"] == "Canvas/GameMenu") {
+                menuFound = true;
+                EXPECT_EQ(o["active"], true) << "the pause menu opened";
+            }
+    EXPECT_TRUE(menuFound);
+}
+
 // The real binary plays the Arena from an input script: out into the yard, a quarter turn toward
 // the first spawn point, then a pistol shot every 0.4 s as the zombies come. With the fixed
 // seed and frame time the run is the same every time: shots are fired, a zombie dies and pays,

@@ -33,6 +33,9 @@ namespace zf {
 /// Blank lines and lines starting with # are skipped.
 class InputScript {
 public:
+    /// The interface pointer number of scripted clicks, apart from the mouse (0) and fingers.
+    static constexpr int kClickPointer = 99;
+
     enum class Action { Hold, Release, Tap, Look, Move, Click };
     struct Step {
         bool atTime = false; ///< at a real time rather than a frame number
