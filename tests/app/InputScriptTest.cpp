@@ -78,6 +78,13 @@ TEST(InputScriptTest, LoadNamesTheFileInErrors) {
     EXPECT_NE(error.find("none.txt"), std::string::npos) << error;
 }
 
+TEST(InputScriptTest, AFolderIsNotAnEmptyScript) {
+    test::TempDir dir;
+    std::string error;
+    EXPECT_FALSE(InputScript::load(dir.path(), error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+}
+
 struct BadLine {
     const char* name;
     const char* text;

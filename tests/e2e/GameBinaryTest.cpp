@@ -175,6 +175,42 @@ TEST_F(GameBinaryTest, RefusesABadCommandLine) {
     EXPECT_NE(missing.err.find("NoSuchScene"), std::string::npos);
 }
 
+// Values that name nothing or reach outside the game's folders stop the game before it starts,
+// with exit code 2 and a line that says what was wrong.
+TEST_F(GameBinaryTest, RefusesEmptyAndOutsideValuesBeforePlaying) {
+    const fs::path folder = dir.path() / "scripts";
+    fs::create_directories(folder);
+    const fs::path notANumber = dir.path() / "nan.txt";
+    std::ofstream(notANumber) << "frame 0 hold forward\nframe 2 look nan 0\n";
+    // Were an empty save folder taken as the default, the run must still not touch the real one.
+    const char* previousDataHome = std::getenv("XDG_DATA_HOME");
+    const std::string keptDataHome = previousDataHome ? previousDataHome : "";
+    setenv("XDG_DATA_HOME", (dir.path() / "xdg").c_str(), 1);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* fragment;
+    } cases[] = {
+        {"empty save folder", {"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+        {"empty language", {"--language", ""}, "--language needs a value, not an empty one"},
+        {"input script that is a folder", {"--input", folder.string()}, "is a folder"},
+        {"scene above the asset folder", {"--scene", "../../outside"}, "refused"},
+        {"scene by absolute path", {"--scene", (dir.path() / "Arena").string()}, "refused"},
+        {"not a number in an input script", {"--input", notANumber.string()}, "line 2"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "5", "--assets", sourceAssets().string()};
+        if (c.args[0] != "--data-dir") args.insert(args.end(), {"--data-dir", data().string()});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = runGame(args, dir.path());
+        EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << c.what << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "xdg")) << "nothing was saved anywhere";
+    if (previousDataHome) setenv("XDG_DATA_HOME", keptDataHome.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+}
+
 // Headless, an input script's clicks press the interface as in a window of 1280x720: a click on
 // the pause button (upper right) opens the pause menu and the game stops.
 TEST_F(GameBinaryTest, AScriptedClickPressesTheInterfaceHeadless) {

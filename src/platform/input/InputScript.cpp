@@ -104,6 +104,12 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::load(const std::filesystem::path& file, std::string& error) {
+    // A folder opens like a file and reads as nothing: it would play as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "the input script " + file.string() + " is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read the input script " + file.string();
@@ -111,6 +117,10 @@ std::optional<InputScript> InputScript::load(const std::filesystem::path& file, 
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the input script " + file.string();
+        return std::nullopt;
+    }
     auto script = parse(text.str(), error);
     if (!script) error = "input script " + file.string() + ", " + error;
     return script;
