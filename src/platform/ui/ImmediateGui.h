@@ -19,7 +19,7 @@ public:
 
     struct Text {
         UiRect rect;         ///< screen pixels, x and y the top-left corner (y down)
-        std::string text;    ///< one line, never wrapped, not clipped by the rectangle
+        std::string text;    ///< never wrapped, not clipped by the rectangle
         float fontSize = 0;  ///< pixels
         Color color = Color::white();
         Anchor anchor = Anchor::UpperLeft;
