@@ -38,6 +38,7 @@
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/PlankPlace.h"
+#include "zombies/PlankZombie.h"
 #include "zombies/SmartZombieAI.h"
 
 namespace zf::test {
@@ -276,22 +277,34 @@ TEST_F(GameSceneTest, TheNavigationMeshLeadsFromEveryZombieSpawnPointThroughEach
     ASSERT_NO_FATAL_FAILURE(load());
     NavigationWorld& nav = tw->system<NavigationWorld>();
     ASSERT_TRUE(nav.hasMesh());
+    auto path = [&](const Vec3& from, const Vec3& to) {
+        NavPath p;
+        EXPECT_TRUE(nav.CalculatePath(from, to, p)) << "off the mesh";
+        EXPECT_EQ(p.status, NavPath::Status::Complete);
+        if (!p.corners.empty()) {
+            const Vec3 miss = p.corners.back() - to;
+            EXPECT_LT(std::hypot(miss.x, miss.z), 0.5f) << "ends short";
+        }
+        return p;
+    };
     for (int i = 1; i < kAreas; ++i) {
         const Vec3 inside = tw->findIncludingInactive("Player_Spawn_Level_" + std::to_string(i))->transform().position();
-        for (EnemySpawner* s : inArea<EnemySpawner>(i))
-            for (PlankPlace* p : inArea<PlankPlace>(i)) {
-                SCOPED_TRACE(s->gameObject().path() + " -> " + p->gameObject().path());
-                // Through the doorway: from outside to where the player nails its planks.
-                NavPath path;
-                ASSERT_TRUE(nav.CalculatePath(s->transform().position(), p->transform().position(), path));
-                EXPECT_EQ(path.status, NavPath::Status::Complete);
-                ASSERT_FALSE(path.corners.empty());
-                EXPECT_LT(glm::distance(path.corners.back(), p->transform().position()), 1.5f);
-                // And on into the room.
-                NavPath on;
-                ASSERT_TRUE(nav.CalculatePath(p->transform().position(), inside, on));
-                EXPECT_EQ(on.status, NavPath::Status::Complete);
+        const auto barricades = inArea<PlankZombie>(i);
+        ASSERT_GE(barricades.size(), 2u);
+        for (PlankZombie* outside : barricades) {
+            ASSERT_NE(outside->plankPlace, nullptr);
+            const Vec3 out = outside->transform().position(), in = outside->plankPlace->transform().position();
+            {
+                SCOPED_TRACE("through " + outside->gameObject().path());
+                // Straight through the doorway, not round by another one, and on into the room.
+                EXPECT_LT(path(out, in).length(), glm::distance(out, in) + 1.5f);
+                path(in, inside);
             }
+            for (EnemySpawner* s : inArea<EnemySpawner>(i)) {
+                SCOPED_TRACE(s->gameObject().path() + " -> " + outside->gameObject().path());
+                path(s->transform().position(), out);
+            }
+        }
     }
 }
 
