@@ -364,5 +364,36 @@ TEST_F(GameSceneTest, AGamePastTheTutorialStartsInTheHallAtTheFirstCountdownAndI
     EXPECT_TRUE(tw->findIncludingInactive("NewDoor_GunShop_1")->getComponent<MeshRenderer>()->enabled());
 }
 
+TEST_F(GameSceneTest, AFreshGameStartsTheTutorialInTheHallAndItsWaveComesFromTheMarkedSpawnPoints) {
+    ASSERT_NO_FATAL_FAILURE(load(false));
+    tw.frames(1);
+    EXPECT_TRUE(gm->isTutorial);
+    EXPECT_EQ(gm->currentLevel, 1);
+    EXPECT_NE(gm->tutorialDoor, nullptr);
+    EXPECT_NE(gm->tutorialDoorShop, nullptr);
+    EXPECT_NE(gm->tutorialDoorLevelOne, nullptr);
+    EXPECT_NE(gm->tutorialArrowShop, nullptr);
+    EXPECT_NE(gm->tutorialDoorCountent, nullptr);
+    // The door the tutorial sends the player to is a barricade of the hall.
+    ASSERT_NE(gm->tutorialDoor, nullptr);
+    bool atABarricade = false;
+    for (PlankPlace* p : inArea<PlankPlace>(1))
+        atABarricade = atABarricade || glm::distance(p->transform().position(), gm->tutorialDoor->transform().position()) < 2.0f;
+    EXPECT_TRUE(atABarricade) << "Door_Block_Tutorial is not at a doorway of the hall";
+
+    std::set<GameObject*> tutorialZombies;
+    for (EnemySpawner* s : inArea<EnemySpawner>(1))
+        if (s->isTutorial) tutorialZombies.insert(s->enemyObjects.begin(), s->enemyObjects.end());
+    ASSERT_FALSE(tutorialZombies.empty());
+    tw.frames(5); // the start's stop of every spawn point has run
+    gm->StartTutorialWave();
+    std::set<GameObject*> seen;
+    tw.seconds(15);
+    for (DamageManager* d : tw->findObjectsOfType<DamageManager>())
+        if (!d->isPlayer) seen.insert(&d->gameObject());
+    EXPECT_FALSE(seen.empty()) << "the tutorial's zombies came out";
+    for (GameObject* z : seen) EXPECT_TRUE(tutorialZombies.count(z)) << z->path() << " is not a tutorial zombie";
+}
+
 } // namespace
 } // namespace zf::test
