@@ -12,18 +12,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletObjectKinds.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeRay.h"
+#include "platform/physics/SpinLimitedDynamicsWorld.h"
 
 namespace zf {
 namespace {
-
-// What a Bullet object's user pointer holds.
-constexpr int kColliderObject = 1;
-constexpr int kBodyObject = 2;
 
 // Longest ray Bullet is asked for; an "infinite" ray stops here.
 constexpr float kLongestRay = 100000.0f;
@@ -367,8 +365,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          configuration_.get());
+    dynamics_ = std::make_unique<SpinLimitedDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                           configuration_.get());
     pairFilter_ = std::make_unique<LayerPairFilter>(*this);
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     dynamics_->setGravity(toBt(gravity_));
@@ -837,6 +835,10 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     const float mass = b.mass > 0 ? b.mass : 1.0f;
     if (!(b.mass > 0) && !sameBits(b.mass, b.builtMass_))
         Log::error("Rigidbody on \"" + b.gameObject().path() + "\": mass must be above 0; using 1");
+    if (!(b.maxAngularVelocity >= 0) && !sameBits(b.maxAngularVelocity, b.builtMaxAngularVelocity_))
+        Log::error("Rigidbody on \"" + b.gameObject().path() + "\": maxAngularVelocity must be 0 or more; using " +
+                   std::to_string(static_cast<int>(Rigidbody::kDefaultMaxAngularVelocity)));
+    b.builtMaxAngularVelocity_ = b.maxAngularVelocity;
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b.isKinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
