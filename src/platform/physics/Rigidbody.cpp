@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BulletMath.h"
-#include "platform/physics/BulletObjectKinds.h"
+#include "platform/physics/BulletObjects.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace zf {

@@ -4,7 +4,7 @@
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
-#include "platform/physics/BulletObjectKinds.h"
+#include "platform/physics/BulletObjects.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace zf {
