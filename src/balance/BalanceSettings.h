@@ -22,6 +22,7 @@ namespace zf {
 class BalanceSettings {
 public:
     struct Wave {
+        /// Wave number, the key the wave is looked up by.
         int32_t id = 0;
         float moneyMultiplier = 0.0f;  ///< factor on money per kill
         float damageMultiplier = 0.0f; ///< factor on zombie damage
