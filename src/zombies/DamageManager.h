@@ -24,7 +24,7 @@ class SmartZombieAI;
 class DamageManager : public Component {
     ZF_COMPONENT(DamageManager)
 public:
-    /// Base health; a zombie's is scaled in place by the wave and area factors at every start. [Unit: hit points] [Limit: >= 0]
+    /// Base health; a zombie's is scaled in place at every start. [Unit: hit points] [Limit: >= 0]
     float HP = 100;
     /// Present health; reaching 0 or less means death. [Unit: hit points]
     float currentHP = 0;
@@ -36,7 +36,7 @@ public:
     std::vector<std::string> healSound;
     /// Base kill reward; scaled in place at every start. [Unit: coins] [Limit: >= 0]
     int32_t money = 10;
-    /// Zombie kind as spawn level 1-3 (the balance file's zombie type plus one, see ZombieKind). [Limit: 1..3]
+    /// Zombie kind as spawn level 1-3 (SpawnLevel: the balance file's zombie type plus one). [Limit: 1..3]
     int32_t zombieLevel = 1;
     /// Zombie: the floating reward text template shown on a kill.
     GameObject* addMoneyText = nullptr;

@@ -22,7 +22,7 @@ public:
     float timeSpawn = 3;
     /// Extra wait before the first spawn only; set to 0 at every spawn. [Unit: s] [Limit: >= 0]
     float timeDelay = 0;
-    /// The zombie kind served, as spawn level 1-3 (see ZombieKind). [Limit: 1..3]
+    /// The zombie kind served, as spawn level 1-3 (SpawnLevel). [Limit: 1..3]
     int32_t spawnLevel = 1;
     /// Cap on this point's live entries in spawnList. [Unit: zombies] [Limit: >= 0]
     int32_t maxObject = 10;

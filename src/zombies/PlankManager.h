@@ -9,7 +9,7 @@ class GameplayManager;
 class PlankManager : public Component {
     ZF_COMPONENT(PlankManager)
 public:
-    /// Health, replaced at start by the balance file's plank health times the wave and area factors. [Unit: hit points]
+    /// Health: the balance file's plank health times the factors at start. [Unit: hit points]
     float HP = 100;
     /// Present health; the plank breaks at 0 or less. [Unit: hit points]
     float currentHP = 0;

@@ -36,9 +36,9 @@ public:
     float attackDistance = 2;
     /// Straight-line distance at which a chasing zombie loses the player. [Unit: m] [Limit: >= 0]
     float stopDistance = 30;
-    /// Damage of one attack blow on the player or a plank; scaled in place by the wave and area factors at every start. [Unit: hit points] [Limit: >= 0]
+    /// Damage of one blow on the player or a plank; scaled in place at every start. [Unit: hit points] [Limit: >= 0]
     float damage = 5;
-    /// Behaviour kind (ZombieKind): 0-3 and 11 ordinary, 10 radiating, 12 dirt-throwing; others only stand. [Limit: 0..12]
+    /// Behaviour kind, a ZombieKind (10 radiates, 12 throws dirt); other numbers only stand. [Limit: 0..12]
     int32_t zombieType = 0;
     /// Base playback rate of the zombie's animations. [Unit: x normal speed] [Limit: >= 0]
     float animationSpeed = 1;
@@ -46,7 +46,7 @@ public:
     std::vector<std::string> moanSound;
     /// Blow sounds, one picked at random at each attack hit.
     std::vector<std::string> attackSound;
-    /// Radiating kind: base damage of a radiation tick, plus the level (0-2); scaled in place at every start. [Unit: hit points] [Limit: >= 0]
+    /// Radiating kind: a radiation tick deals this plus the level 0-2; scaled at every start. [Unit: hit points] [Limit: >= 0]
     float damageRadiation = 2;
     /// Radiating kind, optional: plays the Geiger sound.
     AudioSource* geigerAudioSource = nullptr;
@@ -56,7 +56,7 @@ public:
     AudioSource* secondAudioSource = nullptr;
     /// Footstep sounds, called by the walking animations.
     std::vector<std::string> footstepSound;
-    /// Throwing kind: damage of a dirt clod that hits; scaled in place at every start. [Unit: hit points] [Limit: >= 0]
+    /// Throwing kind: damage of a clod that hits; scaled in place at every start. [Unit: hit points] [Limit: >= 0]
     float damageThrow = 5;
     /// Throwing kind: the dirt clod template.
     GameObject* dirtObject = nullptr;
@@ -70,7 +70,7 @@ public:
     int32_t timethink = 0;
     /// Frames (not seconds) left before the next moan. [Unit: frames]
     int32_t timeSound = 0;
-    /// Present behaviour state (ZombieState: 0 stand .. 7 throw); other values change nothing.
+    /// Behaviour state: 0 stand, 1 walk, 2 run, 3 sprint, 4 attack, 5 crawl, 6 eat, 7 throw.
     int32_t state = 0;
     /// The state last applied to the animator and agent; -1 forces a re-apply.
     int32_t tmpState = -1;
@@ -142,7 +142,7 @@ public:
     OpacityGroup* dirtScreen = nullptr;
     /// The scene's game manager (wave and area factors, zombie count).
     GameplayManager* gameManager = nullptr;
-    /// Layers the attack and throw rays test: every layer but debris (GameLayers::zombieAttackMask), or barricadeAttackMask while held at a barricade. [Unit: bit mask]
+    /// Layers the attack and throw rays test (GameLayers masks: barricadeAttackMask while held). [Unit: bit mask]
     int32_t barrierLayerMask = GameLayers::zombieAttackMask;
     /// Throwing kind: the point the dirt flies to (the camera's position at release). [Unit: m, world]
     Vec3 playerPosition{0, 0, 0};
