@@ -44,6 +44,14 @@ Push pushOf(Explosive e) {
 
 class BlastReachTest : public ::testing::TestWithParam<BlastReach> {};
 
+/// A barrel beside the zombie that blows up only 10 s after it is set off: still there to be
+/// asked whether the blast reached it, and its own blast hurts no one during the test.
+ExplosiveBarrelScript& watchingBarrel(ExplosionYard& yard, float distance) {
+    ExplosiveBarrelScript& barrel = yard.barrel({0, 0, distance});
+    barrel.minTime = barrel.maxTime = 10;
+    return barrel;
+}
+
 TEST_P(BlastReachTest, EachZombieColliderInReachTakesTheFullDamageThePlayerItsShare) {
     const BlastReach& c = GetParam();
     ExplosionYard yard;
@@ -66,11 +74,11 @@ TEST_P(BlastReachTest, EachZombieColliderInReachTakesTheFullDamageThePlayerItsSh
         break;
     }
     case Explosive::GasTank: {
-        // A tank with no thrust: it burns where it lies and sets off a barrel beside the zombie.
+        // A tank with no thrust: it burns where it lies.
         GasTankScript& tank = yard.gasTank({0, 0, 0}, {90, 0, 0});
         tank.moveSpeed = 0;
         tank.maxRotationSpeed = 0;
-        ExplosiveBarrelScript& barrel = yard.barrel({0, 0, c.zombieDistance});
+        ExplosiveBarrelScript& barrel = watchingBarrel(yard, c.zombieDistance);
         yard.frames(8);
         tank.isHit = true;
         yard.seconds(3.1);
@@ -80,7 +88,7 @@ TEST_P(BlastReachTest, EachZombieColliderInReachTakesTheFullDamageThePlayerItsSh
     case Explosive::Grenade:
     case Explosive::Flashbang:
     case Explosive::SmokeGrenade: {
-        ExplosiveBarrelScript& barrel = yard.barrel({0, 0, c.zombieDistance});
+        ExplosiveBarrelScript& barrel = watchingBarrel(yard, c.zombieDistance);
         yard.grenade({0, 0.2f, 0}, c.explosive == Explosive::Flashbang      ? "flashbang"
                                    : c.explosive == Explosive::SmokeGrenade ? "smoke"
                                                                             : "");
