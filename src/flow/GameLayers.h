@@ -9,12 +9,12 @@ struct GameLayers {
     static constexpr int32_t ignoreRaycast = 2; ///< rays leave it out unless a mask names it
     static constexpr int32_t zombie = 9;        ///< zombie bodies and bones
     static constexpr int32_t player = 12;       ///< the player's body
-    static constexpr int32_t debris = 16;       ///< planks and casings
+    static constexpr int32_t barricade = 16;    ///< planks and doorway blockers (casings too)
 
-    /// What shots and melee swings can hit: every layer but the player's and debris (-69633).
-    static constexpr int32_t shotMask = ~((1 << player) | (1 << debris));
-    /// What a zombie's attack and throw rays test: every layer but debris (-65537).
-    static constexpr int32_t zombieAttackMask = ~(1 << debris);
+    /// What shots and melee swings can hit: every layer but the player's and barricades (-69633).
+    static constexpr int32_t shotMask = ~((1 << player) | (1 << barricade));
+    /// What a zombie's attack and throw rays test: every layer but barricades (-65537).
+    static constexpr int32_t zombieAttackMask = ~(1 << barricade);
     /// A zombie held at a barricade: every layer but the one rays ignore, planks included (-5).
     static constexpr int32_t barricadeAttackMask = ~(1 << ignoreRaycast);
 };

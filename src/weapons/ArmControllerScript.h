@@ -58,7 +58,7 @@ public:
         float bulletForce = 500;
         /// A shotgun: each shot is pellets rays.
         bool useShotgunSpread = false;
-        /// Radius of the shotgun pattern. [Unit: m at the unit distance] [Limit: >= 0]
+        /// Radius of the shotgun pattern 15 m ahead (a cone of atan(spreadSize / 15)). [Unit: m] [Limit: >= 0]
         float spreadSize = 2;
         /// Pellets of one shotgun shot. [Limit: >= 0]
         int32_t pellets = 30;
@@ -181,7 +181,7 @@ public:
         void declareFields(FieldVisitor& f);
     };
 
-    /// What shots and swings can hit: every physics layer but the player's and debris. [Unit: bit mask]
+    /// What shots and swings can hit: every physics layer but the player's and barricades. [Unit: bit mask]
     static constexpr int32_t playerLayerMask = GameLayers::shotMask;
     /// A hit on a collider tagged headTag deals this many times damage.
     static constexpr int32_t headShotMultiplier = 3;
