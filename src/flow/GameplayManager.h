@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,8 @@ public:
     enum class Scaled { Money, Damage, Health };
     /// One scaling of the present wave and area (each 1 when there is no game manager or area).
     struct ScaleFactor {
-        float wave = 1;
-        float area = 1;
+        float wave = 1; ///< the wave's factor (moneyMultiplier, damageMultiplier or healthMultiplier)
+        float area = 1; ///< the present area's factor of the same kind
         float combined() const { return wave * area; }
     };
     /// The wave's factor and the present area's for `what`; the area's is 1 when currentLevel is
@@ -170,6 +171,9 @@ public:
     GameObject* bloodView = nullptr;
     /// Hint panel shown after picking up a medic bag.
     GameObject* bloodTigView = nullptr;
+    /// Metres below the level's lowest floor at which a falling player counts as out of the level
+    /// and is put back on the current area's spawn point; 0.5 or more.
+    float fallMargin = 10;
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;
@@ -213,6 +217,10 @@ public:
 
     /// The label colour of the running countdown (tests read it).
     const Color& countdownColor() const { return countdownColor_; }
+    /// Height below which the player has fallen out of the level: the lowest floor of every area
+    /// (solid static colliders, spawn points) less fallMargin, found at start; minus infinity
+    /// before that or when the level has neither.
+    float fallLimit() const { return fallLimit_; }
     /// Text of a countdown value in the game's default number format ("10", "2.5").
     static std::string formatNumber(float value);
 
@@ -227,10 +235,13 @@ private:
     void runTutorialStageEntry();
     void updateDoorTimers();
     void placePlayer(const Placement& placement);
+    void findFallLimit();
+    void catchFallingPlayer();
     Placement spawnPlacement(int32_t levelIndex) const;
     class Preferences& prefs() const;
 
     Color countdownColor_ = Color::white();
+    float fallLimit_ = -std::numeric_limits<float>::infinity();
 };
 
 } // namespace zf

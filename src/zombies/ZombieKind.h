@@ -22,8 +22,8 @@ constexpr bool isKind(int32_t zombieType, ZombieKind kind) { return zombieType =
 /// and EnemySpawner::spawnLevel, and the zombie type 0..2 of the balance file's waves and of
 /// GameplayManager::zombiesCount.
 struct SpawnLevel {
-    static constexpr int32_t first = 1;
-    static constexpr int32_t last = 3;
+    static constexpr int32_t first = 1; ///< the spawn level of the balance file's zombie type 0
+    static constexpr int32_t last = 3;  ///< the spawn level of zombie type 2
     static constexpr bool isValid(int32_t level) { return level >= first && level <= last; }
     /// The balance file's zombie type (index into zombiesCount) of a valid spawn level.
     static constexpr size_t waveType(int32_t level) { return static_cast<size_t>(level - first); }
