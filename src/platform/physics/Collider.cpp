@@ -63,9 +63,9 @@ std::optional<Bounds> Collider::shapeBounds() const {
 void Collider::declareFields(FieldVisitor& f) {
     f.field("isTrigger", isTrigger);
     f.field("center", center);
-    f.field("friction", friction);
-    f.field("rollingFriction", rollingFriction);
-    f.field("restitution", restitution);
+    f.field("friction", friction, FieldLimits::atLeast(0));
+    f.field("rollingFriction", rollingFriction, FieldLimits::atLeast(0));
+    f.field("restitution", restitution, FieldLimits::between(0, 1));
 }
 
 void Collider::onEnable() { world().system<PhysicsWorld>().addCollider(*this); }
