@@ -1,15 +1,19 @@
 #include "flow/GameTagsAndLayers.h"
 
+#include "flow/GameLayers.h"
 #include "platform/core/TagManager.h"
 
 namespace zf {
+
+bool GameTagsAndLayers::registerAll() {
+    TagManager::addTags({"Player", "Enemy", "EnemyHead", "Enemy (Static)", "EnemySpawner", "ExplosiveBarrel", "GasTank",
+                         "Plank", "Door", "Wall", "Metal", "Metal (Static)", "Wood", "Wood (Static)", "Concrete",
+                         "Concrete (Static)", "Dirt", "Dirt (Static)"});
+    return TagManager::addLayer(GameLayers::zombie, "Enemy") && TagManager::addLayer(GameLayers::player, "Player") &&
+           TagManager::addLayer(GameLayers::barricade, "Barricade");
+}
+
 namespace {
-const bool kTagsAdded [[maybe_unused]] = TagManager::addTags(
-    {"Player", "Enemy", "EnemyHead", "Enemy (Static)", "EnemySpawner", "ExplosiveBarrel", "GasTank", "Plank", "Door",
-     "Wall", "Metal", "Metal (Static)", "Wood", "Wood (Static)", "Concrete", "Concrete (Static)", "Dirt",
-     "Dirt (Static)"});
-const bool kLayersAdded [[maybe_unused]] = TagManager::addLayer(GameTagsAndLayers::kEnemyLayer, "Enemy") &&
-                                           TagManager::addLayer(GameTagsAndLayers::kPlayerLayer, "Player") &&
-                                           TagManager::addLayer(GameTagsAndLayers::kBarricadeLayer, "Barricade");
+const bool kRegistered [[maybe_unused]] = GameTagsAndLayers::registerAll();
 } // namespace
 } // namespace zf
