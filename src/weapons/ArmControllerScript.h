@@ -16,6 +16,7 @@ class Collider;
 class DamageManager;
 class FirstPersonController;
 class ItemData;
+class ParticleSystem;
 class PlayerInput;
 struct RaycastHit;
 
@@ -75,7 +76,8 @@ public:
         void declareFields(FieldVisitor& f);
     };
 
-    /// Flash objects are shown by activating them; particle objects get a "Play" message.
+    /// Flash objects are shown by activating them; the particle systems on the particle objects
+    /// (found on creation) are played.
     struct components {
         bool useMuzzleflash = false;
         GameObject* sideMuzzle = nullptr;
@@ -241,6 +243,9 @@ private:
     void saveAmmo();
     void reportOnce(const std::string& problem);
 
+    ParticleSystem* smokeSystem_ = nullptr;   // on Components.smokeParticles
+    ParticleSystem* sparkSystem_ = nullptr;   // on Components.sparkParticles
+    ParticleSystem* tracerSystem_ = nullptr;  // on Components.bulletTracerParticles
     std::string sideMuzzleSprite_;
     std::string topMuzzleSprite_;
     std::set<std::string> reported_;

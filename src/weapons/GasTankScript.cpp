@@ -5,7 +5,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
-#include "platform/core/MessageRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,9 +16,6 @@
 namespace zf {
 
 ZF_REGISTER_COMPONENT(GasTankScript);
-// Hits raise the flag by its name: the operation is registered under the flag's name.
-static const bool isHitMessageRegistered [[maybe_unused]] =
-    MessageRegistry::add<GasTankScript>("isHit", &GasTankScript::SetOff);
 
 namespace {
 constexpr int32_t kPlayerShare = 4; // the player takes a quarter of a tank's damage
@@ -53,6 +49,8 @@ void GasTankScript::awake() {
     switchLight(lightObject, false);
     randomValue = static_cast<float>(world().random().range(-50, 50));
     body_ = gameObject().getComponent<Rigidbody>();
+    flame_ = ParticleEffect(flameParticles);
+    smoke_ = ParticleEffect(smokeParticles);
 }
 
 void GasTankScript::onCollisionEnter(const Collision&) {
@@ -82,8 +80,8 @@ void GasTankScript::fly(float frameTime) {
 }
 
 void GasTankScript::burn(float frameTime) {
-    playParticles(flameParticles);
-    playParticles(smokeParticles);
+    flame_.play();
+    smoke_.play();
     if (!flameSound) return;
     flameSound->pitch += audioPitchIncrease * frameTime;
     if (!audioHasPlayed) {

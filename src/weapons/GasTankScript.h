@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "weapons/ParticleEffect.h"
 
 namespace zf {
 
@@ -13,7 +14,7 @@ class Rigidbody;
 /// A gas tank: once hit (isHit) it turns into a spinning, burning rocket driven along its own
 /// down axis, and explodes where it has flown after explosionTimer, like a barrel, leaving a
 /// destroyed tank and an explosion effect from the object pool. Every bump plays impactSound.
-/// The "isHit" message (a shot or a swing) sets it off.
+/// A shot, a swing or a blast sets it off by raising isHit.
 class GasTankScript : public Component {
     ZF_COMPONENT(GasTankScript)
 public:
@@ -43,8 +44,6 @@ public:
     void awake() override;
     void update() override;
     void onCollisionEnter(const Collision& collision) override;
-    /// Sets the tank off (what a hit does).
-    void SetOff() { isHit = true; }
 
 private:
     void fly(float frameTime);
@@ -52,6 +51,8 @@ private:
     Routine Explosion();
 
     Rigidbody* body_ = nullptr;
+    ParticleEffect flame_;  // flameParticles, found on creation
+    ParticleEffect smoke_;  // smokeParticles, found on creation
     bool reportedNoPools_ = false;
     bool reportedNoBody_ = false;
 };

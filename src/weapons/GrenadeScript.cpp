@@ -12,7 +12,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
-#include "weapons/EffectSwitches.h"
 #include "weapons/ExplosionBlast.h"
 #include "zombies/DamageManager.h"
 
@@ -56,6 +55,7 @@ void GrenadeScript::declareFields(FieldVisitor& f) {
 }
 
 void GrenadeScript::awake() {
+    smoke_ = ParticleEffect(smokeParticles);
     launch();
     startRoutine(isSmokeGrenade ? Smoke() : Explosion());
 }
@@ -100,9 +100,9 @@ Routine GrenadeScript::Explosion() {
 
 Routine GrenadeScript::Smoke() {
     co_await waitSeconds(startSmokeTime);
-    playParticles(smokeParticles);
+    smoke_.play();
     co_await waitSeconds(stopSmokeTime);
-    stopParticles(smokeParticles);
+    smoke_.stop();
     co_await waitSeconds(destroyTimer);
     world().destroy(gameObject());
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "weapons/ExplosionSurfaceTags.h"
+#include "weapons/ParticleEffect.h"
 
 namespace zf {
 
@@ -61,6 +62,7 @@ private:
     const std::vector<std::string>* bounceSoundsFor(const std::string& tag) const;
     void reportOnce(const std::string& problem);
 
+    ParticleEffect smoke_; // smokeParticles, found on creation
     std::vector<std::string> reported_;
 };
 

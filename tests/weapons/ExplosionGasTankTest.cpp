@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/MessageRegistry.h"
 #include "platform/core/Transform.h"
+#include "platform/render/ParticleSystem.h"
 #include "weapons/ExplosiveBarrelScript.h"
 #include "weapons/GasTankScript.h"
 #include "zombies/DamageManager.h"
@@ -30,7 +30,7 @@ TEST(GasTank, OnceHitItFliesBurningAndExplodesAfterItsTimerWhereItHasFlown) {
     ExplosionYard yard;
     GasTankScript& tank = yard.gasTank({0, 0, 0}, {180, 0, 0}); // upside down: it takes off upwards
     const Vec3 start = tank.transform().position();
-    ASSERT_TRUE(MessageRegistry::send(tank.gameObject(), "isHit", MessageArgument{"true", 1, 1})) << "a shot";
+    tank.isHit = true; // a shot
     const double hitAt = yard.tw->clock().time();
     Vec3 last = start;
     float longestStep = 0; // frames without a physics step do not move it
@@ -39,6 +39,7 @@ TEST(GasTank, OnceHitItFliesBurningAndExplodesAfterItsTimerWhereItHasFlown) {
         if (yard.activeCopies("Tank") == 0) break;
         EXPECT_TRUE(tank.lightObject->activeSelf()) << "burning";
         EXPECT_TRUE(tank.flameParticles->activeSelf());
+        EXPECT_TRUE(tank.flameParticles->getComponent<ParticleSystem>()->isPlaying());
         longestStep = std::max(longestStep, glm::distance(last, tank.transform().position()));
         last = tank.transform().position();
     }

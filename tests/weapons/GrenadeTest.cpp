@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MotionBlur.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/OpacityGroup.h"
 #include "weapons/ExplosiveBarrelScript.h"
 #include "weapons/FlashbangEffectScript.h"
@@ -67,14 +68,19 @@ TEST(SmokeGrenade, SmokesForItsTimeThenGoes) {
     GrenadeScript& smoke = yard.grenade({0, 0.2f, 0}, "smoke");
     GameObject* cloud = smoke.smokeParticles;
     ASSERT_NE(cloud, nullptr);
+    const ParticleSystem* puffs = cloud->getComponent<ParticleSystem>();
+    ASSERT_NE(puffs, nullptr) << "the copy's own cloud";
     yard.seconds(0.9);
     EXPECT_FALSE(cloud->activeSelf()) << "not before startSmokeTime";
     yard.seconds(0.2);
     EXPECT_TRUE(cloud->activeSelf());
+    EXPECT_TRUE(puffs->isPlaying()) << "its particles are played, not only shown";
     yard.seconds(3.8);
     EXPECT_TRUE(cloud->activeSelf()) << "for stopSmokeTime";
+    EXPECT_TRUE(puffs->isPlaying());
     yard.seconds(0.2);
     EXPECT_FALSE(cloud->activeSelf());
+    EXPECT_FALSE(puffs->isPlaying());
     EXPECT_EQ(yard.activeCopies("Grenade"), 1) << "removed destroyTimer after the smoke";
     yard.seconds(2);
     EXPECT_EQ(yard.activeCopies("Grenade"), 0);
