@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,11 @@ public:
     void newlevel();
     void OpenDoor(int32_t level);
     void CloseDoor();
+    /// Buys a locked area for its price; with too little money, offers a rewarded video that
+    /// opens it for free. An open area, the hub or an unknown index is not for sale.
+    void BuyLevel(int32_t levelIndex);
+    /// BuyLevel for a scene button, whose argument is the area index as text.
+    void BuyLevelFromButton(const std::string& levelIndex);
 
     // Tutorial
     void StartTutorial();
@@ -153,9 +159,12 @@ private:
     void updateDoorTimers();
     void placePlayer(const Placement& placement);
     Placement spawnPlacement(int32_t levelIndex) const;
+    void openArea(size_t levelIndex);
     class Preferences& prefs() const;
 
     Color countdownColor_ = Color::white();
+    /// Lets a late advert answer know whether this manager still exists.
+    std::shared_ptr<char> lifeToken_;
 };
 
 } // namespace zf

@@ -138,7 +138,12 @@ TEST_F(GUIManagerWindowsTest, YesButtonBuysOnlyTheLastAreaBoundAndCloses) {
     tw.seconds(0.3);
     ASSERT_TRUE(gui.yesButton->click());
     EXPECT_EQ(oldListenerCalls, 0);
-    EXPECT_EQ(scene.boughtAreas(), std::vector<int>{3});
+    GameplayManager& game = *scene.game;
+    EXPECT_TRUE(game.levels[3].isOpen);
+    EXPECT_FALSE(game.levels[2].isOpen);
+    EXPECT_EQ(game.playerMoney, PanelScene::kMoney - PanelScene::kAreaPrice) << "paid once";
+    EXPECT_EQ(prefs().getInt("OpenLevel3"), 1);
+    EXPECT_FALSE(prefs().hasKey("OpenLevel2"));
     EXPECT_EQ(adverts().count(AdvertMoment::LevelChoice), 1);
     tw.seconds(0.5);
     EXPECT_FALSE(gui.levelShopWindow->gameObject().activeSelf());
