@@ -73,10 +73,6 @@ void setActiveIfSet(GameObject* object, bool active) {
     if (object) object->setActive(active);
 }
 
-ParticleSystem* particleSystemOf(GameObject* object) {
-    return object ? object->getComponent<ParticleSystem>() : nullptr;
-}
-
 void playParticles(bool wanted, ParticleSystem* particles) {
     if (wanted && particles) particles->Play();
 }
@@ -218,9 +214,6 @@ void ArmControllerScript::awake() {
     if (isHitScan()) setMuzzleFlashVisible(false);
     if (!isMelee() && !isGrenade()) setLightFlash(false);
     if (isMelee()) setActiveIfSet(Components.weaponTrail, false);
-    smokeSystem_ = particleSystemOf(Components.smokeParticles);
-    sparkSystem_ = particleSystemOf(Components.sparkParticles);
-    tracerSystem_ = particleSystemOf(Components.bulletTracerParticles);
     if (maxAmmoInMag < 1) reportOnce("holds less than one round (maxAmmoInMag): it never fires");
     // The first throw waits until the arms have been idle once.
     if (isGrenade()) isGrenadeReloading = true;
@@ -690,9 +683,9 @@ Routine ArmControllerScript::MuzzleFlash() {
         setMuzzleFlashVisible(true);
     }
     if (c.useLightFlash) setLightFlash(true);
-    playParticles(c.playSmoke, smokeSystem_);
-    playParticles(c.playSparks, sparkSystem_);
-    playParticles(c.playTracers, tracerSystem_);
+    playParticles(c.playSmoke, c.smokeParticles);
+    playParticles(c.playSparks, c.sparkParticles);
+    playParticles(c.playTracers, c.bulletTracerParticles);
     co_await waitSeconds(kMuzzleFlashTime);
     if (sprites) setMuzzleFlashVisible(false);
     if (c.useLightFlash) setLightFlash(false);

@@ -76,8 +76,7 @@ public:
         void declareFields(FieldVisitor& f);
     };
 
-    /// Flash objects are shown by activating them; the particle systems on the particle objects
-    /// (found on creation) are played.
+    /// Flash objects are shown by activating them; the particle systems are played.
     struct components {
         bool useMuzzleflash = false;
         GameObject* sideMuzzle = nullptr;
@@ -87,11 +86,11 @@ public:
         bool useLightFlash = false;
         GameObject* lightFlash = nullptr;
         bool playSmoke = false;
-        GameObject* smokeParticles = nullptr;
+        ParticleSystem* smokeParticles = nullptr;
         bool playSparks = false;
-        GameObject* sparkParticles = nullptr;
+        ParticleSystem* sparkParticles = nullptr;
         bool playTracers = false;
-        GameObject* bulletTracerParticles = nullptr;
+        ParticleSystem* bulletTracerParticles = nullptr;
         GameObject* weaponTrail = nullptr;
         void declareFields(FieldVisitor& f);
     };
@@ -243,9 +242,6 @@ private:
     void saveAmmo();
     void reportOnce(const std::string& problem);
 
-    ParticleSystem* smokeSystem_ = nullptr;   // on Components.smokeParticles
-    ParticleSystem* sparkSystem_ = nullptr;   // on Components.sparkParticles
-    ParticleSystem* tracerSystem_ = nullptr;  // on Components.bulletTracerParticles
     std::string sideMuzzleSprite_;
     std::string topMuzzleSprite_;
     std::set<std::string> reported_;

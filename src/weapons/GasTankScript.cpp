@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/services/ObjectPool.h"
 #include "weapons/EffectSwitches.h"
 #include "weapons/ExplosionBlast.h"
@@ -49,8 +50,6 @@ void GasTankScript::awake() {
     switchLight(lightObject, false);
     randomValue = static_cast<float>(world().random().range(-50, 50));
     body_ = gameObject().getComponent<Rigidbody>();
-    flame_ = ParticleEffect(flameParticles);
-    smoke_ = ParticleEffect(smokeParticles);
 }
 
 void GasTankScript::onCollisionEnter(const Collision&) {
@@ -80,8 +79,8 @@ void GasTankScript::fly(float frameTime) {
 }
 
 void GasTankScript::burn(float frameTime) {
-    flame_.play();
-    smoke_.play();
+    playParticles(flameParticles);
+    playParticles(smokeParticles);
     if (!flameSound) return;
     flameSound->pitch += audioPitchIncrease * frameTime;
     if (!audioHasPlayed) {

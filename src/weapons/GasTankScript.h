@@ -3,12 +3,12 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "weapons/ParticleEffect.h"
 
 namespace zf {
 
 class AudioSource;
 class DamageManager;
+class ParticleSystem;
 class Rigidbody;
 
 /// A gas tank: once hit (isHit) it turns into a spinning, burning rocket driven along its own
@@ -32,8 +32,8 @@ public:
     float explosionRadius = 12.5f;
     float explosionForce = 4000;
     GameObject* lightObject = nullptr; ///< the flame light: on while burning
-    GameObject* flameParticles = nullptr;
-    GameObject* smokeParticles = nullptr;
+    ParticleSystem* flameParticles = nullptr; ///< the flame: on and emitting while burning
+    ParticleSystem* smokeParticles = nullptr; ///< the smoke trail: on and emitting while burning
     AudioSource* flameSound = nullptr;
     AudioSource* impactSound = nullptr;
     bool audioHasPlayed = false;
@@ -51,8 +51,6 @@ private:
     Routine Explosion();
 
     Rigidbody* body_ = nullptr;
-    ParticleEffect flame_;  // flameParticles, found on creation
-    ParticleEffect smoke_;  // smokeParticles, found on creation
     bool reportedNoPools_ = false;
     bool reportedNoBody_ = false;
 };

@@ -12,6 +12,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "weapons/EffectSwitches.h"
 #include "weapons/ExplosionBlast.h"
 #include "zombies/DamageManager.h"
 
@@ -55,7 +57,6 @@ void GrenadeScript::declareFields(FieldVisitor& f) {
 }
 
 void GrenadeScript::awake() {
-    smoke_ = ParticleEffect(smokeParticles);
     launch();
     startRoutine(isSmokeGrenade ? Smoke() : Explosion());
 }
@@ -100,9 +101,9 @@ Routine GrenadeScript::Explosion() {
 
 Routine GrenadeScript::Smoke() {
     co_await waitSeconds(startSmokeTime);
-    smoke_.play();
+    playParticles(smokeParticles);
     co_await waitSeconds(stopSmokeTime);
-    smoke_.stop();
+    stopParticles(smokeParticles);
     co_await waitSeconds(destroyTimer);
     world().destroy(gameObject());
 }

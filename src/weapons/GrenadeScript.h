@@ -5,12 +5,12 @@
 
 #include "platform/core/Component.h"
 #include "weapons/ExplosionSurfaceTags.h"
-#include "weapons/ParticleEffect.h"
 
 namespace zf {
 
 class AudioSource;
 class DamageManager;
+class ParticleSystem;
 class Rigidbody;
 
 /// A thrown grenade: spun and pushed forward when made, it bounces with a sound by surface.
@@ -36,7 +36,7 @@ public:
     float startSmokeTime = 0;
     float stopSmokeTime = 0;
     float destroyTimer = 0;
-    GameObject* smokeParticles = nullptr;
+    ParticleSystem* smokeParticles = nullptr;
     bool isFlashbang = false;
     AudioSource* audioSource = nullptr;
     std::string groundTag;
@@ -62,7 +62,6 @@ private:
     const std::vector<std::string>* bounceSoundsFor(const std::string& tag) const;
     void reportOnce(const std::string& problem);
 
-    ParticleEffect smoke_; // smokeParticles, found on creation
     std::vector<std::string> reported_;
 };
 

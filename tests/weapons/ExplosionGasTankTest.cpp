@@ -21,7 +21,7 @@ TEST(GasTank, ABumpBeforeItIsHitOnlySounds) {
     yard.seconds(6);
     EXPECT_GE(tank.impactSound->playCount(), 1);
     EXPECT_EQ(tank.flameSound->playCount(), 0);
-    EXPECT_FALSE(tank.flameParticles->activeSelf());
+    EXPECT_FALSE(tank.flameParticles->gameObject().activeSelf());
     EXPECT_FALSE(tank.routineStarted);
     EXPECT_EQ(yard.activeCopies("Blast"), 0);
 }
@@ -38,8 +38,8 @@ TEST(GasTank, OnceHitItFliesBurningAndExplodesAfterItsTimerWhereItHasFlown) {
         yard.frames(1);
         if (yard.activeCopies("Tank") == 0) break;
         EXPECT_TRUE(tank.lightObject->activeSelf()) << "burning";
-        EXPECT_TRUE(tank.flameParticles->activeSelf());
-        EXPECT_TRUE(tank.flameParticles->getComponent<ParticleSystem>()->isPlaying());
+        EXPECT_TRUE(tank.flameParticles->gameObject().activeSelf());
+        EXPECT_TRUE(tank.flameParticles->isPlaying());
         longestStep = std::max(longestStep, glm::distance(last, tank.transform().position()));
         last = tank.transform().position();
     }

@@ -130,7 +130,7 @@ GasTankScript& ExplosionYard::gasTank(const Vec3& position, const Vec3& eulerDeg
     tank.maxRotationSpeed = 12;
     tank.moveSpeed = 9000;
     tank.lightObject = &light;
-    tank.flameParticles = &flame;
+    tank.flameParticles = &fire;
     tank.flameSound = &roar;
     tank.impactSound = &bump;
     o.setActive(true);
@@ -184,7 +184,7 @@ GrenadeScript& ExplosionYard::grenade(const Vec3& position, const std::string& k
         puffs.playOnAwake = false;
         puffs.looping = true;
         smoke.setActive(false);
-        script.smokeParticles = &smoke;
+        script.smokeParticles = &puffs;
     }
     GameObject& copy = w.instantiate(t, position, Quat(1, 0, 0, 0));
     return *copy.getComponent<GrenadeScript>();

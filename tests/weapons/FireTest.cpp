@@ -184,9 +184,9 @@ TEST_F(FireTest, AShotPlaysTheParticleSystemsThatAreSwitchedOn) {
             e.system->playOnAwake = false;
         }
         auto& c = a.Components;
-        c.smokeParticles = &effects[0].system->gameObject();
-        c.sparkParticles = &effects[1].system->gameObject();
-        c.bulletTracerParticles = &effects[2].system->gameObject();
+        c.smokeParticles = effects[0].system;
+        c.sparkParticles = effects[1].system;
+        c.bulletTracerParticles = effects[2].system;
         c.playSmoke = effects[0].wanted;
         c.playSparks = effects[1].wanted;
         c.playTracers = effects[2].wanted;

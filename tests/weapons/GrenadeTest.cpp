@@ -66,10 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Grenades, GrenadeReachTest,
 TEST(SmokeGrenade, SmokesForItsTimeThenGoes) {
     ExplosionYard yard;
     GrenadeScript& smoke = yard.grenade({0, 0.2f, 0}, "smoke");
-    GameObject* cloud = smoke.smokeParticles;
-    ASSERT_NE(cloud, nullptr);
-    const ParticleSystem* puffs = cloud->getComponent<ParticleSystem>();
-    ASSERT_NE(puffs, nullptr) << "the copy's own cloud";
+    const ParticleSystem* puffs = smoke.smokeParticles;
+    ASSERT_NE(puffs, nullptr);
+    const GameObject* cloud = &puffs->gameObject();
+    ASSERT_NE(cloud->transform().parent(), nullptr);
+    EXPECT_EQ(&cloud->transform().parent()->gameObject(), &smoke.gameObject()) << "the copy's own cloud";
     yard.seconds(0.9);
     EXPECT_FALSE(cloud->activeSelf()) << "not before startSmokeTime";
     yard.seconds(0.2);
