@@ -20,12 +20,15 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 extern char** environ;
 
 namespace zf {
 namespace {
+
+using test::PrintTo;
 
 namespace fs = std::filesystem;
 

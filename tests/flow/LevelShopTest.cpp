@@ -17,11 +17,14 @@
 #include "platform/services/SceneFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "support/CaseNames.h"
 #include "support/GameSceneFixture.h"
 #include "ui/GUIManager.h"
 
 namespace zf {
 namespace {
+
+using test::PrintTo;
 
 using test::GameSceneFixture;
 using test::TestWorld;

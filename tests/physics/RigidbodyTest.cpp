@@ -5,10 +5,13 @@
 #include "PhysicsProbe.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class RigidbodyTest : public ::testing::Test {
 protected:

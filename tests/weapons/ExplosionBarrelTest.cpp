@@ -4,6 +4,7 @@
 
 #include "platform/core/Transform.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "support/CaseNames.h"
 #include "ui/MenuDamageManager.h"
 #include "weapons/ExplosiveBarrelScript.h"
 #include "zombies/DamageManager.h"
@@ -11,6 +12,8 @@
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 struct BarrelReach {
     const char* what;

@@ -7,12 +7,15 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/CaseNames.h"
 #include "weapons/ExplosiveBarrelScript.h"
 #include "weapons/GasTankScript.h"
 #include "zombies/DamageManager.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 TEST(GasTank, ABumpBeforeItIsHitOnlySounds) {
     ExplosionYard yard;

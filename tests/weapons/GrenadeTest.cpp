@@ -12,6 +12,7 @@
 #include "platform/render/MotionBlur.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/OpacityGroup.h"
+#include "support/CaseNames.h"
 #include "weapons/ExplosiveBarrelScript.h"
 #include "weapons/FlashbangEffectScript.h"
 #include "weapons/GrenadeScript.h"
@@ -19,6 +20,8 @@
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 struct GrenadeReach {
     const char* what;
@@ -145,6 +148,7 @@ struct Bounce {
     const char* tag;
     const char* clip; ///< what the grenade's source plays
 };
+void PrintTo(const Bounce& c, std::ostream* os) { *os << c.tag; }
 
 class GrenadeBounceTest : public ::testing::TestWithParam<Bounce> {};
 
