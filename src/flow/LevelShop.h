@@ -14,9 +14,9 @@ class GameplayManager;
 class LevelShop : public Component {
     ZF_COMPONENT(LevelShop)
 public:
-    int32_t levelIndex = 0;                  ///< the area offered: an index into GameplayManager.levels [Limit: >= 1]
-    GameplayManager* gameManager = nullptr;  ///< found on start
-    GUIManager* guiManager = nullptr;        ///< found on start
+    int32_t levelIndex = 0;                 ///< the area offered: an index into GameplayManager.levels [Limit: >= 1]
+    GameplayManager* gameManager = nullptr; ///< found on start
+    GUIManager* guiManager = nullptr;       ///< found on start
 
     void declareFields(FieldVisitor& f) override;
     void start() override;

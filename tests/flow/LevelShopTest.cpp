@@ -29,7 +29,7 @@ using test::PrintTo;
 using test::GameSceneFixture;
 using test::TestWorld;
 
-constexpr int kLockedArea = 2;  // the fixture's area 2 costs 3000
+constexpr int kLockedArea = 2; // the fixture's area 2 costs 3000
 constexpr int kPrice = 3000;
 
 class LevelShopTest : public ::testing::Test {
@@ -55,9 +55,7 @@ protected:
         const Quat q = tw->findIncludingInactive("Door_Level_2")->transform().localRotation();
         return std::abs(glm::dot(q, quatFromEuler({0, -70, 0}))) > 0.9999f;
     }
-    bool priceShown() {
-        return tw->findIncludingInactive("Cost_Level_2")->getComponent<MeshRenderer>()->enabled();
-    }
+    bool priceShown() { return tw->findIncludingInactive("Cost_Level_2")->getComponent<MeshRenderer>()->enabled(); }
     /// The area is open, stored as open, behind an open door without its price, and shown open
     /// in the level list.
     void expectOpened(const GameplayManager& m) {
@@ -155,7 +153,7 @@ TEST_F(LevelShopTest, AButtonBoundToBuyLevelBuysTheAreaItNames) {
 
 struct TriggerCase {
     const char* name;
-    const char* tag;  // of the collider that walks in
+    const char* tag; // of the collider that walks in
     int area;
     bool tutorial;
     bool offered;
