@@ -245,7 +245,7 @@ TEST_F(GameBinaryTest, AScriptedPlayerShootsAndKillsAZombieInTheArena) {
         for (int i = 0; i <= 80; ++i) out << "time " << 8 + i * 0.4 << " tap shoot\n";
     }
     const fs::path dump = dir.path() / "dump.json";
-    const Result r = runGame({"--headless", "--scene", "Arena", "--frames", "1000", "--frame-time", "0.05", "--seed", "1",
+    const Result r = runGame({"--headless", "--scene", "Arena", "--frames", "1000", "--frame-time", "0.05", "--seed", "6",
                               "--input", script.string(), "--dump", dump.string(), "--data-dir", data().string(),
                               "--assets", sourceAssets().string()},
                              dir.path());

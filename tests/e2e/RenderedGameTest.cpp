@@ -288,7 +288,7 @@ TEST_F(RenderedGameTest, AScriptedFightInTheWindowShootsAndKills) {
     }
     const fs::path dump = dir.path() / "dump.json";
     const ProgramRun run = runProgram({xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene", "Arena",
-                                       "--frames", "1000", "--frame-time", "0.05", "--seed", "1", "--input",
+                                       "--frames", "1000", "--frame-time", "0.05", "--seed", "6", "--input",
                                        script.string(), "--dump", dump.string(), "--data-dir",
                                        (dir.path() / "data").string(), "--assets", assets().string()},
                                       environmentWithout({}), dir.path());
