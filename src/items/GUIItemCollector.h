@@ -31,11 +31,11 @@ public:
     GameObject* _use = nullptr;    ///< optional: select button
     bool shortcut = false;         ///< a quick-use slot: icon and count only, no buttons
     ArmControllerScript* weapon = nullptr; ///< the row item's weapon, taken at start when _ammo is set
-    Button* buyButton = nullptr;
-    Button* buyUnitButton = nullptr;
-    Button* useButton = nullptr;
-    Label* priceText = nullptr;
-    Label* priceUnitText = nullptr;
+    Button* buyButton = nullptr;     ///< the button of _price, taken at start
+    Button* buyUnitButton = nullptr; ///< the button of _oneUnit, taken at start
+    Button* useButton = nullptr;     ///< the button of _use, taken at start
+    Label* priceText = nullptr;      ///< the child text of _price: the price, or "Done" once owned
+    Label* priceUnitText = nullptr;  ///< the child text of _oneUnit: the unit price, or "Full"
     PlayerInventory* playerInventory = nullptr; ///< found at start
     GameplayManager* gameManager = nullptr;     ///< found at start
 

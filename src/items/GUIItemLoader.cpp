@@ -34,8 +34,8 @@ void GUIItemLoader::declareFields(FieldVisitor& f) {
     f.field("shopMoney", shopMoney);
     f.field("updateCurrentTmp", updateCurrentTmp);
     f.field("updateShopTmp", updateShopTmp);
-    f.field("numItem", numItem);
-    f.field("delta", delta);
+    f.field("numItem", numItem, FieldLimits::atLeast(0));
+    f.field("delta", delta, FieldLimits::atLeast(0));
     f.field("currentInventory", currentInventory);
     f.field("shopInventory", shopInventory);
 }

@@ -21,8 +21,8 @@ public:
     RectTransform* shopMoney = nullptr;           ///< template of a for-sale list's first row, the money row
     int32_t updateCurrentTmp = 0;  ///< the owned inventory's updateCount when its rows were last built
     int32_t updateShopTmp = 0;     ///< the for-sale inventory's updateCount when its rows were last built
-    int32_t numItem = 0;           ///< rows placed since the last clear
-    float delta = 0;               ///< top margin of the list, canvas units (35 once a row is placed)
+    int32_t numItem = 0;           ///< rows placed since the last clear [Limit: >= 0]
+    float delta = 0;               ///< top margin of the list, canvas units (35 once a row is placed) [Limit: >= 0]
     PlayerInventory* currentInventory = nullptr; ///< source of an owned-items list (none for a for-sale list)
     PlayerInventory* shopInventory = nullptr;    ///< source of a for-sale list, read through its shopList
 
