@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/app/StandardServices.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -33,7 +34,7 @@ void buildScene(benchmark::State& state, const std::string& name) {
     std::ifstream in(assetFolder() / "scenes" / (name + ".json"));
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const auto folder = std::filesystem::temp_directory_path() / ("zedfence-bench-scene-" + std::to_string(::getpid()));
-    World world(WorldOptions{folder, 1, true});
+    World world(WorldOptions{1, true}, standardServices(folder));
     // The first build loads the templates; every later one copies them.
     if (text.empty() || !SceneFile::parseScene(world, name, text, name + ".json")) {
         state.SkipWithError("scene not found or not loadable");
