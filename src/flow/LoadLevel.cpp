@@ -42,7 +42,7 @@ void LoadLevel::start() {
     if (GameObject* overlay = w.find("BlackScreen")) blackScreen = overlay->getComponent<OpacityGroup>();
     gameManager = w.findObjectOfType<GameplayManager>();
     playerController = player ? player->getComponent<FirstPersonController>() : nullptr;
-    mainAudioSource = gameObject().getComponent<AudioSource>();
+    if (!mainAudioSource) mainAudioSource = gameObject().getComponent<AudioSource>();
     if (!gameManager) Log::error(gameObject().path() + ": no game manager; the passage leads nowhere");
 }
 
@@ -70,27 +70,29 @@ void LoadLevel::startFade() {
 
 void LoadLevel::switchArea() {
     spawnPlayerPoint = AreaFade::arrive(world(), levelIndex, gameManager, player, playerController);
-    if (mainAudioSource && !sounds.empty()) mainAudioSource->playOneShot(sounds[world().random().index(sounds.size())]);
+    if (mainAudioSource && !sounds.empty()) {
+        if (!mainAudioSource->isActiveAndEnabled())
+            Log::error(gameObject().path() + ": the arrival sound's source \"" + mainAudioSource->gameObject().path() +
+                       "\" is off after the switch; the sound is not heard");
+        mainAudioSource->playOneShot(sounds[world().random().index(sounds.size())]);
+    }
     needShowScreen = false;
     needHideScreen = true;
 }
 
 Routine LoadLevel::fadeRoutine(std::weak_ptr<char> alive) {
-    float written = blackScreen->alpha;
     for (;;) {
         co_await nextFrame();
         if (alive.expired()) co_return;
         const float frameTime = world().clock().deltaTime();
         if (needShowScreen) {
             if (AreaFade::darken(*blackScreen, gameManager, frameTime)) switchArea();
-            // A switch into a playing area has cleared the overlay already.
-            written = blackScreen->alpha;
             continue;
         }
-        // Fading out: stops at clear, or when another fade or switch has set the overlay since.
-        if (!needHideScreen || blackScreen->alpha != written) break;
+        // Fading out ends once clear: at once after a switch into a playing area, which cleared
+        // the overlay itself, or when another fade has started from clear.
+        if (!needHideScreen) break;
         blackScreen->setAlpha(blackScreen->alpha - frameTime * AreaFade::kOpacityPerSecond);
-        written = blackScreen->alpha;
         if (blackScreen->alpha <= 0) break;
     }
     needHideScreen = false;

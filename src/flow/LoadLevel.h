@@ -37,7 +37,8 @@ public:
     bool needHideScreen = false;
     /// The scene's game manager (found on start).
     GameplayManager* gameManager = nullptr;
-    /// Own audio source, which plays the arrival sound (found on start).
+    /// The audio source of the arrival sound; the passage's own when the scene sets none. Keep it
+    /// outside the areas: the switch turns off the passage's area, and a source in it is silent.
     AudioSource* mainAudioSource = nullptr;
     /// The player's movement controller, whose control is off during the fade (found on start).
     FirstPersonController* playerController = nullptr;
