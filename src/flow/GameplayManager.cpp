@@ -554,7 +554,12 @@ void GameplayManager::SwitchLevel(int32_t levelIndex) {
             timerForPlayer->color = Color::white();
             timerForPlayer->text = MultiLanguages::SCORE() + ": " + std::to_string(playerScore);
         }
-        if (scoreForPlayer) scoreForPlayer->text = MultiLanguages::ZOMBIE_COUNT() + ": " + std::to_string(killCount);
+        // The hub shows the statistics: the kills too, not only their text under a label that
+        // StopGame has just switched off.
+        if (scoreForPlayer) {
+            scoreForPlayer->setEnabled(true);
+            scoreForPlayer->text = MultiLanguages::ZOMBIE_COUNT() + ": " + std::to_string(killCount);
+        }
     }
     prefs().setInt("CurrentLevel", currentLevel);
 }

@@ -322,6 +322,8 @@ TEST_F(AreaSwitchTest, ThePassageToTheHubCancelsTheCountdownSwitchesAfterTwoSeco
     ASSERT_EQ(m.currentLevel, 1);
     ASSERT_GT(m.currCountdownValue, 0) << "the first countdown runs";
     m.NextWave(); // a wave has been played: the fade stops the wave cycle
+    for (int kill = 0; kill < 3; ++kill) m.AddKill();
+    m.AddScore(120);
     LoadLevel& toHub = passage("Passage_Hub_1");
     walkInto(toHub);
     EXPECT_TRUE(toHub.needShowScreen);
@@ -361,6 +363,13 @@ TEST_F(AreaSwitchTest, ThePassageToTheHubCancelsTheCountdownSwitchesAfterTwoSeco
     EXPECT_EQ(overlay().alpha, 0);
     EXPECT_FALSE(toHub.needHideScreen);
     EXPECT_FALSE(m.isGame) << "no waves in the hub";
+    // The statistics.
+    const Label& timer = *object("Timer").getComponent<Label>();
+    const Label& score = *object("Score").getComponent<Label>();
+    EXPECT_TRUE(timer.enabled());
+    EXPECT_EQ(timer.text, MultiLanguages::SCORE() + ": " + std::to_string(m.playerScore));
+    EXPECT_TRUE(score.enabled()) << "the kills are shown too";
+    EXPECT_EQ(score.text, MultiLanguages::ZOMBIE_COUNT() + ": " + std::to_string(m.killCount));
 }
 
 TEST_F(AreaSwitchTest, ThroughTheHubDoorThePlayerArrivesInTheAreaWithTheOverlayClearAndANewCountdown) {
