@@ -25,7 +25,7 @@ LoadLevel::LoadLevel(const LoadLevel& other)
 
 void LoadLevel::declareFields(FieldVisitor& f) {
     f.field("spawnPlayerPoint", spawnPlayerPoint);
-    f.field("levelIndex", levelIndex);
+    f.field("levelIndex", levelIndex, FieldLimits::atLeast(0));
     f.field("sounds", sounds);
     f.field("player", player);
     f.field("blackScreen", blackScreen);

@@ -15,7 +15,7 @@ ZF_REGISTER_COMPONENT(LanguageManager);
 LanguageManager::Language LanguageManager::mLanguage = LanguageManager::Language::English;
 bool LanguageManager::isLoad = false;
 
-void LanguageManager::declareFields(FieldVisitor& f) { f.field("initLanguage", initLanguage); }
+void LanguageManager::declareFields(FieldVisitor& f) { f.field("initLanguage", initLanguage, FieldLimits::between(0, 1)); }
 
 void LanguageManager::awake() {
     if (isLoad) {
