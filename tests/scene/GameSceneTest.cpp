@@ -18,14 +18,15 @@
 #include "flow/GameplaySettings.h"
 #include "flow/LoadLevel.h"
 #include "flow/levelItem.h"
+#include "localisation/MultiLanguages.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/input/FirstPersonController.h"
 #include "platform/navigation/NavPath.h"
 #include "platform/navigation/NavigationWorld.h"
-#include "platform/input/FirstPersonController.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -33,12 +34,14 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/SceneFile.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/TextMesh.h"
 #include "support/TestWorld.h"
 #include "ui/FPSDisplay.h"
+#include "ui/GUIManager.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/PlankPlace.h"
@@ -489,6 +492,35 @@ TEST_F(GameSceneTest, InTheBreakThePlayerWalksThroughTheShopDoorIntoTheHubAndThr
     EXPECT_TRUE(gm->isGame);
     EXPECT_FLOAT_EQ(gm->currCountdownValue, gm->openDoorTime * 0.5f) << "a new countdown";
     EXPECT_EQ(tw->preferences().getInt("CurrentLevel"), 1);
+}
+
+TEST_F(GameSceneTest, InTheHubTheLevelListAsksAboutALockedAreaAndTakesThePlayerIntoAnOpenOne) {
+    tw->preferences().setInt("CurrentWave", 2);
+    tw->preferences().setInt("PlayerMoney", 2000);
+    ASSERT_NO_FATAL_FAILURE(load());
+    tw.frames(2);
+    ASSERT_EQ(gm->currentLevel, 0) << "a game with waves behind it starts in the hub";
+    auto* gui = tw->findObjectOfType<GUIManager>();
+    ASSERT_NE(gui, nullptr);
+    auto press = [&](int area) {
+        GameObject* b = tw->find("Canvas/NewMainView/LevelList/LevelButton_" + std::to_string(area));
+        return b && b->getComponent<Button>()->click();
+    };
+    ASSERT_TRUE(press(2));
+    tw.frames(1);
+    EXPECT_TRUE(gui->levelShopWindow->gameObject().activeSelf());
+    EXPECT_EQ(gui->levelShopWindowText->text,
+              MultiLanguages::LEVEL_SHOP_MESSAGE() + " " + std::to_string(gm->levels[2].levelCost) + "?");
+    gui->CloseLevelShopWindow();
+    tw.seconds(1);
+
+    ASSERT_TRUE(press(1));
+    ASSERT_TRUE(runUntil(2.2, [&] { return gm->currentLevel == 1; }));
+    EXPECT_EQ(tw->find("BlackScreen")->getComponent<OpacityGroup>()->alpha, 0);
+    EXPECT_LT(glm::distance(tw->findWithTag("Player")->transform().position(),
+                            tw->findIncludingInactive("Player_Spawn_Level_1")->transform().position()), 0.05f);
+    tw.frames(2);
+    EXPECT_FLOAT_EQ(gm->currCountdownValue, gm->openDoorTime * 0.5f);
 }
 
 } // namespace
