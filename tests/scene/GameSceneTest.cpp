@@ -32,6 +32,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/services/AdvertService.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/SceneFile.h"
 #include "platform/ui/Button.h"
@@ -461,6 +462,7 @@ TEST_F(GameSceneTest, InTheBreakThePlayerWalksThroughTheShopDoorIntoTheHubAndThr
     ASSERT_TRUE(walkInto(shopPassage)) << "the shop door's passage never took the player, at "
                                        << where();
     EXPECT_FALSE(controller->controlEnabled) << "no control while the screen darkens";
+    EXPECT_EQ(tw->system<AdvertService>().count(AdvertMoment::InGamePause), 1) << "the passage took the player once";
     ASSERT_TRUE(runUntil(2.2, [&] { return gm->currentLevel == 0; }));
     for (int i = 0; i < kAreas; ++i) EXPECT_EQ(area(i)->activeSelf(), i == 0) << "area " << i;
     EXPECT_LT(glm::distance(player->transform().position(),
