@@ -188,14 +188,15 @@ TEST_F(AreaSwitchTest, EachButtonShowsTheNextAreasLockAndPriceAndAllAreRefreshed
         EXPECT_EQ(shown(b).price, before[size_t(b - 1)].second);
     }
 
-    m.levels[3].isOpen = true;
-    m.levels[3].levelCost = 6500;
-    m.newlevel();
+    m.levels[3].levelCost = 6500; // a price changed since the list was last refreshed
+    m.AddMoney(7000);
+    m.BuyLevel(3);
+    ASSERT_TRUE(m.levels[3].isOpen);
     EXPECT_TRUE(button(2).Lock()) << "area 2 is still locked";
     EXPECT_FALSE(button(3).Lock());
     EXPECT_FALSE(shown(3).lockIcon) << "the lock of an opened area goes";
     EXPECT_TRUE(shown(3).openMark);
-    EXPECT_EQ(shown(3).price, "6500");
+    EXPECT_EQ(shown(3).price, "6500") << "every button is refreshed";
 }
 
 struct QuestionCase {
@@ -223,6 +224,15 @@ TEST_P(LockedButtonQuestionTest, ALockedButtonAsksInTheLevelShopWindow) {
     EXPECT_TRUE(log.contains(c.money >= 3000 ? "True" : "False")) << "the price check is logged";
     EXPECT_FALSE(button(2).needShowScreen) << "a locked area is not entered";
     EXPECT_EQ(m.currentLevel, 0);
+
+    // Yes buys the area, or with too little money asks for the unlock video.
+    tw.frames(30); // the window opens
+    ASSERT_TRUE(gui().yesButton->click());
+    const bool paid = c.money >= 3000;
+    EXPECT_EQ(m.levels[2].isOpen, paid);
+    EXPECT_EQ(button(2).Lock(), !paid);
+    EXPECT_EQ(m.playerMoney, paid ? c.money - 3000 : c.money);
+    EXPECT_EQ(adverts().rewardRequests(), paid ? std::vector<std::string>{} : std::vector<std::string>{"unlocklevel"});
 }
 
 INSTANTIATE_TEST_SUITE_P(

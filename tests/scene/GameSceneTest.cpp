@@ -496,7 +496,7 @@ TEST_F(GameSceneTest, InTheBreakThePlayerWalksThroughTheShopDoorIntoTheHubAndThr
     EXPECT_EQ(tw->preferences().getInt("CurrentLevel"), 1);
 }
 
-TEST_F(GameSceneTest, InTheHubTheLevelListAsksAboutALockedAreaAndTakesThePlayerIntoAnOpenOne) {
+TEST_F(GameSceneTest, InTheHubTheLevelListSellsTheWarehouseAtItsPriceAndThenTakesThePlayerThere) {
     tw->preferences().setInt("CurrentWave", 2);
     tw->preferences().setInt("PlayerMoney", 2000);
     ASSERT_NO_FATAL_FAILURE(load());
@@ -513,16 +513,53 @@ TEST_F(GameSceneTest, InTheHubTheLevelListAsksAboutALockedAreaAndTakesThePlayerI
     EXPECT_TRUE(gui->levelShopWindow->gameObject().activeSelf());
     EXPECT_EQ(gui->levelShopWindowText->text,
               MultiLanguages::LEVEL_SHOP_MESSAGE() + " " + std::to_string(gm->levels[2].levelCost) + "?");
-    gui->CloseLevelShopWindow();
-    tw.seconds(1);
+    tw.frames(30); // the window opens
+    ASSERT_TRUE(gui->yesButton->click());
+    EXPECT_TRUE(gm->levels[2].isOpen);
+    EXPECT_EQ(gm->playerMoney, 2000 - gm->levels[2].levelCost);
+    levelItem* warehouse = gm->levelBtns[1];
+    EXPECT_FALSE(warehouse->Lock()) << "the list is refreshed after the purchase";
+    EXPECT_FALSE(warehouse->lockIcon->activeSelf());
+    EXPECT_TRUE(warehouse->cText->activeSelf());
+    tw.seconds(1); // the window closes
 
-    ASSERT_TRUE(press(1));
-    ASSERT_TRUE(runUntil(2.2, [&] { return gm->currentLevel == 1; }));
+    ASSERT_TRUE(press(2));
+    ASSERT_TRUE(runUntil(2.2, [&] { return gm->currentLevel == 2; }));
     EXPECT_EQ(tw->find("BlackScreen")->getComponent<OpacityGroup>()->alpha, 0);
     EXPECT_LT(glm::distance(tw->findWithTag("Player")->transform().position(),
-                            tw->findIncludingInactive("Player_Spawn_Level_1")->transform().position()), 0.05f);
+                            tw->findIncludingInactive("Player_Spawn_Level_2")->transform().position()), 0.05f);
     tw.frames(2);
     EXPECT_FLOAT_EQ(gm->currCountdownValue, gm->openDoorTime * 0.5f);
+}
+
+TEST_F(GameSceneTest, InTheHubAPlayerWhoWalksUpToALockedDoorIsOfferedItsAreaAndBuysIt) {
+    tw->preferences().setInt("CurrentWave", 3); // past a played wave: the game starts in the hub
+    tw->preferences().setInt("PlayerMoney", 1000000);
+    ASSERT_NO_FATAL_FAILURE(load());
+    tw.frames(1);
+    ASSERT_EQ(gm->currentLevel, 0);
+    const int locked = 2;
+    const GameplayManager::Levels& warehouse = gm->levels[locked];
+    ASSERT_FALSE(warehouse.isOpen);
+    ASSERT_GT(warehouse.levelCost, 0);
+    auto* gui = tw->findObjectOfType<GUIManager>();
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(gui->levelShopWindow && gui->levelShopWindowText && gui->yesButton);
+
+    GameObject* player = tw->findWithTag("Player");
+    player->transform().setPosition(tw->find("LevelShop_2")->transform().position());
+    ASSERT_TRUE(runUntil(1, [&] { return gui->levelShopWindow->gameObject().activeSelf(); })) << "no offer";
+    EXPECT_EQ(gui->levelShopWindowText->text,
+              MultiLanguages::LEVEL_SHOP_MESSAGE() + " $" + std::to_string(warehouse.levelCost) + "?");
+    tw.frames(30); // the window opens
+    ASSERT_TRUE(gui->yesButton->click());
+    EXPECT_TRUE(warehouse.isOpen);
+    EXPECT_EQ(gm->playerMoney, 1000000 - warehouse.levelCost);
+    EXPECT_EQ(tw->preferences().getInt("OpenLevel2"), 1);
+    EXPECT_FALSE(tw->findIncludingInactive("Cost_Level_2")->getComponent<MeshRenderer>()->enabled());
+    const Quat door = tw->findIncludingInactive("Door_Level_2")->transform().localRotation();
+    EXPECT_GT(std::abs(glm::dot(door, quatFromEuler({0, -70, 0}))), 0.9999f) << "the door stands open";
+    EXPECT_TRUE(tw->system<AdvertService>().rewardRequests().empty());
 }
 
 } // namespace
