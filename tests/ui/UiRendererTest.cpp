@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/TextMesh.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -207,6 +208,12 @@ TEST_F(UiRendererTest, PriceSignsStandInTheWorldAndShrinkWithDistance) {
     EXPECT_NEAR(farHeight / nearHeight, 0.5f, 0.05f) << "twice as far, half as tall";
     EXPECT_EQ(sizeAt(-5).first, 0u) << "behind the viewer: not drawn";
     sign.transform().setPosition({0, 0, 5});
+    // A sign with a board is shown and hidden through the board's renderer.
+    MeshRenderer& board = sign.addComponent<MeshRenderer>();
+    EXPECT_EQ(draw().vertices.size(), nearQuads);
+    board.setEnabled(false);
+    EXPECT_TRUE(draw().vertices.empty()) << "the renderer is off: the price is hidden with it";
+    board.setEnabled(true);
     sign.setActive(false);
     EXPECT_TRUE(draw().vertices.empty());
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/TextMesh.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
@@ -113,6 +114,9 @@ void UiRenderer::drawWorldTexts(World& world, ImDrawList& list) {
                                                screenSize_.x / screenSize_.y, camera->nearClipPlane, camera->farClipPlane);
     for (const TextMesh* text : texts) {
         if (!text->isActiveAndEnabled() || text->text.empty()) continue;
+        // A text that has a mesh renderer is drawn through it: switching the renderer off hides
+        // the text (a price sign over a bought door).
+        if (const auto* renderer = text->gameObject().getComponent<MeshRenderer>(); renderer && !renderer->enabled()) continue;
         const Vec3 at = text->transform().position();
         const glm::vec4 clip = projection * view * glm::vec4(at, 1.0f);
         if (clip.w <= camera->nearClipPlane) continue; // behind the viewer
