@@ -19,8 +19,8 @@ namespace zf {
 ZF_REGISTER_COMPONENT(MedicBag);
 
 void MedicBag::declareFields(FieldVisitor& f) {
-    f.field("healthPoint", healthPoint);
-    f.field("itemID", itemID);
+    f.field("healthPoint", healthPoint, FieldLimits::atLeast(0));
+    f.field("itemID", itemID, FieldLimits::atLeast(0));
     f.field("audioSource", audioSource);
     f.field("itemData", itemData);
     f.field("player", player);

@@ -217,7 +217,7 @@ TEST_P(MedicBagPickUpTest, ShowsTheHintAndPausesUntilItIsClosed) {
     std::ofstream(script) << "frame 0 hold back\ntime 0.25 release back\ntime 0.3 hold right\ntime 2.25 release right\n"
                           << (GetParam().pressOk ? "frame 200 click 0.5 0.556\n" : "");
     const fs::path dump = dir.path() / "dump.json";
-    const Result r = runGame({"--headless", "--scene", "GameScene", "--frames", "460", "--input", script.string(),
+    const ProgramRun r = runGame({"--headless", "--scene", "GameScene", "--frames", "460", "--input", script.string(),
                               "--dump", dump.string(), "--data-dir", data().string(), "--assets",
                               sourceAssets().string()},
                              dir.path());
