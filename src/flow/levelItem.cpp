@@ -87,7 +87,7 @@ void levelItem::onLevelBtn() {
 std::string levelItem::lockedQuestion() const {
     if (gameManager && gameManager->CheckLevelCost(levelIndex))
         return MultiLanguages::LEVEL_SHOP_MESSAGE() + " " + std::to_string(_price) + "?";
-    if (LanguageManager::mLanguage == LanguageManager::Language::Chinese) return "积分不足,免费解锁下一关卡?";
+    if (LanguageManager::isChinese()) return "积分不足,免费解锁下一关卡?";
     return "Insufficient points, unlock the next level for free?";
 }
 

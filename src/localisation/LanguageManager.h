@@ -19,6 +19,8 @@ public:
     static Language mLanguage;
     /// A manager has been kept for the run.
     static bool isLoad;
+    /// The setting is Chinese.
+    static bool isChinese() { return mLanguage == Language::Chinese; }
 
     /// Scene value kept for the designers; the setting comes from the system language. [Limit: 0 English, 1 Chinese]
     int32_t initLanguage = static_cast<int32_t>(Language::Chinese);
