@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include <glm/glm.hpp>
@@ -97,41 +98,43 @@ void keepScreenshot(const fs::path& shot, const std::string& name) {
     EXPECT_GE(regions, 4u) << name << " is nearly flat";
 }
 
-// Clicks on a 1280x720 screen (fractions of it) and walks in the hub: the shop button, the
-// pistol's magazine (the owned list's second row), the submachine gun (the for-sale list's
-// second item), the back button; then a few steps south, a quarter turn to face the warehouse
-// door (east) and on into the level shop in front of it, whose window's yes button buys it.
-constexpr const char* kHubShopping = "frame 30 click 0.823 0.315\n"
-                                     "frame 80 click 0.407 0.361\n"
-                                     "frame 120 click 0.205 0.361\n"
-                                     "frame 160 click 0.927 0.093\n";
-constexpr const char* kToTheWarehouseDoor = "time 4.0 hold forward\n"
-                                            "time 4.55 release forward\n"
-                                            "time 4.6 look -90 0\n"
-                                            "time 4.8 hold forward\n"
-                                            "time 6.2 release forward\n"
-                                            "time 6.8 click 0.396 0.639\n";
-constexpr double kHubFrameTime = 0.0166;
+// Points of a 1280x720 screen (fractions of it) in the hub: the HUD's shop button, the pistol's
+// magazine (the owned list's second row), the submachine gun (the for-sale list's second item),
+// the shop's back button, the level list's button of area i (from 1) and the level shop
+// window's yes button.
+constexpr const char* kShopButton = "0.823 0.315";
+constexpr const char* kPistolMagazine = "0.407 0.361";
+constexpr const char* kSubmachineGun = "0.205 0.361";
+constexpr const char* kShopBack = "0.927 0.093";
+constexpr const char* kYes = "0.396 0.639";
+std::string levelButton(int area) { return "0.177 " + std::to_string(0.352 + 0.102 * (area - 1)); }
+// From the hub's spawn point: a few steps south, a quarter turn to face the warehouse door
+// (east) and on into the level shop in front of it, whose window's yes button buys it.
+const std::string kToTheWarehouseDoor = std::string("time 1.0 hold forward\n"
+                                                    "time 1.55 release forward\n"
+                                                    "time 1.6 look -90 0\n"
+                                                    "time 1.8 hold forward\n"
+                                                    "time 3.2 release forward\n"
+                                                    "time 3.8 click ") + kYes + "\n";
+constexpr double kFrameTime = 0.0166;
 
-class GameSceneFlowTest : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        windowed = GetParam();
-        if (windowed) {
-            xvfbRun = test::findOnPath("xvfb-run");
-            if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
-        }
+/// Runs the game scene from a script, headless or in a window under a virtual display.
+class GameSceneRun {
+public:
+    explicit GameSceneRun(bool windowed) : windowed(windowed) {
+        if (windowed) xvfbRun = test::findOnPath("xvfb-run");
     }
+    bool canRun() const { return !windowed || !xvfbRun.empty(); }
 
-    /// Plays the game scene from a script; in a window, the last frame is written to shot.
-    ProgramRun play(const std::string& script, int frames, double frameTime, const fs::path& dump,
-                    const fs::path& shot) {
+    /// Plays the script; in a window, the last frame is written to shot.
+    ProgramRun play(const std::string& script, int frames, std::vector<std::string> extra = {}) {
         const fs::path scriptFile = dir.path() / "script.txt";
         std::ofstream(scriptFile) << script;
         std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", std::to_string(frames),
-                                         "--frame-time", std::to_string(frameTime), "--seed", "6", "--input",
+                                         "--frame-time", std::to_string(kFrameTime), "--seed", "6", "--input",
                                          scriptFile.string(), "--dump", dump.string(), "--data-dir", data.string(),
                                          "--assets", gameAssets().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
         if (windowed) {
             args.insert(args.begin(), {xvfbRun, "-a", "-s", "-screen 0 1280x720x24"});
             args.insert(args.end(), {"--screenshot", shot.string()});
@@ -141,64 +144,62 @@ protected:
         return test::runProgram(args, test::environmentWithout({}), dir.path());
     }
 
-    bool windowed = false;
+    bool windowed;
     std::string xvfbRun;
     test::TempDir dir;
-    fs::path data = dir.path() / "data";
+    fs::path data = dir.path() / "data", dump = dir.path() / "dump.json", shot = dir.path() / "shot.png";
 };
 
-TEST_P(GameSceneFlowTest, FromTheHallsFirstWaveToTheHubsShopAndTheWarehouseBought) {
-    const std::string mode = windowed ? "windowed" : "headless";
-    // The hall: a store past the tutorial starts there at the first countdown; twenty seconds
-    // in, the countdown is over and the wave's zombies are out, in the hall alone.
-    seedStore(data, {{"NeedTutorial", 0}});
+class GameSceneFlowTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!game.canRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    }
+    GameSceneRun game{GetParam()};
+};
+
+TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) {
+    constexpr int32_t kMoney = 20000;
+    seedStore(game.data, {{"NeedTutorial", 0}, {"PlayerMoney", kMoney}});
+    // A store past the tutorial starts in the hall, at the first countdown.
     {
-        const fs::path dump = dir.path() / "hall.json", shot = dir.path() / "hall.png";
-        const ProgramRun run = play("frame 0 hold forward\ntime 1 release forward\n", 400, 0.05, dump, shot);
+        const ProgramRun run = game.play("", 60);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_EQ(run.err.find("game scene:"), std::string::npos) << run.err;
-        const Dump state(dump);
+        const Dump state(game.dump);
         const json manager = state.component("GameplayManager", "GameplayManager");
         ASSERT_FALSE(manager.is_null()) << "no dump";
         EXPECT_EQ(manager["currentLevel"], 1);
-        EXPECT_EQ(manager["currentWave"], 0);
-        EXPECT_TRUE(manager["isWave"].get<bool>()) << "the first countdown has run out";
+        EXPECT_FALSE(manager["isWave"].get<bool>());
+        EXPECT_GT(manager["currCountdownValue"].get<float>(), 0) << "the first countdown runs";
         for (int i = 0; i < 5; ++i) EXPECT_EQ(state.active("Level_" + std::to_string(i)), i == 1) << "Level_" << i;
-        int zombies = 0;
-        for (const auto& [path, o] : state.objects)
-            for (const json& c : o["components"])
-                if (c["type"] == "DamageManager" && !c["isPlayer"].get<bool>() && o["activeInHierarchy"].get<bool>()) {
-                    ++zombies;
-                    EXPECT_EQ(path.rfind("Level_1/", 0), 0u) << path << " is out of the hall";
-                }
-        EXPECT_GT(zombies, 0) << "the wave's zombies came out";
         const glm::vec3 player = state.position("Player"), spawn = state.position("Level_1/Player_Spawn_Level_1");
-        EXPECT_NEAR(player.y, spawn.y, 0.3f) << "the player stands on the hall's floor";
-        EXPECT_LT(player.z, spawn.z) << "and walked into the hall";
-        if (windowed) keepScreenshot(shot, "e2e-flow-hall.png");
+        EXPECT_LT(glm::distance(player, spawn), 0.5f);
+        if (game.windowed) keepScreenshot(game.shot, "e2e-flow-hall.png");
     }
 
-    // The hub, once a wave is behind the player: the list shop sells a magazine and the
-    // submachine gun, and the level shop in front of the warehouse door sells the warehouse.
-    constexpr int32_t kMoney = 20000;
-    seedStore(data, {{"CurrentWave", 1}, {"PlayerMoney", kMoney}});
-    const int32_t packBefore = [&] {
-        Preferences prefs(data / "preferences.db");
-        return prefs.getInt("CurrentAmmoInPack1");
-    }();
-    const fs::path dump = dir.path() / "hub.json", shot = dir.path() / "hub.png";
-    const ProgramRun run =
-        play(std::string(kHubShopping) + kToTheWarehouseDoor, 700, kHubFrameTime, dump, shot);
+    // Before the wave, back through the shop door's passage (a fade) into the hub; there the list
+    // shop sells a magazine and the submachine gun, the level list's warehouse button asks about
+    // the locked warehouse and yes buys it; pressed again it fades the player into it.
+    std::ostringstream script;
+    script << "frame 0 hold back\ntime 1.0 release back\n"
+           << "time 4.0 click " << kShopButton << "\ntime 4.8 click " << kPistolMagazine << "\ntime 5.5 click "
+           << kSubmachineGun << "\ntime 6.2 click " << kShopBack << "\ntime 7.5 click " << levelButton(2)
+           << "\ntime 8.3 click " << kYes << "\ntime 10.5 click " << levelButton(2) << "\n";
+    const int32_t packBefore = Preferences(game.data / "preferences.db").getInt("CurrentAmmoInPack1");
+    const ProgramRun run = game.play(script.str(), 850);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("game scene:"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("level shop: area 2 is open and saved"), std::string::npos) << run.out;
 
-    const Dump state(dump);
+    const Dump state(game.dump);
     const json manager = state.component("GameplayManager", "GameplayManager");
     ASSERT_FALSE(manager.is_null()) << "no dump";
-    EXPECT_EQ(manager["currentLevel"], 0) << "the game started in the hub";
-    EXPECT_TRUE(state.active("Canvas/NewMainView")) << "the hub's interface";
-    EXPECT_FALSE(state.active("Canvas/NewMainView/ShopView")) << "the shop was closed";
-    EXPECT_FALSE(state.active("Canvas/LevelShopWindow")) << "the level shop's window closed with the purchase";
+    EXPECT_EQ(manager["currentLevel"], 2) << "the player went on into the warehouse";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(state.active("Level_" + std::to_string(i)), i == 2) << "Level_" << i;
+    EXPECT_LT(glm::distance(state.position("Player"), state.position("Level_2/Player_Spawn_Level_2")), 0.5f);
+    EXPECT_FALSE(manager["isWave"].get<bool>());
+    EXPECT_GT(manager["currCountdownValue"].get<float>(), 0) << "a countdown runs in the warehouse";
+    EXPECT_EQ(state.component("Canvas/BlackScreen", "OpacityGroup")["alpha"], 0.0) << "the fade is over";
     EXPECT_FALSE(state.component("Level_0/HubDoor_2/Cost_Level_2", "MeshRenderer")["enabled"].get<bool>())
         << "the warehouse's price sign is hidden";
     EXPECT_TRUE(state.component("Level_0/HubDoor_3/Cost_Level_3", "MeshRenderer")["enabled"].get<bool>())
@@ -217,17 +218,75 @@ TEST_P(GameSceneFlowTest, FromTheHallsFirstWaveToTheHubsShopAndTheWarehouseBough
     ASSERT_GT(gun, 0);
     ASSERT_GT(warehouse, 0);
     EXPECT_EQ(manager["playerMoney"], kMoney - magazine - gun - warehouse);
-    Preferences prefs(data / "preferences.db");
+    Preferences prefs(game.data / "preferences.db");
     EXPECT_EQ(prefs.getInt("OpenLevel2"), 1) << run.out;
     EXPECT_EQ(prefs.getInt("OpenLevel3"), 0);
+    EXPECT_EQ(prefs.getInt("CurrentLevel"), 2);
     EXPECT_EQ(prefs.getInt("WeaponID9"), 1);
     EXPECT_EQ(prefs.getInt("CurrentAmmoInPack1"), packBefore + 12) << "one magazine of the pistol";
     EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - magazine - gun - warehouse) << "each paid once";
-    if (windowed) keepScreenshot(shot, "e2e-flow-hub.png");
+    if (game.windowed) keepScreenshot(game.shot, "e2e-flow-warehouse.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GameSceneFlowTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Windowed" : "Headless"; });
+
+/// Short of money, the level list's yes asks for the unlock video, whose answer the command
+/// line picks: watched opens the offices without paying, closed early opens nothing; the alert
+/// says which.
+struct AdvertUnlock {
+    const char* answer;
+    int32_t opened;
+    const char* alert;
+};
+
+class AdvertUnlockTest : public ::testing::TestWithParam<AdvertUnlock> {};
+
+TEST_P(AdvertUnlockTest, TheVideosAnswerDecidesWhetherTheOfficesOpen) {
+    const AdvertUnlock c = GetParam();
+    GameSceneRun game(false);
+    constexpr int32_t kMoney = 100;
+    ASSERT_LT(kMoney, areaPrice(3));
+    seedStore(game.data, {{"NeedTutorial", 0}, {"CurrentWave", 1}, {"PlayerMoney", kMoney}});
+    const ProgramRun run = game.play("frame 30 click " + levelButton(3) + "\nframe 80 click " + kYes + "\n", 600,
+                                     {"--advert", c.answer});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("rewarded video asked for: \"unlocklevel\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string("alert: ") + c.alert), std::string::npos) << run.out;
+    Preferences prefs(game.data / "preferences.db");
+    EXPECT_EQ(prefs.getInt("OpenLevel3"), c.opened);
+    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney) << "nothing paid";
+    const Dump state(game.dump);
+    EXPECT_EQ(state.component("Level_0/HubDoor_3/Cost_Level_3", "MeshRenderer")["enabled"].get<bool>(), c.opened == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AdvertUnlockTest,
+                         ::testing::Values(AdvertUnlock{"watched", 1, "Congratulations on successfully unlocking the level!"},
+                                           AdvertUnlock{"closed", 0, "Watch the complete video to unlock levels!"}),
+                         [](const auto& info) { return std::string(info.param.answer); });
+
+/// Each area at 1280x720 in a window, reached from the hub by its level list button (all bought
+/// in the store); the hub itself without a click. The pictures are kept as e2e-area-N.png.
+class AreaScreenshotTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(AreaScreenshotTest, TheAreaIsReachedAndPictured) {
+    const int area = GetParam();
+    GameSceneRun game(true);
+    if (!game.canRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    seedStore(game.data, {{"NeedTutorial", 0}, {"CurrentWave", 1}, {"OpenLevel2", 1}, {"OpenLevel3", 1}, {"OpenLevel4", 1}});
+    const ProgramRun run = game.play(area == 0 ? "" : "frame 30 click " + levelButton(area) + "\n", 300);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Dump state(game.dump);
+    const json manager = state.component("GameplayManager", "GameplayManager");
+    ASSERT_FALSE(manager.is_null()) << "no dump";
+    EXPECT_EQ(manager["currentLevel"], area);
+    EXPECT_TRUE(state.active("Level_" + std::to_string(area)));
+    EXPECT_EQ(state.component("Canvas/BlackScreen", "OpacityGroup")["alpha"], 0.0) << "the fade is over";
+    keepScreenshot(game.shot, "e2e-area-" + std::to_string(area) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, AreaScreenshotTest, ::testing::Values(0, 1, 2, 3, 4),
+                         [](const auto& info) { return info.param == 0 ? std::string("Hub") : "Area" + std::to_string(info.param); });
 
 // The game is killed the moment it says the warehouse is bought: the store has the purchase
 // and its payment when the game comes back.
@@ -237,10 +296,9 @@ TEST(GameSceneKillTest, AGameKilledRightAfterBuyingAnAreaKeepsIt) {
     constexpr int32_t kMoney = 6000;
     seedStore(data, {{"NeedTutorial", 0}, {"CurrentWave", 1}, {"PlayerMoney", kMoney}});
     const fs::path script = dir.path() / "buy.txt";
-    // The hub walk without the shop: the same times, the shop's clicks left out.
     std::ofstream(script) << kToTheWarehouseDoor;
     const pid_t pid = test::startProgram({ZEDFENCE_BINARY, "--headless", "--scene", "GameScene", "--frames",
-                                          "4000000000", "--frame-time", std::to_string(kHubFrameTime), "--input",
+                                          "4000000000", "--frame-time", std::to_string(kFrameTime), "--input",
                                           script.string(), "--data-dir", data.string(), "--assets",
                                           gameAssets().string()},
                                          test::environmentWithout({}), dir.path());
