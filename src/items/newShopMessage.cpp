@@ -5,10 +5,10 @@
 #include "flow/GameplayManager.h"
 #include "items/ItemData.h"
 #include "items/ItemManager.h"
+#include "items/UnitPurchase.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
 #include "platform/core/MessageRegistry.h"
-#include "platform/core/SaturatingMath.h"
 #include "platform/core/World.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/Preferences.h"
@@ -41,8 +41,6 @@ void show(GameObject* o, bool visible) {
 void setText(Label* label, const std::string& text) {
     if (label) label->text = text;
 }
-
-int32_t heldRounds(const ArmControllerScript& weapon) { return weapon.currentAmmoInMag + weapon.currentAmmoInPack; }
 
 } // namespace
 
@@ -281,17 +279,6 @@ void newShopMessage::showAddMoneyView() {
     if (gameManager && gameManager->AddMoneyView) gameManager->AddMoneyView->setActive(true);
 }
 
-bool newShopMessage::addMedicBag(const ItemData& record) {
-    ItemCollectorRef owned = playerInventory ? playerInventory->GetItemByItemID(record.itemID) : nullptr;
-    if (!owned) {
-        Log::error("newShopMessage: no owned entry of " + record.itemName + " to add a piece to");
-        return false;
-    }
-    owned->count = saturatingAdd(owned->count, 1);
-    world().preferences().setInt("MedicBagCount", owned->count);
-    return true;
-}
-
 void newShopMessage::BuyWeapon(const ItemCollectorRef& itemCollector) {
     if (!itemCollector || !itemCollector->item || !gameManager || !playerInventory) return;
     ItemData& record = *itemCollector->item;
@@ -327,26 +314,14 @@ void newShopMessage::UseWeapon(const ItemCollectorRef& itemCollector) {
 void newShopMessage::BuyOneUnit(const ItemCollectorRef& itemCollector) {
     if (!itemCollector || !itemCollector->item || !gameManager) return;
     const ItemData& record = *itemCollector->item;
-    if (gameManager->playerMoney < record.priceUnit) {
-        showAddMoneyView();
-        return;
-    }
     ArmControllerScript* controller =
         record.usableItem ? nullptr : record.gameObject().getComponent<ArmControllerScript>();
     Log::info(std::string("shop panel: one unit of ") + record.itemName + (controller ? " (a weapon)" : " (an item)"));
-    if (controller) {
-        const int32_t before = heldRounds(*controller);
-        controller->AddMag();
-        // A full weapon takes no magazine, and the player keeps his money.
-        if (heldRounds(*controller) <= before) {
-            Log::info("shop panel: " + record.itemName + " is full; no magazine bought");
-            onWeaponDisplay(currentIndex); // shows the full ammunition as it is
-            return;
-        }
-    } else if (!addMedicBag(record)) {
-        return;
-    }
-    gameManager->RemoveMoney(record.priceUnit);
+    // The pieces of a usable item go to the inventory's entry; the panel's copy follows in the rebuild.
+    ItemCollectorRef owned = controller || !playerInventory ? nullptr : playerInventory->GetItemByItemID(record.itemID);
+    const UnitPurchase::Result result =
+        UnitPurchase::BuyOneUnit(world(), *gameManager, record, controller, owned.get());
+    if (result == UnitPurchase::Result::NotEnoughMoney) return;
     initShop();
     onWeaponDisplay(currentIndex);
 }

@@ -124,9 +124,6 @@ private:
     void findGame();
     std::vector<ItemCollectorRef>* tabList(int32_t i);
     void showAddMoneyView();
-    /// One more of the usable item in the inventory's owned entry, saved as "MedicBagCount".
-    /// False (and nothing bought) without an owned entry.
-    bool addMedicBag(const ItemData& record);
 
     Button* buyButton_ = nullptr;
     Button* useButton_ = nullptr;

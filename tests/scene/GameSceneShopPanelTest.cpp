@@ -46,7 +46,7 @@ protected:
         prefs.setInt("CurrentWave", 2);
         prefs.setInt("PlayerMoney", kMoney);
         ASSERT_TRUE(tw->loadSceneNow("GameScene"));
-        ASSERT_EQ(SceneFile::errorCount(), 0);
+        ASSERT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
         gm = tw->findObjectOfType<GameplayManager>();
         ASSERT_NE(gm, nullptr);
         tw.frames(5);
