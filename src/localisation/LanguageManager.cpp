@@ -1,0 +1,7 @@
+#include "localisation/LanguageManager.h"
+
+namespace zf {
+
+Language LanguageManager::mLanguage = Language::English;
+
+} // namespace zf
