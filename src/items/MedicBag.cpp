@@ -19,8 +19,8 @@ namespace zf {
 ZF_REGISTER_COMPONENT(MedicBag);
 
 void MedicBag::declareFields(FieldVisitor& f) {
-    f.field("healthPoint", healthPoint);
-    f.field("itemID", itemID);
+    f.field("healthPoint", healthPoint, FieldLimits::atLeast(0));
+    f.field("itemID", itemID, FieldLimits::atLeast(0));
     f.field("audioSource", audioSource);
     f.field("itemData", itemData);
     f.field("player", player);
@@ -33,7 +33,9 @@ void MedicBag::takeItemData() {
     if (itemData) itemID = itemData->itemID;
 }
 
-void MedicBag::start() {
+void MedicBag::start() { findReferences(); }
+
+void MedicBag::findReferences() {
     World& w = world();
     takeItemData();
     player = w.findWithTag("Player");
@@ -68,6 +70,7 @@ void MedicBag::AddMedicBag(int32_t count) {
 }
 
 void MedicBag::UseMedicBag() {
+    if (!playerInventory || !damageManagerPlayer) findReferences();
     itemCollector_ = playerInventory ? playerInventory->GetItemByItemID(itemID) : nullptr;
     if (!itemCollector_ || itemCollector_->count <= 0 || !damageManagerPlayer) return;
     if (!damageManagerPlayer->HealPlayer(healthPoint)) {

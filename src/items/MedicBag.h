@@ -18,7 +18,8 @@ class MedicBag : public Component {
     ZF_COMPONENT(MedicBag)
 public:
     int32_t healthPoint = 50;      ///< health one bag restores, points [Limit: >= 0]
-    int32_t itemID = 0;            ///< copied at start from the ItemData on this object (31)
+    /// Item id of the medic bag, copied at start from the ItemData on this object (31). [Limit: >= 0]
+    int32_t itemID = 0;
     AudioSource* audioSource = nullptr;        ///< the pick-up sound: "PickUpItem"'s source, found at start
     ItemData* itemData = nullptr;              ///< the record on this object, found at start
     GameObject* player = nullptr;              ///< the object tagged "Player", found at start
@@ -40,6 +41,10 @@ public:
 
 private:
     void takeItemData();
+    /// The player, its health, the pick-up sound and the inventory. The catalogue's medic bag
+    /// object stays inactive (it is never held in the hands), so its bag never starts: a use
+    /// through the quick-use slot finds them then.
+    void findReferences();
     ItemCollectorRef itemCollector_;
 };
 
