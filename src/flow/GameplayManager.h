@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
-#include <limits>
 #include <memory>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -260,12 +260,12 @@ private:
     class Preferences& prefs() const;
 
     Color countdownColor_ = Color::white();
-    float fallLimit_ = -std::numeric_limits<float>::infinity();
     /// Lets a late advert answer know whether this manager still exists.
     std::shared_ptr<char> lifeToken_;
     /// The first-person controller kit, whose control the reward panels switch off while they pause.
     FirstPersonController* playerController_ = nullptr;
     void showPausingPanel(GameObject* panel, bool show);
+    float fallLimit_ = -std::numeric_limits<float>::infinity();
 };
 
 } // namespace zf

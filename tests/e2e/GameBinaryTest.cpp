@@ -196,6 +196,54 @@ TEST_F(GameBinaryTest, AScriptedClickPressesTheInterfaceHeadless) {
     EXPECT_TRUE(menuFound);
 }
 
+// The real binary in the game scene, past the tutorial, in the hall at its first countdown: the
+// player sidesteps onto the medic bag beside the spawn point. The hint panel opens and the game
+// stands still (the countdown with it) until the panel's OK button is pressed.
+struct PickUpRun {
+    const char* name;
+    bool pressOk;
+};
+
+struct MedicBagPickUpTest : GameBinaryTest, ::testing::WithParamInterface<PickUpRun> {};
+
+TEST_P(MedicBagPickUpTest, ShowsTheHintAndPausesUntilItIsClosed) {
+    {
+        Preferences store(data() / "preferences.db");
+        store.setInt("NeedTutorial", 0);
+        store.setInt("CurrentWave", 0);
+        store.setInt("PlayerMoney", 500);
+    }
+    const fs::path script = dir.path() / "pick-up.txt";
+    std::ofstream(script) << "frame 0 hold back\ntime 0.25 release back\ntime 0.3 hold right\ntime 2.25 release right\n"
+                          << (GetParam().pressOk ? "frame 200 click 0.5 0.556\n" : "");
+    const fs::path dump = dir.path() / "dump.json";
+    const Result r = runGame({"--headless", "--scene", "GameScene", "--frames", "460", "--input", script.string(),
+                              "--dump", dump.string(), "--data-dir", data().string(), "--assets",
+                              sourceAssets().string()},
+                             dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto state = nlohmann::json::parse(readFile(dump), nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    bool bagLeft = false, hintOpen = false;
+    for (auto& scene : state["scenes"])
+        for (auto& o : scene["objects"]) {
+            if (o["path"] == "Level_1/Items/MedicBag_1_0") bagLeft = o["active"];
+            if (o["path"] == "Canvas/BloodTigView") hintOpen = o["active"];
+        }
+    EXPECT_FALSE(bagLeft) << "collected once, then gone";
+    EXPECT_EQ(hintOpen, !GetParam().pressOk);
+    const float countdown = component(state, "GameplayManager", "GameplayManager")["currCountdownValue"];
+    // Ten seconds from the start; the pick-up comes a little over 2 s in.
+    if (GetParam().pressOk) EXPECT_LT(countdown, 6) << "time went on after OK";
+    else EXPECT_GE(countdown, 7) << "the countdown stood still behind the hint";
+    Preferences store(data() / "preferences.db");
+    EXPECT_EQ(store.getInt("MedicBagCount"), 2) << "the starter bag and the one picked up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, MedicBagPickUpTest,
+                         ::testing::Values(PickUpRun{"hint_left_open", false}, PickUpRun{"ok_pressed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The real binary plays the Arena from an input script: out into the yard, a quarter turn toward
 // the first spawn point, then a pistol shot every 0.4 s as the zombies come. With the fixed
 // seed and frame time the run is the same every time: shots are fired, a zombie dies and pays,
