@@ -16,7 +16,8 @@
 namespace zf {
 
 ZF_REGISTER_COMPONENT(GUIShortcut);
-// The medic bag slot's button.
+// The slot buttons: a weapon slot takes its weapon in hand, the medic bag slot uses a bag.
+ZF_REGISTER_MESSAGE(GUIShortcut, UseItem);
 ZF_REGISTER_MESSAGE(GUIShortcut, UseMedicItem);
 
 void GUIShortcut::declareFields(FieldVisitor& f) {
@@ -44,7 +45,10 @@ void GUIShortcut::start() {
 }
 
 void GUIShortcut::update() {
-    if (key != 0 && input_ && input_->slotKeyPressed(key)) UseItem();
+    if (key == 0 || !input_ || !input_->slotKeyPressed(key)) return;
+    // A usable item in hand would leave the player unarmed: its key does what its button does.
+    if (guiItem && guiItem->_item && guiItem->_item->item && guiItem->_item->item->usableItem) UseMedicItem();
+    else UseItem();
 }
 
 void GUIShortcut::lateUpdate() {

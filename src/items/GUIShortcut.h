@@ -19,7 +19,7 @@ public:
     /// The slot shown, 1 to 6 (the item category; usable items use 6). [Limit: 1..6]
     int32_t shortcutIndex = 1;
     /// Quick-use key that selects the slot: key n is the number key n above the letters (the
-    /// script control "slotn"); 0 = no key. [Limit: 0..6]
+    /// script control "slotn"); 0 = no key. On a usable item's slot it uses the item. [Limit: 0..6]
     int32_t key = 0;
     /// The display component on the same object, taken at start.
     GUIItemCollector* guiItem = nullptr;

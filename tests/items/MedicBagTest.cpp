@@ -209,6 +209,13 @@ TEST_F(MedicBagTest, SlotKeysPutTheSlotsWeaponInTheHandsAndAnEmptySlotDoesNothin
     tw.frames(1);
     pressSlotKey(3); // the rifle is gone: slot 3 is empty
     EXPECT_EQ(switcher->currentGun, 1);
+
+    // The medic bag's key uses a bag; the pistol stays in hand.
+    health().currentHP = 50;
+    pressSlotKey(6);
+    EXPECT_EQ(switcher->currentGun, 1);
+    EXPECT_FLOAT_EQ(health().currentHP, 100);
+    EXPECT_EQ(bags().count, 1);
 }
 
 TEST_F(MedicBagTest, SlotsReReadTheirEntryAfterTheFramesUpdates) {
