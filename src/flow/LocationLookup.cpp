@@ -15,8 +15,8 @@ ZF_REGISTER_COMPONENT(LocationLookup);
 
 void LocationLookup::declareFields(FieldVisitor& f) {
     f.field("address", address);
-    f.field("timeoutSeconds", timeoutSeconds);
-    f.field("maxAnswerBytes", maxAnswerBytes);
+    f.field("timeoutSeconds", timeoutSeconds, FieldLimits::between(0.01, 60));
+    f.field("maxAnswerBytes", maxAnswerBytes, FieldLimits::between(1, 1048576));
 }
 
 void LocationLookup::start() {

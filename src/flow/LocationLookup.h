@@ -11,9 +11,12 @@ namespace zf {
 class LocationLookup : public Component {
     ZF_COMPONENT(LocationLookup)
 public:
-    std::string address;           ///< http or https address of the service; empty: the lookup is off
-    float timeoutSeconds = 5;      ///< the whole request may take this long, seconds [Limit: 0.01..60]
-    int32_t maxAnswerBytes = 65536; ///< a longer answer is refused, bytes [Limit: 1..1048576]
+    /// The service's http or https address; empty: the lookup is off and nothing is sent.
+    std::string address;
+    /// How long the whole request may take, connection included. [Unit: s] [Limit: 0.01..60]
+    float timeoutSeconds = 5;
+    /// A longer answer is refused. [Unit: bytes] [Limit: 1..1048576]
+    int32_t maxAnswerBytes = 65536;
 
     void declareFields(FieldVisitor& f) override;
     void start() override;

@@ -17,14 +17,20 @@ class PlayerInventory;
 class MedicBag : public Component {
     ZF_COMPONENT(MedicBag)
 public:
-    int32_t healthPoint = 50;      ///< health one bag restores, points [Limit: >= 0]
-    /// Item id of the medic bag, copied at start from the ItemData on this object (31). [Limit: >= 0]
+    /// Health one bag restores. [Unit: health points] [Limit: >= 0]
+    int32_t healthPoint = 50;
+    /// Item id of the ItemData on this object (the medic bag's, 31), copied at start. [Limit: >= 0]
     int32_t itemID = 0;
-    AudioSource* audioSource = nullptr;        ///< the pick-up sound: "PickUpItem"'s source, found at start
-    ItemData* itemData = nullptr;              ///< the record on this object, found at start
-    GameObject* player = nullptr;              ///< the object tagged "Player", found at start
-    DamageManager* damageManagerPlayer = nullptr; ///< the player's health, found at start
-    PlayerInventory* playerInventory = nullptr;   ///< the scene's inventory, found at start
+    /// The pick-up sound: the audio source of "PickUpItem", found at start.
+    AudioSource* audioSource = nullptr;
+    /// The catalogue record on this object, found at start.
+    ItemData* itemData = nullptr;
+    /// The object tagged "Player", found at start.
+    GameObject* player = nullptr;
+    /// The player's health, found at start.
+    DamageManager* damageManagerPlayer = nullptr;
+    /// The scene's inventory, found at start.
+    PlayerInventory* playerInventory = nullptr;
 
     void declareFields(FieldVisitor& f) override;
     void start() override;
