@@ -172,6 +172,9 @@ Routine GUIManager::watchClosing(Animator* animator) {
         if (!isUsable(animator)) break;
         // Opened again before it finished closing: the panel stays.
         if (animator->GetBool(kOpenParameter)) co_return;
+        // Hidden with a parent (the hub's shop view closed around it): it can no longer play
+        // its closing animation, so it counts as closed.
+        if (animator->gameObject().activeSelf() && !animator->gameObject().activeInHierarchy()) break;
         if (animator->isActiveAndEnabled() && settledIn(*animator, "Closing")) break;
     }
     // Closed, or its animator was switched off or removed: the panel goes at once.

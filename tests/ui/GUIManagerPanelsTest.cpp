@@ -178,6 +178,19 @@ TEST_F(GUIManagerPanelsTest, PanelRemovedWhileClosingBringsTheControlsBack) {
     EXPECT_TRUE(scene.kit->controlEnabled);
 }
 
+TEST_F(GUIManagerPanelsTest, PanelHiddenWithItsParentWhileClosingCountsAsClosed) {
+    // A panel inside a view that its own button hides in the same click (the hub's shop).
+    GameObject& view = tw->createObject("View");
+    gui.gameMenu->transform().setParent(&view.transform(), false);
+    gui.OpenMenu();
+    tw.seconds(0.3);
+    gui.CloseMenu();
+    view.setActive(false);
+    tw.frames(2);
+    EXPECT_FALSE(gui.gameMenu->gameObject().activeSelf());
+    EXPECT_TRUE(scene.controlsShown()) << "the controls come back although no closing animation played";
+}
+
 TEST_F(GUIManagerPanelsTest, PauseMenuSignalsItsAdvertMoment) {
     gui.OpenMenu();
     EXPECT_EQ(tw->system<AdvertService>().count(AdvertMoment::Pause), 1);
