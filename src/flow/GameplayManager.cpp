@@ -40,6 +40,9 @@ ZF_REGISTER_MESSAGE(GameplayManager, showbloodTigView);
 ZF_REGISTER_MESSAGE(GameplayManager, hidebloodTigView);
 ZF_REGISTER_MESSAGE(GameplayManager, receiveMoney);
 ZF_REGISTER_MESSAGE(GameplayManager, hideMoneyView);
+// A scene button hands its argument over as text: the area index is read under the operation's name.
+static const bool zfMessage_GameplayManager_BuyLevel [[maybe_unused]] =
+    MessageRegistry::add<GameplayManager>("BuyLevel", &GameplayManager::BuyLevelFromButton);
 
 void GameplayManager::Levels::declareFields(FieldVisitor& f) {
     f.field("level", level);
@@ -626,6 +629,55 @@ void GameplayManager::CloseDoor() {
     if (currentLevel > 0) door = world().findIncludingInactive("Door_GunShop_" + std::to_string(currentLevel));
     needCloseDoor = true;
     openTime = 0;
+}
+
+void GameplayManager::BuyLevel(int32_t levelIndex) {
+    if (levelIndex <= 0 || static_cast<size_t>(levelIndex) >= levels.size()) {
+        Log::error("level shop: there is no area " + std::to_string(levelIndex) + " for sale");
+        return;
+    }
+    const size_t index = static_cast<size_t>(levelIndex);
+    if (levels[index].isOpen) {
+        Log::error("level shop: area " + std::to_string(levelIndex) + " is open already; nothing is paid");
+        return;
+    }
+    if (playerMoney < levels[index].levelCost) {
+        // The answer comes in a later frame: by then this scene may be gone.
+        std::weak_ptr<char> alive = lifeToken_;
+        world().system<AdvertService>().requestRewardedVideo("unlocklevel", [this, alive, index](bool watched) {
+            if (alive.expired()) return;
+            if (!watched) {
+                AdvertAlert::LevelNeedsWholeVideo.show(world());
+                return;
+            }
+            openArea(index);
+            AdvertAlert::LevelUnlocked.show(world());
+        });
+        return;
+    }
+    levels[index].isOpen = true;
+    RemoveMoney(levels[index].levelCost);
+    openArea(index);
+}
+
+void GameplayManager::BuyLevelFromButton(const std::string& levelIndex) {
+    int32_t area = 0;
+    const auto [end, error] = std::from_chars(levelIndex.data(), levelIndex.data() + levelIndex.size(), area);
+    if (error != std::errc() || end != levelIndex.data() + levelIndex.size()) {
+        Log::error("level shop: \"" + levelIndex + "\" is not an area number");
+        return;
+    }
+    BuyLevel(area);
+}
+
+void GameplayManager::openArea(size_t levelIndex) {
+    if (levelIndex >= levels.size()) return;
+    levels[levelIndex].isOpen = true;
+    OpenDoor(0);
+    newlevel();
+    Preferences& p = prefs();
+    p.setInt("OpenLevel" + std::to_string(levelIndex), 1);
+    p.flush();
 }
 
 void GameplayManager::updateDoorTimers() {

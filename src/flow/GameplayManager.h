@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,11 @@ public:
     void newlevel();
     void OpenDoor(int32_t level);
     void CloseDoor();
+    /// Buys a locked area for its price; with too little money, offers a rewarded video that
+    /// opens it for free. An open area, the hub or an unknown index is not for sale.
+    void BuyLevel(int32_t levelIndex);
+    /// BuyLevel for a scene button, whose argument is the area index as text.
+    void BuyLevelFromButton(const std::string& levelIndex);
 
     // Tutorial
     void StartTutorial();
@@ -257,6 +263,7 @@ private:
     void findFallLimit();
     void catchFallingPlayer();
     Placement spawnPlacement(int32_t levelIndex) const;
+    void openArea(size_t levelIndex);
     class Preferences& prefs() const;
 
     Color countdownColor_ = Color::white();

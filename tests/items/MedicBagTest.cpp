@@ -17,6 +17,7 @@
 #include "platform/input/PlayerInput.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/services/Preferences.h"
+#include "support/CaseNames.h"
 #include "support/GameSceneFixture.h"
 #include "weapons/FP_SwitchWeapon.h"
 #include "zombies/DamageManager.h"
@@ -26,6 +27,7 @@ namespace {
 
 using test::GameSceneFixture;
 using test::TestWorld;
+using test::PrintTo;
 
 /// The fixture's game scene with the medic bag panels, a catalogue of the medic bag, a pistol and
 /// a rifle (all owned), a player with health, a pick-up, and the quick-use slots 1, 3 and 6.
@@ -165,7 +167,7 @@ TEST_P(MedicBagHealTest, TheSlotButtonHealsUpToTheMaximumAndSpendsABagOnlyWhenIt
 INSTANTIATE_TEST_SUITE_P(, MedicBagHealTest,
                          ::testing::Values(HealCase{"Wounded", 30, 80, 1}, HealCase{"NearlyFull", 80, 100, 1},
                                            HealCase{"Full", 100, 100, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST_F(MedicBagTest, ADeadPlayerIsNotHealed) {
     health().currentHP = 0;
