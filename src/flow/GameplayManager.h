@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <memory>
 #include <limits>
 #include <memory>
 #include <string>

@@ -90,6 +90,7 @@ TEST_F(LevelShopTest, EnoughMoneyPaysThePriceAndOpensTheArea) {
 
 struct VideoCase {
     const char* name;
+    AdvertService::Answer answer;
     bool watched;
     const char* alert;
 };
@@ -99,11 +100,13 @@ class UnlockByVideoTest : public LevelShopTest, public ::testing::WithParamInter
 TEST_P(UnlockByVideoTest, TooLittleMoneyOffersAVideoThatOpensTheAreaForFree) {
     const VideoCase& c = GetParam();
     GameplayManager& m = hubWith(500);
-    adverts().setAnswer(c.watched ? AdvertService::Answer::Watched : AdvertService::Answer::Closed);
+    adverts().setAnswer(c.answer);
     m.BuyLevel(kLockedArea);
     ASSERT_EQ(adverts().rewardRequests(), std::vector<std::string>{"unlocklevel"});
     expectLocked(m); // nothing before the answer
-    tw.seconds(AdvertService::kVideoSeconds + 0.2);
+    tw.frames(1);
+    expectLocked(m);
+    tw.seconds(AdvertService::kVideoSeconds + 0.1);
     if (c.watched) expectOpened(m);
     else expectLocked(m);
     EXPECT_EQ(m.playerMoney, 500) << "no money is taken either way";
@@ -113,8 +116,10 @@ TEST_P(UnlockByVideoTest, TooLittleMoneyOffersAVideoThatOpensTheAreaForFree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, UnlockByVideoTest,
-    ::testing::Values(VideoCase{"Watched", true, "Congratulations on successfully unlocking the level!"},
-                      VideoCase{"NotWatched", false, "Watch the complete video to unlock levels!"}),
+    ::testing::Values(VideoCase{"Watched", AdvertService::Answer::Watched, true,
+                                "Congratulations on successfully unlocking the level!"},
+                      VideoCase{"ClosedEarly", AdvertService::Answer::Closed, false,
+                                "Watch the complete video to unlock levels!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelShopTest, AnAnswerAfterTheSceneIsGoneIsDropped) {
@@ -122,7 +127,7 @@ TEST_F(LevelShopTest, AnAnswerAfterTheSceneIsGoneIsDropped) {
     adverts().setAnswer(AdvertService::Answer::Watched);
     m.BuyLevel(kLockedArea);
     tw->replaceScenes(SceneFile::parseScene(tw.world(), "MenuScene", R"({"objects": []})", "test MenuScene"));
-    tw.seconds(AdvertService::kVideoSeconds + 0.2);
+    tw.seconds(AdvertService::kVideoSeconds + 0.1);
     EXPECT_EQ(prefs().getInt("OpenLevel2", -1), 0);
     EXPECT_TRUE(adverts().alerts().empty());
 }
