@@ -1,5 +1,6 @@
 // A damaged preference store: the input is the store's file, opened as the game opens it at
-// start-up, then read and written as a game does.
+// start-up, then read and written as a game does. Whatever the file held, what the game writes
+// next is there to read back.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (store.hasKey("NeedTutorial")) store.setInt("CurrentWave", store.getInt("CurrentWave", 1));
     store.setInt("PlayerMoney", store.getInt("PlayerMoney", 500));
     store.deleteKey("PlayerDead");
+    store.setInt("KillCount", 1234);
+    zf::fuzz::require(store.getInt("KillCount") == 1234 && !store.hasKey("PlayerDead"),
+                      "a write to the store reads back");
     store.flush();
     return 0;
 }

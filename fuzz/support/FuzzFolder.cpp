@@ -1,5 +1,6 @@
 #include "support/FuzzFolder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -35,6 +36,12 @@ void FuzzFolder::write(const std::filesystem::path& relative, std::string_view b
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "fuzz target: broken rule: %s\n", what);
+    std::abort();
 }
 
 void quietLog() { Log::setConsoleEnabled(std::getenv("ZEDFENCE_FUZZ_LOG") != nullptr); }

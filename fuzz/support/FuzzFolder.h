@@ -18,4 +18,8 @@ public:
 /// Quiet console for fuzzing unless ZEDFENCE_FUZZ_LOG is set (to read a crash's log lines).
 void quietLog();
 
+/// What must hold after any input: when it does not, the input is a finding (the message goes
+/// to standard error and the program aborts, which the fuzzer records like a crash).
+void require(bool holds, const char* what);
+
 } // namespace zf::fuzz
