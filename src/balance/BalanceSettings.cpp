@@ -4,9 +4,12 @@
 #include "platform/services/TextResources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 namespace zf {
 
@@ -28,13 +31,18 @@ struct ReadFault {
 
 std::string prefix() { return "BalanceSettings: balance file '" + BalanceSettings::fileName + "': "; }
 
-/// The whole text content of an element, like its text with every child's text concatenated.
+/// The whole text content of an element: its text with every descendant's text concatenated,
+/// in document order. A walk without recursion, so no nesting can exhaust the stack.
 void appendText(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += child.value();
-        else if (child.type() == pugi::node_element)
-            appendText(child, out);
+    pugi::xml_node at = node.first_child();
+    while (at) {
+        if (at.type() == pugi::node_pcdata || at.type() == pugi::node_cdata) out += at.value();
+        if (at.type() == pugi::node_element && at.first_child()) {
+            at = at.first_child();
+            continue;
+        }
+        while (at != node && !at.next_sibling()) at = at.parent();
+        at = at == node ? pugi::xml_node() : at.next_sibling();
     }
 }
 
@@ -63,14 +71,16 @@ int32_t parseInt(std::string_view raw, const std::string& what) {
     return value;
 }
 
-float parseFloat(std::string_view raw, const std::string& what) {
+/// A decimal number as written; a value beyond a double's range reads as not-a-number, which the
+/// caller then replaces like any other value out of its limits.
+double parseDecimal(std::string_view raw, const std::string& what) {
     const std::string_view s = numberBody(raw);
-    float value = 0.0f;
-    const auto [end, ec] =
-        std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    const bool outOfRange = ec == std::errc::result_out_of_range;
+    if (s.empty() || (ec != std::errc() && !outOfRange) || end != s.data() + s.size())
         throw ReadFault{what + " '" + std::string(raw) + "' is not a decimal number"};
-    return value;
+    return outOfRange ? std::numeric_limits<double>::quiet_NaN() : value;
 }
 
 pugi::xml_attribute requireAttribute(const pugi::xml_node& node, const char* name, const std::string& where) {
@@ -91,8 +101,37 @@ int32_t childInt(const pugi::xml_node& node, const char* name, const std::string
     return parseInt(requireChildText(node, name, where), where + ": element '" + name + "'");
 }
 
-float childFloat(const pugi::xml_node& node, const char* name, const std::string& where) {
-    return parseFloat(requireChildText(node, name, where), where + ": element '" + name + "'");
+/// A wave factor held to 0..kMaxMultiplier: a negative or unusable one (not a number, beyond any
+/// range) becomes the neutral 1, a huge one the limit; either way with an error line.
+float childMultiplier(const pugi::xml_node& node, const char* name, const std::string& where) {
+    const std::string text = requireChildText(node, name, where);
+    const double value = parseDecimal(text, where + ": element '" + name + "'");
+    const std::string said = where + ": " + name + " '" + std::string(trim(text)) + "' ";
+    if (!std::isfinite(value) || value < 0) {
+        Log::error(prefix() + said + "is not a usable factor (0 to " +
+                   std::to_string(static_cast<int>(BalanceSettings::kMaxMultiplier)) + "); 1 used");
+        return 1.0f;
+    }
+    if (value > BalanceSettings::kMaxMultiplier) {
+        Log::error(prefix() + said + "is above the largest factor " +
+                   std::to_string(static_cast<int>(BalanceSettings::kMaxMultiplier)) + "; that limit used");
+        return BalanceSettings::kMaxMultiplier;
+    }
+    return static_cast<float>(value);
+}
+
+/// A count or price held to 0..most, with an error line when it had to be changed.
+int32_t limited(int32_t value, int32_t most, const std::string& what) {
+    if (value < 0) {
+        Log::error(prefix() + what + " " + std::to_string(value) + " is negative; 0 used");
+        return 0;
+    }
+    if (value > most) {
+        Log::error(prefix() + what + " " + std::to_string(value) + " is above the limit " + std::to_string(most) +
+                   "; that limit used");
+        return most;
+    }
+    return value;
 }
 
 int32_t attributeInt(const pugi::xml_node& node, const char* name, const std::string& where) {
@@ -112,11 +151,133 @@ int lineOf(const std::string& text, std::ptrdiff_t offset) {
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
+/// Where a document breaks the rules of XML that the parser lets through, and how.
+struct XmlFault {
+    std::ptrdiff_t offset = 0;
+    std::string what;
+};
+
+/// A character XML 1.0 allows in a document.
+bool isXmlChar(uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+/// The first control character (a byte below 0x20 other than tab and line ends), if any.
+std::optional<std::string> controlCharacterIn(std::string_view s) {
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 && !isXmlChar(c)) return "control character " + std::to_string(c);
+    }
+    return std::nullopt;
+}
+
+/// Raw text or attribute value: every "&" must start one of the five named references or a
+/// character reference to a character XML allows.
+std::optional<std::string> badReferenceIn(std::string_view s) {
+    for (size_t at = s.find('&'); at != std::string_view::npos; at = s.find('&', at + 1)) {
+        size_t end = at + 1;
+        auto inName = [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("#_-.:").find(c) != std::string_view::npos;
+        };
+        while (end < s.size() && inName(s[end])) ++end;
+        if (end == s.size() || s[end] != ';' || end == at + 1) return "a bare '&' (write &amp;)";
+        const std::string_view name = s.substr(at + 1, end - at - 1);
+        const std::string shown = "'&" + std::string(name.substr(0, 16)) + ";'";
+        if (name == "lt" || name == "gt" || name == "amp" || name == "apos" || name == "quot") continue;
+        if (name.size() < 2 || name[0] != '#') return "the undefined reference " + shown;
+        const bool hex = name[1] == 'x';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        uint32_t code = 0;
+        const auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        if (digits.empty() || ec != std::errc() || stop != digits.data() + digits.size() || !isXmlChar(code))
+            return "the bad character reference " + shown;
+    }
+    return std::nullopt;
+}
+
+/// Checks a document parsed without entity decoding, as a fragment, with comments, processing
+/// instructions and declarations kept, for what well-formed XML forbids and the parser allows.
+/// Walks without recursion; refuses nesting deeper than the limit.
+std::optional<XmlFault> wellFormednessFault(const pugi::xml_document& raw, int maxNesting) {
+    int elementsAtTop = 0;
+    int depth = 0; // elements around `node`
+    bool first = true;
+    pugi::xml_node node = raw.first_child();
+    while (node) {
+        const std::ptrdiff_t at = node.offset_debug();
+        auto fault = [&](std::string what) { return XmlFault{at, std::move(what)}; };
+        const std::string_view value = node.value();
+        switch (node.type()) {
+        case pugi::node_element: {
+            if (depth == 0 && ++elementsAtTop > 1)
+                return fault("a second root element '" + std::string(node.name()) + "'");
+            std::vector<std::string_view> names;
+            for (const pugi::xml_attribute attribute : node.attributes()) {
+                const std::string_view name = attribute.name(), text = attribute.value();
+                const std::string where = "attribute '" + std::string(name) + "' of '" + node.name() + "'";
+                if (std::find(names.begin(), names.end(), name) != names.end()) return fault(where + " is given twice");
+                names.push_back(name);
+                if (text.find('<') != std::string_view::npos) return fault(where + " holds a '<'");
+                if (auto why = badReferenceIn(text)) return fault(where + " holds " + *why);
+                if (auto why = controlCharacterIn(text)) return fault(where + " holds a " + *why);
+            }
+            break;
+        }
+        case pugi::node_pcdata:
+            if (depth == 0 && value.find_first_not_of(" \t\r\n") != std::string_view::npos)
+                return fault("text outside the root element");
+            if (value.find("]]>") != std::string_view::npos) return fault("']]>' in text");
+            if (auto why = badReferenceIn(value)) return fault("text holds " + *why);
+            if (auto why = controlCharacterIn(value)) return fault("text holds a " + *why);
+            break;
+        case pugi::node_comment:
+            if (value.find("--") != std::string_view::npos || (!value.empty() && value.back() == '-'))
+                return fault("a comment holds '--' (a comment ends at the first '--', which must be '-->')");
+            if (auto why = controlCharacterIn(value)) return fault("a comment holds a " + *why);
+            break;
+        case pugi::node_declaration:
+            if (!first) return fault("the XML declaration is not at the very start");
+            break;
+        case pugi::node_doctype:
+            if (elementsAtTop > 0) return fault("a document type after the root element");
+            break;
+        default: // CDATA and processing instructions
+            if (auto why = controlCharacterIn(value)) return fault("a section holds a " + *why);
+            break;
+        }
+        first = false;
+
+        if (node.type() == pugi::node_element && node.first_child()) {
+            if (++depth > maxNesting)
+                return fault("elements nest deeper than " + std::to_string(maxNesting) + " levels");
+            node = node.first_child();
+            continue;
+        }
+        while (node.parent() != raw && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        node = node.next_sibling();
+    }
+    if (elementsAtTop == 0) return XmlFault{0, "no root element"};
+    return std::nullopt;
+}
+
 } // namespace
 
 bool BalanceSettings::GetSettings() {
     Log::info("加载？");
-    switch (LoadDocument()) {
+    return Finish(LoadDocument(std::nullopt));
+}
+
+bool BalanceSettings::GetSettingsFromText(std::string text) {
+    Log::info("加载？");
+    return Finish(LoadDocument(std::move(text)));
+}
+
+bool BalanceSettings::Finish(LoadOutcome outcome) {
+    switch (outcome) {
     case LoadOutcome::Fault:
         return false;
     case LoadOutcome::NoDocument:
@@ -131,12 +292,12 @@ bool BalanceSettings::GetSettings() {
     return true;
 }
 
-bool BalanceSettings::LoadXML() { return LoadDocument() == LoadOutcome::Loaded; }
+bool BalanceSettings::LoadXML() { return LoadDocument(std::nullopt) == LoadOutcome::Loaded; }
 
-BalanceSettings::LoadOutcome BalanceSettings::LoadDocument() {
+BalanceSettings::LoadOutcome BalanceSettings::LoadDocument(std::optional<std::string> text) {
     xmlDoc.reset();
     Log::info("加载？66666666666666666");
-    std::optional<std::string> text = TextResources::load(fileName);
+    if (!text) text = TextResources::load(fileName);
     if (!text) {
         textXml.clear();
         Log::error(prefix() + "resource not found under '" + TextResources::root().string() +
@@ -146,15 +307,28 @@ BalanceSettings::LoadOutcome BalanceSettings::LoadDocument() {
     textXml = std::move(*text);
     Log::info(textXml);
 
+    auto notWellFormed = [](std::ptrdiff_t offset, const std::string& what) {
+        Log::error(prefix() + "not well-formed XML at line " + std::to_string(lineOf(textXml, offset)) +
+                   " (offset " + std::to_string(offset) + "): " + what + "; nothing was read");
+        xmlDoc.reset();
+        return LoadOutcome::Fault;
+    };
     const pugi::xml_parse_result parsed =
         xmlDoc.load_buffer(textXml.data(), textXml.size(), pugi::parse_default, pugi::encoding_auto);
     if (parsed.status == pugi::status_no_document_element) return LoadOutcome::NoDocument;
-    if (!parsed) {
-        Log::error(prefix() + "not well-formed XML at line " + std::to_string(lineOf(textXml, parsed.offset)) +
-                   " (offset " + std::to_string(parsed.offset) + "): " + parsed.description());
-        xmlDoc.reset();
-        return LoadOutcome::Fault;
-    }
+    if (!parsed) return notWellFormed(parsed.offset, parsed.description());
+
+    // The parser is lenient where XML is not (a comment broken by "--" hides the records up to
+    // the next "-->"): a second, raw reading shows what it let through.
+    pugi::xml_document raw;
+    constexpr unsigned kRawOptions = pugi::parse_fragment | pugi::parse_comments | pugi::parse_pi |
+                                     pugi::parse_declaration | pugi::parse_doctype | pugi::parse_cdata |
+                                     pugi::parse_ws_pcdata;
+    const pugi::xml_parse_result rawParsed =
+        raw.load_buffer(textXml.data(), textXml.size(), kRawOptions, pugi::encoding_auto);
+    if (!rawParsed) return notWellFormed(rawParsed.offset, rawParsed.description());
+    if (const std::optional<XmlFault> fault = wellFormednessFault(raw, kMaxNesting))
+        return notWellFormed(fault->offset, fault->what);
     return xmlDoc.first_child() ? LoadOutcome::Loaded : LoadOutcome::NoDocument;
 }
 
@@ -173,9 +347,9 @@ bool BalanceSettings::ReadXML() {
             Wave wave;
             wave.id = attributeInt(node, "id", recordName("wave", ordinal));
             const std::string where = recordName("wave", ordinal, wave.id);
-            wave.moneyMultiplier = childFloat(node, "moneyMultiplier", where);
-            wave.damageMultiplier = childFloat(node, "damageMultiplier", where);
-            wave.healthMultiplier = childFloat(node, "healthMultiplier", where);
+            wave.moneyMultiplier = childMultiplier(node, "moneyMultiplier", where);
+            wave.damageMultiplier = childMultiplier(node, "damageMultiplier", where);
+            wave.healthMultiplier = childMultiplier(node, "healthMultiplier", where);
             int entry = 0;
             for (const pugi::xml_node group : node.children("zombies")) {
                 for (const pugi::xml_node zombie : group.children("zombie")) {
@@ -184,15 +358,19 @@ bool BalanceSettings::ReadXML() {
                     const int32_t count = attributeInt(zombie, "count", at);
                     if (type < 0 || type > 2)
                         throw ReadFault{at + ": zombie type " + std::to_string(type) + " is outside 0..2"};
-                    wave.zombies[static_cast<size_t>(type)] = count;
+                    wave.zombies[static_cast<size_t>(type)] =
+                        limited(count, kMaxZombiesPerType, at + ": zombie count");
                 }
             }
             waves.push_back(wave);
         }
 
         ordinal = 0;
-        for (const pugi::xml_node node : root.children("plank"))
-            plankHealth = childInt(node, "plankHealth", recordName("plank", ++ordinal));
+        for (const pugi::xml_node node : root.children("plank")) {
+            const std::string where = recordName("plank", ++ordinal);
+            plankHealth = limited(childInt(node, "plankHealth", where), std::numeric_limits<int32_t>::max(),
+                                  where + ": plankHealth");
+        }
 
         ordinal = 0;
         for (const pugi::xml_node node : root.children("item")) {
@@ -200,8 +378,9 @@ bool BalanceSettings::ReadXML() {
             Item item;
             item.id = attributeInt(node, "id", recordName("item", ordinal));
             const std::string where = recordName("item", ordinal, item.id);
-            item.priceItem = childInt(node, "priceItem", where);
-            item.priceUnit = childInt(node, "priceUnit", where);
+            constexpr int32_t kAnyPrice = std::numeric_limits<int32_t>::max();
+            item.priceItem = limited(childInt(node, "priceItem", where), kAnyPrice, where + ": priceItem");
+            item.priceUnit = limited(childInt(node, "priceUnit", where), kAnyPrice, where + ": priceUnit");
             items.push_back(item);
         }
     } catch (const ReadFault& fault) {
@@ -257,6 +436,19 @@ int32_t BalanceSettings::GetItemsSettings(int32_t index, int32_t type) {
     case 1: return priceUnit;
     default: return 1;
     }
+}
+
+bool BalanceSettings::HasWave(int32_t id) {
+    return std::any_of(waves.begin(), waves.end(), [id](const Wave& wave) { return wave.id == id; });
+}
+
+std::optional<int32_t> BalanceSettings::StandInWaveId(int32_t id) {
+    std::optional<int32_t> below, lowest;
+    for (const Wave& wave : waves) {
+        if (wave.id < id && (!below || wave.id > *below)) below = wave.id;
+        if (!lowest || wave.id < *lowest) lowest = wave.id;
+    }
+    return below ? below : lowest;
 }
 
 void BalanceSettings::Reset() {

@@ -1,8 +1,10 @@
 #include "flow/GameplayManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cfenv>
+#include <optional>
 
 #include "balance/BalanceSettings.h"
 #include "flow/levelItem.h"
@@ -10,7 +12,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
+#include "platform/core/SaturatingMath.h"
 #include "platform/core/World.h"
+#include "platform/input/FirstPersonController.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/OffScreenIndicator.h"
@@ -90,6 +95,7 @@ void GameplayManager::declareFields(FieldVisitor& f) {
     f.field("AddMoneyView", AddMoneyView);
     f.field("bloodView", bloodView);
     f.field("bloodTigView", bloodTigView);
+    f.field("fallMargin", fallMargin);
 }
 
 Preferences& GameplayManager::prefs() const { return world().preferences(); }
@@ -156,10 +162,40 @@ void GameplayManager::start() {
     if (GameObject* o = w.find("ArrowShop")) tutorialArrowShop = o->getComponent<OpacityGroup>();
     if (GameObject* o = w.find("ArrowContent")) tutorialDoorCountent = o->getComponent<OpacityGroup>();
 
+    findFallLimit();
     currentPosition = spawnPlacement(currentLevel);
     newlevel();
     SwitchLevel(currentLevel);
     placePlayer(currentPosition);
+}
+
+void GameplayManager::findFallLimit() {
+    // Every area counts, the inactive ones too: the player may be sent to any of them.
+    World& w = world();
+    std::optional<float> lowest;
+    auto lower = [&](float y) { lowest = lowest ? std::min(*lowest, y) : y; };
+    for (const Collider* collider : w.findObjectsOfType<Collider>(true))
+        if (!collider->isTrigger && collider->gameObject().isStatic)
+            if (const std::optional<Bounds> box = collider->shapeBounds()) lower(box->min().y);
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (GameObject* spawn = w.findIncludingInactive("Player_Spawn_Level_" + std::to_string(i)))
+            lower(spawn->transform().position().y);
+    const float margin = std::max(fallMargin, 0.5f);
+    fallLimit_ = lowest && std::isfinite(*lowest) ? *lowest - margin : -std::numeric_limits<float>::infinity();
+}
+
+void GameplayManager::catchFallingPlayer() {
+    if (!player || !(player->transform().position().y < fallLimit_)) return;
+    const std::string name = "Player_Spawn_Level_" + std::to_string(currentLevel);
+    GameObject* spawn = world().findIncludingInactive(name);
+    // Without a spawn point of its own the area gives the player back where the game put him.
+    const Placement back = spawn ? Placement{spawn->transform().position(), spawn->transform().rotation()}
+                                 : currentPosition;
+    Log::info("the player fell out of area " + std::to_string(currentLevel) + " (height " +
+              std::to_string(player->transform().position().y) + ", below " + std::to_string(fallLimit_) +
+              "): put back on " + (spawn ? "\"" + name + "\"" : std::string("the place he started from")));
+    placePlayer(back);
+    if (auto* controller = player->getComponent<FirstPersonController>()) controller->stopMotion();
 }
 
 GameplayManager::Placement GameplayManager::spawnPlacement(int32_t levelIndex) const {
@@ -180,7 +216,7 @@ void GameplayManager::placePlayer(const Placement& placement) {
 // ---- Money, score, kills --------------------------------------------------------------------
 
 void GameplayManager::AddMoney(int32_t money) {
-    playerMoney += money;
+    playerMoney = saturatingAdd(playerMoney, money);
     prefs().setInt("PlayerMoney", playerMoney);
 }
 
@@ -189,13 +225,13 @@ void GameplayManager::RemoveMoney(int32_t money) {
         if (AddMoneyView) AddMoneyView->setActive(true);
         return;
     }
-    playerMoney -= money;
+    playerMoney = truncatedInt32(static_cast<double>(playerMoney) - money);
     prefs().setInt("PlayerMoney", playerMoney);
 }
 
-void GameplayManager::AddKill() { killCount += 1; }
+void GameplayManager::AddKill() { killCount = saturatingAdd(killCount, 1); }
 
-void GameplayManager::AddScore(float score) { playerScore += static_cast<int32_t>(std::trunc(score)); }
+void GameplayManager::AddScore(float score) { playerScore = saturatingAdd(playerScore, truncatedInt32(score)); }
 
 bool GameplayManager::CheckLevelCost(int32_t levelIndex) const {
     if (levelIndex < 0 || static_cast<size_t>(levelIndex) >= levels.size()) return false;
@@ -215,7 +251,19 @@ void GameplayManager::ClearProgress() {
 // ---- Wave cycle -------------------------------------------------------------------------------
 
 void GameplayManager::SetWaveSettings() {
-    const int32_t id = currentWave == 0 ? 0 : (currentWave % 10 == 0 ? 10 : currentWave % 10);
+    int32_t id = currentWave == 0 ? 0 : (currentWave % 10 == 0 ? 10 : currentWave % 10);
+    if (!BalanceSettings::HasWave(id)) {
+        // A wave the file lacks would bring no zombies and never end: a wave of the file stands
+        // in for it, with the usual bonus of later waves on top.
+        if (const std::optional<int32_t> standIn = BalanceSettings::StandInWaveId(id)) {
+            Log::error("GameplayManager: wave id " + std::to_string(id) + " (wave " + std::to_string(currentWave) +
+                       ") is not in the balance file; wave id " + std::to_string(*standIn) + " is played again");
+            id = *standIn;
+        } else {
+            Log::error("GameplayManager: the balance file has no waves; wave " + std::to_string(currentWave) +
+                       " has no zombies");
+        }
+    }
     zombiesCount = {BalanceSettings::GetZombiesSettings(id, 0), BalanceSettings::GetZombiesSettings(id, 1),
                     BalanceSettings::GetZombiesSettings(id, 2)};
     moneyMultiplier = BalanceSettings::GetMultiplierSettings(id, 0);
@@ -234,6 +282,15 @@ void GameplayManager::SetWaveSettings() {
         damageMultiplier += bonus;
         healthMultiplier += bonus;
     }
+    // Far past any wave played (a save edited by hand), the bonus alone would overflow health.
+    for (int32_t& count : zombiesCount) count = std::min(count, BalanceSettings::kMaxZombiesPerType);
+    for (float* factor : {&damageMultiplier, &healthMultiplier})
+        if (*factor > BalanceSettings::kMaxMultiplier) {
+            Log::error("GameplayManager: wave " + std::to_string(currentWave) + " would raise a factor to " +
+                       std::to_string(*factor) + "; the largest factor " +
+                       std::to_string(static_cast<int>(BalanceSettings::kMaxMultiplier)) + " is used");
+            *factor = BalanceSettings::kMaxMultiplier;
+        }
 }
 
 void GameplayManager::StartGame() {
@@ -283,7 +340,7 @@ void GameplayManager::StopWave(bool isDead) {
 }
 
 void GameplayManager::NextWave() {
-    currentWave += 1;
+    currentWave = saturatingAdd(currentWave, 1);
     prefs().setInt("CurrentWave", currentWave);
     prefs().setInt("ZombieKillCountWave", 0);
 }
@@ -356,6 +413,7 @@ Routine GameplayManager::gameOverRoutine() {
 }
 
 void GameplayManager::update() {
+    catchFallingPlayer();
     if (isTutorial) runTutorialFrame();
     if (isGame && !isTutorial) runWaveCycle();
 
@@ -382,6 +440,11 @@ void GameplayManager::runWaveCycle() {
         currentZombiesCount = GetZombieCount();
         ShowZombieCount(currentZombiesCount);
         needStartWave = false;
+        // No zombie will die to ask for the recount that ends it.
+        if (currentZombiesCount <= 0) {
+            Log::info("wave " + std::to_string(currentWave) + " has no zombies: it is over at once");
+            needPause = true;
+        }
     }
     if (needPause) {
         currentZombiesCount = GetZombieCount();

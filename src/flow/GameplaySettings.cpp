@@ -4,6 +4,7 @@
 #include "localisation/MultiLanguages.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
+#include "platform/core/SaturatingMath.h"
 #include "platform/core/MessageRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/Preferences.h"
@@ -54,7 +55,7 @@ void GameplaySettings::InitSettings() {
                                                         {"KillCount", 0},    {"PlayerScore", 0}, {"PlayerMoney", 500}};
     for (auto& [key, value] : firstRun)
         if (!p.hasKey(key)) p.setInt(key, value);
-    p.setInt("SessionNumber", p.hasKey("SessionNumber") ? p.getInt("SessionNumber") + 1 : 1);
+    p.setInt("SessionNumber", p.hasKey("SessionNumber") ? saturatingAdd(p.getInt("SessionNumber"), 1) : 1);
     if (p.getInt("useID5") == 0) p.setInt("useID5", 6);
     p.setInt("SessionDeathNumber", 0);
 

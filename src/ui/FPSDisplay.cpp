@@ -1,6 +1,7 @@
 #include "ui/FPSDisplay.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/World.h"
@@ -16,13 +17,17 @@ void FPSDisplay::update() {
     deltaTime += (world().clock().unscaledDeltaTime() - deltaTime) * 0.1f;
 }
 
-FPSDisplay::Overlay FPSDisplay::overlay(int32_t w, int32_t h) const {
-    Overlay o;
-    o.x = 0;
-    o.y = static_cast<float>(h - 100);
-    o.width = static_cast<float>(w);
-    o.height = static_cast<float>((2 * h) / 100);
-    o.fontSize = (2 * h) / 20;
+void FPSDisplay::onGui(ImmediateGui& gui) {
+    const Vec2 screen = gui.screenSize();
+    gui.label(overlay(static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)));
+}
+
+ImmediateGui::Text FPSDisplay::overlay(int32_t w, int32_t h) const {
+    ImmediateGui::Text o;
+    o.rect = {0, static_cast<float>(h - 100), static_cast<float>(w), static_cast<float>((2 * h) / 100)};
+    o.fontSize = static_cast<float>((2 * h) / 20);
+    o.color = {0, 0, 0.5f, 1};
+    o.anchor = ImmediateGui::Anchor::UpperRight;
     const float fps = deltaTime > 0 ? 1.0f / deltaTime : 0.0f;
     o.text = std::to_string(static_cast<long long>(std::lround(fps))) + " fps";
     return o;

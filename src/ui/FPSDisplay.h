@@ -1,28 +1,23 @@
 #pragma once
-#include <string>
+#include <cstdint>
 
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/ui/GuiComponent.h"
+#include "platform/ui/ImmediateGui.h"
 
 namespace zf {
 
-/// The frame-rate overlay: a smoothed frame time drawn as "N fps" at the upper right.
-class FPSDisplay : public Component {
+/// The frame-rate overlay: a smoothed frame time drawn as "N fps" at the right, a hundred screen
+/// units above the bottom of the screen, on the immediate-mode interface.
+class FPSDisplay : public GuiComponent {
     ZF_COMPONENT(FPSDisplay)
 public:
-    float deltaTime = 0;
-
-    /// Where and how the overlay is drawn on a screen of w by h units.
-    struct Overlay {
-        float x = 0, y = 0, width = 0, height = 0;
-        int32_t fontSize = 0;
-        Color color{0, 0, 0.5f, 1};
-        std::string text;
-    };
+    float deltaTime = 0; ///< the smoothed real frame time, seconds (each frame a tenth of the way to the new one)
 
     void declareFields(FieldVisitor& f) override;
     void update() override;
-    Overlay overlay(int32_t screenWidth, int32_t screenHeight) const;
+    void onGui(ImmediateGui& gui) override;
+    /// The overlay's text on a screen of w by h units.
+    ImmediateGui::Text overlay(int32_t screenWidth, int32_t screenHeight) const;
 };
 
 } // namespace zf

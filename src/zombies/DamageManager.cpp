@@ -7,6 +7,7 @@
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
 #include "platform/core/MessageRegistry.h"
+#include "platform/core/SaturatingMath.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/FirstPersonController.h"
@@ -109,7 +110,7 @@ void DamageManager::start() {
         ragdollZombie = gameObject().getComponent<RagdollZombie>();
         render = gameObject().getComponentInChildren<MeshRenderer>(true);
         // The factors are applied to HP and money in place: they pile up over the object's lives.
-        money += world().random().range(-10, 10);
+        money = saturatingAdd(money, world().random().range(-10, 10));
         float levelHealth = 1, levelMoney = 1, waveHealth = 1, waveMoney = 1;
         if (gameManager) {
             waveHealth = gameManager->healthMultiplier;
@@ -121,7 +122,7 @@ void DamageManager::start() {
             }
         }
         HP = HP * waveHealth * levelHealth;
-        money = static_cast<int32_t>(std::trunc(waveMoney * static_cast<float>(money) * levelMoney));
+        money = truncatedInt32(static_cast<double>(waveMoney) * money * levelMoney);
         startingHP = HP;
     }
     isDead = false;
@@ -212,12 +213,12 @@ void DamageManager::Dead() {
         if (_controller) _controller->setEnabled(false);
         if (guiManager) guiManager->HideGUI(true);
         Preferences& prefs = w.preferences();
-        prefs.setInt("SessionDeathNumber", prefs.getInt("SessionDeathNumber") + 1);
+        prefs.setInt("SessionDeathNumber", saturatingAdd(prefs.getInt("SessionDeathNumber"), 1));
         return;
     }
     if (gameManager && gameManager->currentWave >= 1 && gameManager->currentWave <= 3) {
         Preferences& prefs = w.preferences();
-        zombieKillCountWave = prefs.getInt("ZombieKillCountWave") + 1;
+        zombieKillCountWave = saturatingAdd(prefs.getInt("ZombieKillCountWave"), 1);
         prefs.setInt("ZombieKillCountWave", zombieKillCountWave);
     }
     if (ragdollZombie) ragdollZombie->RagdollEnable();

@@ -10,6 +10,13 @@ std::optional<CommandLine> parse(std::vector<std::string> args, std::string& err
     return CommandLine::parse(args, error);
 }
 
+TEST(CommandLineTest, ASceneInAFolderOfTheSceneFolderIsAllowed) {
+    std::string error;
+    auto c = parse({"--scene", "tests/Yard"}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->scene, "tests/Yard");
+}
+
 TEST(CommandLineTest, InputScreenshotAndFrameTime) {
     std::string error;
     auto c = parse({"--frames", "30", "--input", "walk.txt", "--screenshot", "out.png", "--frame-time", "0.05"}, error);
@@ -40,7 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"InputWithoutFile", {"--input"}, "needs a value"},
                       BadArgs{"FrameTimeTooLong", {"--frame-time", "0.5"}, "0.001 to 0.1"},
                       BadArgs{"FrameTimeZero", {"--frame-time", "0"}, "0.001 to 0.1"},
-                      BadArgs{"FrameTimeNotANumber", {"--frame-time", "fast"}, "0.001 to 0.1"}),
+                      BadArgs{"FrameTimeNotANumber", {"--frame-time", "fast"}, "0.001 to 0.1"},
+                      // An empty value would quietly mean the default: the real save folder, the
+                      // saved language, no script.
+                      BadArgs{"EmptySaveFolder", {"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+                      BadArgs{"EmptyLanguage", {"--language", ""}, "--language needs a value, not an empty one"},
+                      BadArgs{"EmptyInput", {"--input", ""}, "--input needs a value, not an empty one"},
+                      BadArgs{"EmptyAssets", {"--assets", ""}, "--assets needs a value, not an empty one"},
+                      BadArgs{"EmptyScene", {"--scene", ""}, "--scene needs a value, not an empty one"},
+                      BadArgs{"SceneAboveTheAssets", {"--scene", "../../etc/passwd"}, "refused"},
+                      BadArgs{"SceneThroughAParent", {"--scene", "Arena/../../x"}, "refused"},
+                      BadArgs{"SceneByAbsolutePath", {"--scene", "/etc/passwd"}, "refused"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -78,6 +78,13 @@ TEST(InputScriptTest, LoadNamesTheFileInErrors) {
     EXPECT_NE(error.find("none.txt"), std::string::npos) << error;
 }
 
+TEST(InputScriptTest, AFolderIsNotAnEmptyScript) {
+    test::TempDir dir;
+    std::string error;
+    EXPECT_FALSE(InputScript::load(dir.path(), error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+}
+
 struct BadLine {
     const char* name;
     const char* text;
@@ -106,7 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"LookNeedsTwoNumbers", "\nframe 1 look 5", "two numbers"},
                       BadLine{"MoveOutOfRange", "\nframe 1 move 2 0", "-1 to 1"},
                       BadLine{"ClickOutsideTheWindow", "\nframe 1 click 1.2 0.5", "fractions of the window"},
-                      BadLine{"ClickNeedsAPoint", "\nframe 1 click 0.5", "fractions of the window"}),
+                      BadLine{"ClickNeedsAPoint", "\nframe 1 click 0.5", "fractions of the window"},
+                      // Not a number and infinity read as numbers, and would make the player's
+                      // position or view not a number.
+                      BadLine{"LookNotANumber", "\nframe 1 look nan 0", "two numbers (finite"},
+                      BadLine{"LookInfinite", "\nframe 1 look 0 -inf", "two numbers (finite"},
+                      BadLine{"LookTooFar", "\nframe 1 look 3e38 0", "at most 3600 degrees"},
+                      BadLine{"MoveNotANumber", "\nframe 1 move NaN 0", "two numbers (finite"},
+                      BadLine{"MoveInfinite", "\nframe 1 move 0 infinity", "two numbers (finite"},
+                      BadLine{"ClickNotANumber", "\nframe 1 click nan 0.5", "fractions of the window"},
+                      BadLine{"ClickInfinite", "\nframe 1 click 0.5 inf", "fractions of the window"},
+                      BadLine{"TimeNotANumber", "\ntime nan hold shoot", "finite number"},
+                      BadLine{"TimeInfinite", "\ntime INF hold shoot", "finite number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

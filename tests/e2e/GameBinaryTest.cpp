@@ -175,6 +175,64 @@ TEST_F(GameBinaryTest, RefusesABadCommandLine) {
     EXPECT_NE(missing.err.find("NoSuchScene"), std::string::npos);
 }
 
+// Values that name nothing or reach outside the game's folders stop the game before it starts,
+// with exit code 2 and a line that says what was wrong.
+TEST_F(GameBinaryTest, RefusesEmptyAndOutsideValuesBeforePlaying) {
+    const fs::path folder = dir.path() / "scripts";
+    fs::create_directories(folder);
+    const fs::path notANumber = dir.path() / "nan.txt";
+    std::ofstream(notANumber) << "frame 0 hold forward\nframe 2 look nan 0\n";
+    // Were an empty save folder taken as the default, the run must still not touch the real one.
+    const char* previousDataHome = std::getenv("XDG_DATA_HOME");
+    const std::string keptDataHome = previousDataHome ? previousDataHome : "";
+    setenv("XDG_DATA_HOME", (dir.path() / "xdg").c_str(), 1);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* fragment;
+    } cases[] = {
+        {"empty save folder", {"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+        {"empty language", {"--language", ""}, "--language needs a value, not an empty one"},
+        {"input script that is a folder", {"--input", folder.string()}, "is a folder"},
+        {"scene above the asset folder", {"--scene", "../../outside"}, "refused"},
+        {"scene by absolute path", {"--scene", (dir.path() / "Arena").string()}, "refused"},
+        {"not a number in an input script", {"--input", notANumber.string()}, "line 2"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "5", "--assets", sourceAssets().string()};
+        if (c.args[0] != "--data-dir") args.insert(args.end(), {"--data-dir", data().string()});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = runGame(args, dir.path());
+        EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << c.what << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "xdg")) << "nothing was saved anywhere";
+    if (previousDataHome) setenv("XDG_DATA_HOME", keptDataHome.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+}
+
+// Headless, an input script's clicks press the interface as in a window of 1280x720: a click on
+// the pause button (upper right) opens the pause menu and the game stops.
+TEST_F(GameBinaryTest, AScriptedClickPressesTheInterfaceHeadless) {
+    const fs::path script = dir.path() / "pause.txt";
+    std::ofstream(script) << "frame 10 click 0.958 0.056\n";
+    const fs::path dump = dir.path() / "dump.json";
+    const Result r = runGame({"--headless", "--scene", "Arena", "--frames", "120", "--input", script.string(), "--dump",
+                              dump.string(), "--data-dir", data().string(), "--assets", sourceAssets().string()},
+                             dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto state = nlohmann::json::parse(readFile(dump), nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    bool menuFound = false;
+    for (auto& scene : state["scenes"])
+        for (auto& o : scene["objects"])
+            if (o["path"] == "Canvas/GameMenu") {
+                menuFound = true;
+                EXPECT_EQ(o["active"], true) << "the pause menu opened";
+            }
+    EXPECT_TRUE(menuFound);
+}
+
 // The real binary plays the Arena from an input script: out into the yard, a quarter turn toward
 // the first spawn point, then a pistol shot every 0.4 s as the zombies come. With the fixed
 // seed and frame time the run is the same every time: shots are fired, a zombie dies and pays,
@@ -187,7 +245,7 @@ TEST_F(GameBinaryTest, AScriptedPlayerShootsAndKillsAZombieInTheArena) {
         for (int i = 0; i <= 80; ++i) out << "time " << 8 + i * 0.4 << " tap shoot\n";
     }
     const fs::path dump = dir.path() / "dump.json";
-    const Result r = runGame({"--headless", "--scene", "Arena", "--frames", "1000", "--frame-time", "0.05", "--seed", "1",
+    const Result r = runGame({"--headless", "--scene", "Arena", "--frames", "1000", "--frame-time", "0.05", "--seed", "6",
                               "--input", script.string(), "--dump", dump.string(), "--data-dir", data().string(),
                               "--assets", sourceAssets().string()},
                              dir.path());

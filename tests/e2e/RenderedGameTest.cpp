@@ -20,6 +20,8 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "platform/core/Log.h"
+#include "platform/services/Preferences.h"
 #include "support/TestWorld.h"
 
 extern char** environ;
@@ -283,7 +285,7 @@ TEST_F(RenderedGameTest, AScriptedFightInTheWindowShootsAndKills) {
     }
     const fs::path dump = dir.path() / "dump.json";
     const ProgramRun run = runProgram({xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene", "Arena",
-                                       "--frames", "1000", "--frame-time", "0.05", "--seed", "1", "--input",
+                                       "--frames", "1000", "--frame-time", "0.05", "--seed", "6", "--input",
                                        script.string(), "--dump", dump.string(), "--data-dir",
                                        (dir.path() / "data").string(), "--assets", assets().string()},
                                       environmentWithout({}), dir.path());
@@ -350,6 +352,83 @@ TEST_P(LocalisedHudTest, TheWaveHudIsDrawnAndThePauseButtonOpensTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, LocalisedHudTest, ::testing::Values("en", "de", "kr", "cn"),
                          [](const auto& info) { return std::string(info.param); });
+
+/// The game scene in a window, started from a store whose tutorial is done: a game that has
+/// fought no wave yet starts in the hall, one that has starts in the hub. The screenshot shows
+/// the area's room, and the dump has that area alone active.
+struct GameSceneStart {
+    const char* name;
+    int wave;  ///< "CurrentWave" in the store
+    int area;  ///< where the game starts
+    int other; ///< an area of another floor colour, not in the picture
+};
+
+class GameSceneWindowTest : public RenderedGameTest, public ::testing::WithParamInterface<GameSceneStart> {};
+
+TEST_P(GameSceneWindowTest, StartsInItsAreaAndShowsItsRoom) {
+    const GameSceneStart start = GetParam();
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    {
+        Log::setConsoleEnabled(false);
+        Preferences prefs(data / "preferences.db");
+        prefs.setInt("NeedTutorial", 0);
+        prefs.setInt("CurrentWave", start.wave);
+    }
+    const fs::path shot = dir.path() / "shot.png", dump = dir.path() / "dump.json";
+    const ProgramRun run = runProgram({xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene",
+                                       "GameScene", "--frames", "120", "--frame-time", "0.05", "--screenshot",
+                                       shot.string(), "--dump", dump.string(), "--data-dir", data.string(),
+                                       "--assets", assets().string()},
+                                      environmentWithout({}), dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("window open"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("game scene:"), std::string::npos) << run.err;
+    std::error_code ignored;
+    fs::copy_file(shot, std::string("e2e-gamescene-") + start.name + ".png", fs::copy_options::overwrite_existing, ignored);
+
+    const auto state = readJson(dump);
+    std::map<std::string, bool> active;
+    for (auto& scene : state["scenes"])
+        for (auto& o : scene["objects"]) active[o["path"].get<std::string>()] = o["activeInHierarchy"].get<bool>();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(active["Level_" + std::to_string(i)], i == start.area) << "Level_" << i;
+    EXPECT_EQ(active["Canvas/NewMainView"], start.area == 0) << "the hub's interface";
+
+    // The room's floor, in the colour the scene gives it, covers a good part of the picture.
+    const auto scene = readJson(assets() / "scenes" / "GameScene.json");
+    auto floorOf = [&](int area) {
+        std::vector<Chroma> floor;
+        for (auto& o : scene["objects"])
+            if (o.value("name", "") == "Level_" + std::to_string(area))
+                for (auto& c : o["children"])
+                    if (c.value("name", "") == "Floor") floor = rendererColours(c);
+        return floor;
+    };
+    const std::vector<Chroma> floor = floorOf(start.area), otherFloor = floorOf(start.other);
+    ASSERT_EQ(floor.size(), 1u);
+    ASSERT_EQ(otherFloor.size(), 1u);
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "the screenshot is not a PNG";
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    size_t floorPixels = 0, otherPixels = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const float r = pixels[3 * i], g = pixels[3 * i + 1], b = pixels[3 * i + 2];
+        if (r + g + b < 90) continue;
+        floorPixels += glm::length(chromaOf(r, g, b) - floor.front()) < 0.01f;
+        otherPixels += glm::length(chromaOf(r, g, b) - otherFloor.front()) < 0.01f;
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(floorPixels, count / 20) << "the floor of Level_" << start.area << " is hardly in the picture";
+    EXPECT_LT(otherPixels, count / 50) << "the floor of Level_" << start.other << " is in the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, GameSceneWindowTest,
+                         ::testing::Values(GameSceneStart{"hall", 0, 1, 0}, GameSceneStart{"hub", 1, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zf

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "balance/BalanceSettings.h"
 #include "flow/GameplayManager.h"
 #include "localisation/MultiLanguages.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/Preferences.h"
@@ -158,6 +164,197 @@ TEST_F(GameplayManagerTest, WaveIdsAndTheBonusPastWaveTen) {
         EXPECT_FLOAT_EQ(m.damageMultiplier, 1 + c.bonus) << "wave " << c.wave;
         EXPECT_FLOAT_EQ(m.healthMultiplier, 2 + c.bonus) << "wave " << c.wave;
     }
+}
+
+/// A balance file with the given wave ids; wave id N pays money factor N and brings N + 1
+/// zombies of the first kind.
+std::string balanceWithWaves(std::initializer_list<int> ids) {
+    std::string xml = "<Balance>";
+    for (const int id : ids)
+        xml += "<wave id=\"" + std::to_string(id) + "\"><moneyMultiplier>" + std::to_string(id) +
+               "</moneyMultiplier><damageMultiplier>1</damageMultiplier><healthMultiplier>1</healthMultiplier>"
+               "<zombies><zombie type=\"0\" count=\"" + std::to_string(id + 1) + "\"/></zombies></wave>";
+    return xml + "</Balance>";
+}
+
+TEST_F(GameplayManagerTest, AWaveIdMissingFromTheBalanceFilePlaysAStandIn) {
+    ASSERT_TRUE(test::loadBalanceText(balanceWithWaves({1, 2, 4, 5, 6})));
+    game.load();
+    GameplayManager& m = game.manager();
+    struct Case { int wave, id; float bonus; bool missing; };
+    for (const Case c : {Case{0, 1, 0, true}, {1, 1, 0, false}, {3, 2, 0, true}, {7, 6, 0, true}, {10, 6, 0, true},
+                         {14, 4, 0.1f, false}, {17, 6, 0.1f, true}, {-3, 1, 0, true}}) {
+        SCOPED_TRACE("wave " + std::to_string(c.wave));
+        LogCapture log;
+        m.currentWave = c.wave;
+        m.SetWaveSettings();
+        EXPECT_FLOAT_EQ(m.moneyMultiplier, static_cast<float>(c.id));
+        EXPECT_EQ(m.zombiesCount, (std::array<int32_t, 3>{c.id + 1, 0, 0}));
+        EXPECT_FLOAT_EQ(m.damageMultiplier, 1 + c.bonus);
+        EXPECT_FLOAT_EQ(m.healthMultiplier, 1 + c.bonus);
+        if (c.missing) {
+            const int asked = c.wave == 0 ? 0 : (c.wave % 10 == 0 ? 10 : c.wave % 10);
+            EXPECT_TRUE(log.containsError("wave id " + std::to_string(asked) + " (wave " + std::to_string(c.wave) +
+                                          ") is not in the balance file; wave id " + std::to_string(c.id) +
+                                          " is played again"));
+        } else {
+            EXPECT_TRUE(log.errors().empty());
+        }
+    }
+}
+
+// A wave that brings no zombie never sees a death to end it: it is over at once, and the break
+// and the next wave follow as usual.
+TEST_F(GameplayManagerTest, AWaveWithoutZombiesIsOverAtOnce) {
+    struct Case { const char* name; std::string balance; };
+    const Case cases[] = {
+        {"wave without zombies", "<Balance><wave id=\"1\"><moneyMultiplier>1</moneyMultiplier><damageMultiplier>1"
+                                 "</damageMultiplier><healthMultiplier>1</healthMultiplier></wave></Balance>"},
+        {"no waves at all", "<Balance/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        GameSceneFixture scene{world};
+        ASSERT_TRUE(test::loadBalanceText(c.balance));
+        world->preferences().setInt("NeedTutorial", 0);
+        world->preferences().setInt("CurrentWave", 1);
+        scene.start();
+        GameplayManager& m = scene.manager();
+        m.SwitchLevel(1);
+        world.seconds(10.05);
+        EXPECT_EQ(m.GetZombieCount(), 0);
+        world.frames(2);
+        EXPECT_FALSE(m.isWave);
+        EXPECT_EQ(m.currentWave, 2);
+        EXPECT_EQ(scene.message().text, "The wave is over. The door to the shop is open again.");
+        world.seconds(20.1);
+        EXPECT_EQ(m.currentWave, 3) << "the break led into the next wave, over at once as well";
+    }
+    test::loadRealBalance();
+}
+
+TEST_F(GameplayManagerTest, WavesFarPastAnyPlayedStayWithinTheLimits) {
+    game.load();
+    GameplayManager& m = game.manager();
+    LogCapture log;
+    m.currentWave = std::numeric_limits<int32_t>::max();
+    m.SetWaveSettings();
+    EXPECT_EQ(m.damageMultiplier, BalanceSettings::kMaxMultiplier);
+    EXPECT_EQ(m.healthMultiplier, BalanceSettings::kMaxMultiplier);
+    EXPECT_TRUE(log.containsError("the largest factor 1000 is used"));
+    for (int32_t count : m.zombiesCount) {
+        EXPECT_GE(count, 0);
+        EXPECT_LE(count, BalanceSettings::kMaxZombiesPerType);
+    }
+    EXPECT_GT(m.GetZombieCount(), 0);
+    m.NextWave();
+    EXPECT_EQ(m.currentWave, std::numeric_limits<int32_t>::max()) << "the wave number stays at the largest";
+    EXPECT_EQ(prefs().getInt("CurrentWave"), std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(GameplayManagerTest, MoneyScoreAndKillsStopAtTheEndsOfTheirRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    game.start();
+    GameplayManager& m = game.manager();
+    m.playerMoney = kMax - 5;
+    m.AddMoney(10);
+    EXPECT_EQ(m.playerMoney, kMax);
+    EXPECT_EQ(prefs().getInt("PlayerMoney"), kMax);
+    m.playerMoney = kMax - 5;
+    m.RemoveMoney(-10); // a price below zero pays out
+    EXPECT_EQ(m.playerMoney, kMax);
+    m.playerMoney = 0;
+    m.RemoveMoney(kMin);
+    EXPECT_EQ(m.playerMoney, kMax);
+    for (auto [score, expected] : {std::pair{1e12f, kMax}, {-1e12f, kMin}, {std::nanf(""), 0}}) {
+        m.playerScore = 0;
+        m.AddScore(score);
+        EXPECT_EQ(m.playerScore, expected) << score;
+    }
+    m.playerScore = kMax;
+    m.AddScore(5);
+    EXPECT_EQ(m.playerScore, kMax);
+    m.killCount = kMax;
+    m.AddKill();
+    EXPECT_EQ(m.killCount, kMax);
+}
+
+/// Replaces the one occurrence of `from` in `text`.
+void replaceOnce(std::string& text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// The hub and area 2 of this scene have no floor; area 1 has one. A player who falls out of an
+// area is put back on its spawn point, and does not land there at the speed of the fall.
+TEST_F(GameplayManagerTest, APlayerFallingOutOfTheLevelIsPutBackOnTheAreasSpawnPoint) {
+    replaceOnce(game.sceneJson, R"({ "name": "Player", "tag": "Player" })",
+                R"({ "name": "Player", "tag": "Player", "components": [
+                       { "type": "CharacterController" }, { "type": "FirstPersonController" } ] })");
+    replaceOnce(game.sceneJson, R"({ "name": "Player_Spawn_Level_1", "position": [10, 0, 0] },)",
+                R"({ "name": "Player_Spawn_Level_1", "position": [10, 1.1, 0] },
+                   { "name": "Floor_1", "static": true, "position": [10, -0.5, 0],
+                     "components": [ { "type": "BoxCollider", "size": [20, 1, 20] } ] },)");
+    replaceOnce(game.sceneJson, R"("position": [20, 0, 0])", R"("position": [20, 1.1, 0])");
+    prefs().setInt("NeedTutorial", 0);
+    prefs().setInt("CurrentWave", 1); // starts in the hub
+    LogCapture log;
+    game.start();
+    GameplayManager& m = game.manager();
+    ASSERT_EQ(m.currentLevel, 0);
+    // Area 1's floor is inactive now, and still the lowest: its bottom at -1, less the margin.
+    EXPECT_FLOAT_EQ(m.fallLimit(), -1 - m.fallMargin);
+    Transform& player = tw->findWithTag("Player")->transform();
+
+    auto fallsCaughtIn = [&](int area) {
+        const std::string line = "the player fell out of area " + std::to_string(area);
+        return std::count_if(log.lines().begin(), log.lines().end(),
+                             [&](const std::string& l) { return l.rfind(line, 0) == 0; });
+    };
+    /// Runs `seconds` and answers the lowest height the player reached; checks each catch.
+    auto play = [&](double seconds, const Vec3& spawn) {
+        float lowest = player.position().y;
+        float before = lowest;
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            tw.frames(1);
+            const Vec3 at = player.position();
+            lowest = std::min(lowest, at.y);
+            if (at.y > before + 1) { // put back this frame
+                EXPECT_NEAR(at.x, spawn.x, 1e-3);
+                EXPECT_NEAR(at.z, spawn.z, 1e-3);
+                EXPECT_NEAR(at.y, spawn.y, 0.05);
+                tw.frames(1);
+                ++frame;
+                EXPECT_NEAR(player.position().y, spawn.y, 0.05) << "the fall's speed is not carried to the spawn point";
+            }
+            before = player.position().y;
+        }
+        return lowest;
+    };
+
+    // The hub has no floor: the player falls from its spawn point and is caught.
+    EXPECT_GT(play(3, {0, 0, 0}), m.fallLimit() - 1);
+    EXPECT_GE(fallsCaughtIn(0), 1);
+
+    // Area 1 has a floor: the player stands on it and is left alone.
+    m.SwitchLevel(1);
+    player.setPosition({10, 1.1f, 0});
+    EXPECT_GT(play(5, {10, 1.1f, 0}), 0.9f);
+    EXPECT_EQ(fallsCaughtIn(1), 0);
+
+    // Area 2 has none: a hundred seconds there never take him far below the level.
+    m.SwitchLevel(2);
+    player.setPosition({20, 1.1f, 0});
+    EXPECT_GT(play(100, {20, 1.1f, 0}), m.fallLimit() - 1);
+    EXPECT_GE(fallsCaughtIn(2), 10);
+    const auto caught = std::find_if(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+        return l.rfind("the player fell out of area 2", 0) == 0;
+    });
+    ASSERT_NE(caught, log.lines().end());
+    EXPECT_NE(caught->find("put back on \"Player_Spawn_Level_2\""), std::string::npos) << *caught;
 }
 
 TEST_F(GameplayManagerTest, CountdownCountsWholeSecondsAndReddensOverItsLastThird) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "balance/BalanceSettings.h"
 #include "flow/GameplaySettings.h"
@@ -90,6 +91,21 @@ TEST_F(GameplaySettingsTest, FirstRunValuesAndCountersPerRunNotPerSceneLoad) {
     EXPECT_EQ(p.getInt("SessionDeathNumber"), 0);
     EXPECT_EQ(p.getInt("PlayerMoney"), 730); // first-run values never overwrite progress
     EXPECT_EQ(p.getInt("useID5"), 9);
+}
+
+// The launch counter grows by one a run and stops at the largest 32-bit value.
+TEST_F(GameplaySettingsTest, LaunchCounterStopsAtItsLargestValue) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    for (auto [stored, expected] : {std::pair{41, 42}, {kMax - 1, kMax}, {kMax, kMax}}) {
+        SCOPED_TRACE("stored " + std::to_string(stored));
+        GameplaySettings::ResetForTests();
+        BalanceSettings::Reset();
+        TempDir save;
+        AppRun run(save);
+        run.world.preferences().setInt("SessionNumber", stored);
+        run.loadStartScene();
+        EXPECT_EQ(run.world.preferences().getInt("SessionNumber"), expected);
+    }
 }
 
 TEST_F(GameplaySettingsTest, BrokenBalanceLocksTheStartButtonForTheWholeRun) {

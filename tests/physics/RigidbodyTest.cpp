@@ -1,8 +1,12 @@
 // Bodies under the simulation: falling and resting, following kinematic objects, forces by mode,
-// explosion pushes, collision callbacks and the layer matrix.
+// the spin limit, explosion pushes, collision callbacks and the layer matrix.
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "PhysicsProbe.h"
+#include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/TestWorld.h"
@@ -139,6 +143,66 @@ TEST_F(RigidbodyTest, TorqueSpinsAboutTheRelativeAxis) {
     tw.frames(1, 0.02f);
     EXPECT_NEAR(body.angularVelocity().z, -2, 0.05f);
     EXPECT_NEAR(body.angularVelocity().x, 0, 0.05f);
+}
+
+struct SpinCase {
+    const char* name;
+    bool setLimit;            ///< false: maxAngularVelocity keeps its default
+    float maxAngularVelocity;
+    float kick;               ///< spin about the vertical given at once, rad/s
+    float expectedSpin;       ///< rad/s after the step
+    bool reported;            ///< the bad value is named in an error
+};
+class SpinLimit : public RigidbodyTest, public ::testing::WithParamInterface<SpinCase> {};
+
+TEST_P(SpinLimit, NoStepTurnsABodyFasterThanItsLimit) {
+    const SpinCase& c = GetParam();
+    LogCapture log;
+    Rigidbody& body = addBodyBox(tw.world(), "Top", {0, 10, 0}, {1, 0.2f, 1});
+    body.useGravity = false;
+    body.angularDrag = 0;
+    if (c.setLimit) body.maxAngularVelocity = c.maxAngularVelocity;
+    tw.frames(1, 0.02f);
+    body.AddTorque({0, c.kick, 0}, ForceMode::VelocityChange);
+    const Vec3 facing = body.transform().forward();
+    tw.frames(1, 0.02f);
+    EXPECT_NEAR(glm::length(body.angularVelocity()), c.expectedSpin, 1e-3f);
+    EXPECT_NEAR(angleBetween(facing, body.transform().forward()), glm::degrees(c.expectedSpin * 0.02f), 0.05f)
+        << "the pose turns at the held spin";
+    tw.frames(5, 0.02f);
+    EXPECT_NEAR(glm::length(body.angularVelocity()), c.expectedSpin, 1e-3f) << "and keeps it";
+    EXPECT_EQ(log.containsError("\"Top\": maxAngularVelocity"), c.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SpinLimit,
+    ::testing::Values(SpinCase{"Default", false, 0, 100, Rigidbody::kDefaultMaxAngularVelocity, false},
+                      SpinCase{"BelowTheDefault", false, 0, 3, 3, false},
+                      SpinCase{"OwnLimit", true, 2, 100, 2, false},
+                      SpinCase{"HighLimit", true, 30, 100, 30, false},
+                      SpinCase{"Zero", true, 0, 100, 0, false},
+                      SpinCase{"Negative", true, -1, 100, Rigidbody::kDefaultMaxAngularVelocity, true},
+                      SpinCase{"NotANumber", true, std::numeric_limits<float>::quiet_NaN(), 100,
+                               Rigidbody::kDefaultMaxAngularVelocity, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RigidbodyTest, FrictionDownASlopeSpinsABallNoFasterThanItsLimit) {
+    BoxCollider& ramp = addBox(tw.world(), "Ramp", {0, 3, 0}, {16, 0.2f, 2});
+    ramp.transform().setRotation(angleAxis(20, {0, 0, 1})); // falls toward -x
+    physics().syncTransforms();
+    GameObject& ball = tw->createObject("Ball");
+    ball.transform().setPosition(ramp.transform().transformPoint({6, 0.1f + 0.1f, 0}));
+    ball.addComponent<SphereCollider>().radius = 0.1f;
+    Rigidbody& body = ball.addComponent<Rigidbody>();
+    float fastest = 0;
+    for (int i = 0; i < 75; ++i) {
+        tw.frames(1, 0.02f);
+        fastest = std::max(fastest, glm::length(body.angularVelocity()));
+    }
+    EXPECT_LE(fastest, Rigidbody::kDefaultMaxAngularVelocity + 1e-3f);
+    EXPECT_GT(fastest, Rigidbody::kDefaultMaxAngularVelocity * 0.99f) << "it reached the limit";
+    EXPECT_GT(-body.velocity().x, 2 * Rigidbody::kDefaultMaxAngularVelocity * 0.1f)
+        << "so it slides faster than it rolls";
 }
 
 struct ExplosionCase {

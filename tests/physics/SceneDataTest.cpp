@@ -24,7 +24,8 @@ const char* kScene = R"({ "objects": [
     "components": [ { "type": "MeshCollider", "vertices": [[-5, 0, -5], [5, 0, -5], [5, 0, 5], [-5, 0, 5]],
                       "indices": [0, 1, 2, 0, 2, 3] } ] },
   { "name": "Crate", "position": [2, 3, 0],
-    "components": [ { "type": "Rigidbody", "mass": 4, "drag": 0.5, "useGravity": true, "isKinematic": false },
+    "components": [ { "type": "Rigidbody", "mass": 4, "drag": 0.5, "maxAngularVelocity": 3,
+                      "useGravity": true, "isKinematic": false },
                     { "type": "BoxCollider", "size": [1, 1, 1], "center": [0, 0.25, 0] } ] },
   { "name": "Zombie", "layer": 8, "position": [-2, 3, 0],
     "components": [ { "type": "Rigidbody", "isKinematic": true },
@@ -65,6 +66,7 @@ TEST_F(SceneDataTest, FieldsAndSettingsComeFromTheFile) {
     Rigidbody& crate = *tw->find("Crate")->getComponent<Rigidbody>();
     EXPECT_EQ(crate.mass, 4);
     EXPECT_EQ(crate.drag, 0.5f);
+    EXPECT_EQ(crate.maxAngularVelocity, 3);
     EXPECT_FALSE(crate.isKinematic);
     auto& joint = *tw->find("Zombie/Arm")->getComponent<CharacterJoint>();
     EXPECT_EQ(joint.connectedBody, tw->find("Zombie")->getComponent<Rigidbody>());
@@ -82,6 +84,8 @@ TEST_F(SceneDataTest, FieldsAndSettingsComeFromTheFile) {
     for (const char* name : {"Floor", "Roof", "Crate"})
         for (auto* c : tw->find(name)->getComponents<Collider>()) c->appendStaticGeometry(level);
     EXPECT_EQ(level.triangleCount(), 12u + 2u) << "the floor's box and the roof's two triangles";
+    GameObject& copy = tw->instantiate(crate.gameObject(), Vec3(8, 3, 0), Quat(1, 0, 0, 0));
+    EXPECT_EQ(copy.getComponent<Rigidbody>()->maxAngularVelocity, 3) << "a copy keeps the spin limit";
 }
 
 TEST_F(SceneDataTest, TheSceneRunsUnderItsSettings) {

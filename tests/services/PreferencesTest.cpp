@@ -162,6 +162,11 @@ TEST_F(PreferencesTest, DamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
              writeBytes(fs::path(file.string() + "-wal"), "junk journal");
          }, true},
         {"short text file", [&] { writeBytes(file, "this is not a database\n"); }, true},
+        {"truncated to 0 bytes", [&] { writeBytes(file, ""); }, true},
+        {"truncated to 0 bytes, journal left", [&] {
+             writeBytes(file, "");
+             writeBytes(fs::path(file.string() + "-wal"), "junk journal");
+         }, true},
         {"folder in its place", [&] { fs::create_directories(file / "inner"); }, false},
         {"another program's database",
          [&] { runSql(file, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);"); },

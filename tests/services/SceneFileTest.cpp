@@ -214,5 +214,20 @@ TEST_F(SceneFileTest, FilesThatAreNotScenesGiveNoSceneAndAnError) {
     EXPECT_FALSE(tw->loadSceneNow("DoesNotExist"));
 }
 
+TEST_F(SceneFileTest, NamesOutsideTheAssetFolderAreRefusedRatherThanMissing) {
+    // Even when the file is there (scenes/../Outside is the asset folder's Outside.json): the
+    // name alone decides.
+    std::ofstream(tw.dataDir() / "Outside.json") << R"({"objects": []})";
+    for (const std::string& name : {std::string("../Outside"), std::string("/etc/passwd"), std::string("")}) {
+        SCOPED_TRACE(name);
+        log.clear();
+        EXPECT_EQ(SceneFile::loadScene(tw.world(), name), nullptr);
+        EXPECT_EQ(SceneFile::loadTemplate(tw.world(), name), nullptr);
+        EXPECT_TRUE(log.containsError("scene name \"" + name + "\" refused"));
+        EXPECT_TRUE(log.containsError("template name \"" + name + "\" refused"));
+        EXPECT_FALSE(log.containsError("not found"));
+    }
+}
+
 } // namespace
 } // namespace zf::test

@@ -76,11 +76,11 @@ TEST(FPSDisplayTest, SmoothsTheFrameTimeAndLaysOutTheOverlay) {
     FPSDisplay& fps = tw->createObject("Fps").addComponent<FPSDisplay>();
     tw.frames(200, 1 / 50.0f);
     EXPECT_NEAR(fps.deltaTime, 0.02f, 1e-4f);
-    const FPSDisplay::Overlay o = fps.overlay(1920, 1080);
+    const ImmediateGui::Text o = fps.overlay(1920, 1080);
     EXPECT_EQ(o.fontSize, 108);
-    EXPECT_FLOAT_EQ(o.height, 21);
-    EXPECT_FLOAT_EQ(o.y, 980);
-    EXPECT_FLOAT_EQ(o.width, 1920);
+    EXPECT_FLOAT_EQ(o.rect.height, 21);
+    EXPECT_FLOAT_EQ(o.rect.y, 980);
+    EXPECT_FLOAT_EQ(o.rect.width, 1920);
     EXPECT_EQ(o.text, "50 fps");
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/TextMesh.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/ProceduralIcons.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRenderer.h"
+#include "ui/FPSDisplay.h"
 
 namespace zf::test {
 namespace {
@@ -124,6 +126,30 @@ TEST_F(UiRendererTest, AlignmentPutsTheLineAtTheLeftCentreOrRight) {
     }
 }
 
+TEST_F(UiRendererTest, TheFrameRateOverlayIsDrawnOverTheCanvasAtTheLowerRight) {
+    FPSDisplay& fps = scene.world().createObject("Fps").addComponent<FPSDisplay>();
+    fps.deltaTime = 1 / 50.0f;
+    // At 1280x720 the overlay's rectangle runs from y 620, 14 high; "50 fps" in 72 pixel letters
+    // hangs from its top edge, flush with the right edge of the screen.
+    Drawn drawn = draw(1280, 720);
+    constexpr size_t kOverlayGlyphs = 5;
+    ASSERT_EQ(drawn.vertices.size(), 4u * (kScoreGlyphs + kOverlayGlyphs));
+    const std::vector<ImDrawVert> overlay(drawn.vertices.end() - 4 * kOverlayGlyphs, drawn.vertices.end());
+    ImVec2 min{1e9f, 1e9f}, max{-1e9f, -1e9f};
+    for (const ImDrawVert& v : overlay) {
+        EXPECT_EQ(v.col, IM_COL32(0, 0, 128, 255)) << "drawn last, in dark blue";
+        min = {std::min(min.x, v.pos.x), std::min(min.y, v.pos.y)};
+        max = {std::max(max.x, v.pos.x), std::max(max.y, v.pos.y)};
+    }
+    EXPECT_GE(1280 - max.x, -1);
+    EXPECT_LT(1280 - max.x, 8) << "anchored at the right";
+    EXPECT_GE(min.y, 620 - 1);
+    EXPECT_LT(min.y, 620 + 72 * 0.3f) << "anchored at the top of its rectangle";
+
+    fps.setEnabled(false);
+    EXPECT_EQ(draw(1280, 720).vertices.size(), 4u * kScoreGlyphs) << "a disabled overlay draws nothing";
+}
+
 TEST_F(UiRendererTest, LongTextWrapsAtTheRectangleWhenAsked) {
     label.text = "Zombies are coming through the window behind you";
     labelObject.getComponent<RectTransform>()->sizeDelta = {300, 100};
@@ -182,6 +208,12 @@ TEST_F(UiRendererTest, PriceSignsStandInTheWorldAndShrinkWithDistance) {
     EXPECT_NEAR(farHeight / nearHeight, 0.5f, 0.05f) << "twice as far, half as tall";
     EXPECT_EQ(sizeAt(-5).first, 0u) << "behind the viewer: not drawn";
     sign.transform().setPosition({0, 0, 5});
+    // A sign with a board is shown and hidden through the board's renderer.
+    MeshRenderer& board = sign.addComponent<MeshRenderer>();
+    EXPECT_EQ(draw().vertices.size(), nearQuads);
+    board.setEnabled(false);
+    EXPECT_TRUE(draw().vertices.empty()) << "the renderer is off: the price is hidden with it";
+    board.setEnabled(true);
     sign.setActive(false);
     EXPECT_TRUE(draw().vertices.empty());
 }

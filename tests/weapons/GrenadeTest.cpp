@@ -11,7 +11,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MotionBlur.h"
 #include "platform/ui/OpacityGroup.h"
-#include "weapons/ExplosiveBarrelScript.h"
 #include "weapons/FlashbangEffectScript.h"
 #include "weapons/GrenadeScript.h"
 #include "zombies/DamageManager.h"
@@ -36,7 +35,7 @@ TEST_P(GrenadeReachTest, EachZombieColliderTakesTheFullDamageThePlayerAFifth) {
     ExplosionYard yard;
     YardZombie z = yard.zombie({c.distance, 0, 0}, c.bodyColliders);
     yard.placePlayer({-c.distance, 0, 0});
-    ExplosiveBarrelScript& barrel = yard.barrel({0, 0, c.distance});
+    yard.barrel({0, 0, c.distance});
     yard.grenade({0, 0.2f, 0}, c.kind);
     yard.seconds(4.9);
     EXPECT_FLOAT_EQ(z.health->currentHP, z.health->maxHP) << "nothing before the fuse ends";
@@ -44,7 +43,10 @@ TEST_P(GrenadeReachTest, EachZombieColliderTakesTheFullDamageThePlayerAFifth) {
     EXPECT_EQ(yard.activeCopies("Grenade"), 0);
     EXPECT_FLOAT_EQ(z.health->maxHP - z.health->currentHP, c.zombieLoss);
     EXPECT_FLOAT_EQ(yard.playerLoss(), c.playerLoss);
-    EXPECT_EQ(barrel.explode, c.zombieLoss > 0) << "barrels in reach are set off";
+    // A barrel set off is gone by now, replaced by its destroyed shell: only the scene is asked.
+    const bool inReach = c.zombieLoss > 0;
+    EXPECT_EQ(yard.activeCopies("Barrel"), inReach ? 0 : 1) << "barrels in reach are set off";
+    EXPECT_EQ(yard.activeCopies("Shell"), inReach ? 1 : 0);
     EXPECT_EQ(yard.activeCopies("Concrete blast"), c.groundEffects) << "the floor is concrete";
     if (c.zombieLoss > 0) {
         EXPECT_TRUE(z.health->damageExplosion);

@@ -1,5 +1,6 @@
-// Timed sequences of the weapon: grenade throws, projectile shots, casings, the bullets shown
-// in the magazine; and the spent casings and impact effects they leave behind.
+// Timed sequences of the weapon: grenade throws and where the game's grenades end up, projectile
+// shots, casings, the bullets shown in the magazine; and the spent casings and impact effects
+// they leave behind.
 #include "WeaponFixture.h"
 
 #include <cmath>
@@ -10,7 +11,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "weapons/CasingScript.h"
+#include "weapons/GrenadeScript.h"
 #include "weapons/ImpactScript.h"
+#include "zombies/DamageManager.h"
 
 namespace zf::test {
 namespace {
@@ -87,6 +90,72 @@ TEST_F(SequenceTest, TheNextGrenadeComesFromTheReserveAndShowsAgain) {
     frames(64);
     EXPECT_EQ(holdFire(arm, 1), 1) << "idle again: the next throw is allowed";
 }
+
+struct GameGrenadeThrow {
+    const char* what;
+    const char* projectile; ///< the game's template
+    float pitchDown;        ///< degrees of the throw below level
+    bool hurts;             ///< smoke harms nothing
+};
+
+class GameGrenadeThrowTest : public SequenceTest, public ::testing::WithParamInterface<GameGrenadeThrow> {};
+
+// A throw at the feet goes off there, by the zombie beside the thrower. A throw forward carries
+// some ten metres through the air and then only slows on the floor: a spinning grenade would be
+// driven on by its spin, tens of metres and off the level.
+TEST_P(GameGrenadeThrowTest, LandsAndGoesOffNearWhereItFalls) {
+    const GameGrenadeThrow& c = GetParam();
+    GameObject* projectile = tw->findTemplate(c.projectile);
+    ASSERT_NE(projectile, nullptr);
+    GameObject& field = tw->createObject("Field");
+    field.tag = "Concrete";
+    field.transform().setPosition({0, -0.5f, 0});
+    field.addComponent<BoxCollider>().size = {400, 1, 400}; // no edge to roll off in this test
+    ArmControllerScript& arm = addLauncher(true, 0, projectile);
+    arm.Spawnpoints.bulletSpawnPoint->transform().setLocalRotation(angleAxis(c.pitchDown, kRight));
+    Zombie beside = addZombie(2);
+    beside.root->transform().setPosition({1.5f, 0, 2});
+    settle();
+    ASSERT_EQ(holdFire(arm, 1), 1);
+
+    // Followed until it goes off: an explosive one is removed, a smoke grenade starts smoking.
+    const Vec3 feet = arm.transform().position() * Vec3(1, 0, 1);
+    constexpr float kRadius = 0.08f; // the templates' sphere
+    Vec3 at{0, 0, 0};
+    float slowest = 1e9f; // horizontal speed on the floor so far
+    float speedUp = 0;    // the largest gain in it from one frame to the next
+    bool seen = false, wentOff = false;
+    for (int frame = 0; frame < 10 * 64 && !wentOff; ++frame) {
+        frames(1);
+        GameObject* grenade = tw->find(c.projectile);
+        if (seen && (!grenade || grenade->destroyRequested())) wentOff = true;
+        if (!grenade || wentOff) continue;
+        seen = true;
+        at = grenade->transform().position();
+        if (auto* smoke = grenade->getComponent<GrenadeScript>()->smokeParticles) wentOff = smoke->activeSelf();
+        const Vec3 v = grenade->getComponent<Rigidbody>()->velocity();
+        if (at.y > kRadius + 0.02f) continue; // in the air
+        const float speed = glm::length(Vec3(v.x, 0, v.z));
+        speedUp = std::max(speedUp, speed - slowest);
+        slowest = std::min(slowest, speed);
+    }
+    ASSERT_TRUE(wentOff);
+    EXPECT_NEAR(at.y, kRadius, 0.02f) << "it lies on the floor";
+    EXPECT_LT(speedUp, 0.05f) << "nothing drives it on once it is down";
+    if (c.pitchDown < 45) return;
+    EXPECT_LT(glm::length(at * Vec3(1, 0, 1) - feet), 5) << "it goes off a few metres from the feet";
+    if (c.hurts) EXPECT_LT(beside.health->currentHP, beside.health->maxHP) << "the zombie beside was hurt";
+    else EXPECT_FLOAT_EQ(beside.health->currentHP, beside.health->maxHP) << "smoke harms nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Grenades, GameGrenadeThrowTest,
+                         ::testing::Values(GameGrenadeThrow{"GrenadeAtTheFeet", "Grenade", 70, true},
+                                           GameGrenadeThrow{"GrenadeForward", "Grenade", 0, true},
+                                           GameGrenadeThrow{"FlashbangAtTheFeet", "FlashbangGrenade", 70, true},
+                                           GameGrenadeThrow{"FlashbangForward", "FlashbangGrenade", 0, true},
+                                           GameGrenadeThrow{"SmokeAtTheFeet", "SmokeGrenade", 70, false},
+                                           GameGrenadeThrow{"SmokeForward", "SmokeGrenade", 0, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SequenceTest, PuttingTheWeaponAwayMidSequenceLosesNothing) {
     struct Row {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/services/TextResources.h"
+
 namespace zf {
 
 const char* CommandLine::usage() {
@@ -41,6 +43,12 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return false;
             }
             out = args[++i];
+            // An empty value names nothing: taken as "not given" it would quietly fall back on
+            // the default (the real save folder, the saved language).
+            if (out.empty()) {
+                error = a + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -60,6 +68,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
         } else if (a == "--scene") {
             if (!value(c.scene)) return std::nullopt;
+            if (auto why = TextResources::refusal(c.scene)) {
+                error = "--scene \"" + c.scene + "\" refused: a scene is named inside the asset folder (" + *why + ")";
+                return std::nullopt;
+            }
         } else if (a == "--assets") {
             if (!value(c.assets)) return std::nullopt;
         } else if (a == "--data-dir") {

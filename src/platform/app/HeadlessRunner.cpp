@@ -5,12 +5,21 @@
 #include "platform/core/World.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
+#include "platform/ui/UiInput.h"
 
 namespace zf {
 
 void HeadlessRunner::run(int64_t frames) {
+    UiInput& ui = world_.system<UiInput>();
+    ui.setScreenSize({kScreenWidth, kScreenHeight});
     std::optional<InputFeed> feed;
-    if (script_) feed.emplace(world_, [this](int64_t frame, double realTime) { return script_->next(frame, realTime); });
+    if (script_)
+        feed.emplace(world_, [this, &ui](int64_t frame, double realTime) {
+            InputState state = script_->next(frame, realTime);
+            for (const Vec2& at : script_->takeClicks())
+                ui.tap(InputScript::kClickPointer, {at.x * kScreenWidth, at.y * kScreenHeight});
+            return state;
+        });
     if (feed && feedReady_) feedReady_(*feed);
     for (int64_t i = 0; i < frames; ++i) world_.step(frameTime_);
 }

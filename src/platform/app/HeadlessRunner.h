@@ -13,8 +13,12 @@ class World;
 class HeadlessRunner {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
+    /// The pretend screen the interface is laid out on and scripted clicks land on: the size the
+    /// window opens at, pixels.
+    static constexpr float kScreenWidth = 1280, kScreenHeight = 720;
     explicit HeadlessRunner(World& world, float frameTime = kFrameTime) : world_(world), frameTime_(frameTime) {}
-    /// Controls from a script (end-to-end runs); without one the controls stay at rest.
+    /// Controls from a script (end-to-end runs), its clicks pressing the interface as in a window;
+    /// without one the controls stay at rest.
     void setScript(InputScript* script) { script_ = script; }
     /// Called with the script's feed before the first frame (game-side listeners).
     void setFeedReady(std::function<void(InputFeed&)> ready) { feedReady_ = std::move(ready); }

@@ -23,10 +23,6 @@
 
 namespace zf {
 
-namespace {
-constexpr int kScriptPointer = 99; // the scripted finger, apart from the mouse (0) and real fingers
-} // namespace
-
 WindowedRunner::WindowedRunner(World& world, Window& window, GlRenderer& renderer)
     : world_(world), window_(window), renderer_(renderer) {
     // Fingers are the touch controls' own: no pretend mouse clicks from them.
@@ -132,10 +128,10 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
             return state;
         }
         InputState state = script_->next(frame, realTime);
-        for (const Vec2& at : script_->takeClicks()) {
-            const float x = at.x * static_cast<float>(window_.pixelWidth()), y = at.y * static_cast<float>(window_.pixelHeight());
-            if (pressInterface(kScriptPointer, x, y)) releaseInterface(kScriptPointer, x, y);
-        }
+        const Vec2 screen{static_cast<float>(window_.pixelWidth()), static_cast<float>(window_.pixelHeight())};
+        UiInput& ui = world_.system<UiInput>();
+        ui.setScreenSize(screen);
+        for (const Vec2& at : script_->takeClicks()) ui.tap(InputScript::kClickPointer, {at.x * screen.x, at.y * screen.y});
         return state;
     });
     if (feedReady_) feedReady_(feed);

@@ -36,13 +36,13 @@ void FirstPersonController::findCollaborators() {
     if (!cameraLook_) cameraLook_ = gameObject().getComponentInChildren<CameraLook>();
 }
 
-void FirstPersonController::stop() {
+void FirstPersonController::stopMotion() {
     isRunning = false;
     velocity_ = {0, 0, 0};
     verticalSpeed_ = 0;
 }
 
-void FirstPersonController::onDisable() { stop(); }
+void FirstPersonController::onDisable() { stopMotion(); }
 
 void FirstPersonController::update() {
     const float dt = world().clock().deltaTime();
@@ -54,7 +54,7 @@ void FirstPersonController::update() {
     }
     if (!character_ || !input_) findCollaborators();
     if (!controlEnabled || !character_ || !character_->isActiveAndEnabled()) {
-        stop();
+        stopMotion();
         return;
     }
 

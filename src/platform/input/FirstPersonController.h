@@ -36,10 +36,12 @@ public:
     /// What this frame's move achieved, metres per second (zero while control is off).
     Vec3 velocity() const { return velocity_; }
     float horizontalSpeed() const { return glm::length(Vec2(velocity_.x, velocity_.z)); }
+    /// Forgets the move in progress (a fall's or a jump's speed), as when the player is put
+    /// somewhere else.
+    void stopMotion();
 
 private:
     void findCollaborators();
-    void stop();
 
     CharacterController* character_ = nullptr;
     PlayerInput* input_ = nullptr;

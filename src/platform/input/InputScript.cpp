@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 namespace zf {
 
@@ -22,10 +23,14 @@ std::vector<std::string_view> words(std::string_view line) {
     return out;
 }
 
+/// A whole word as a number; "nan" and "inf" are refused, so no step can make the player's
+/// position or view not a number.
 template <class T>
 bool number(std::string_view text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+    return true;
 }
 
 } // namespace
@@ -53,7 +58,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
         } else if (w[0] == "time") {
             step.atTime = true;
             if (w.size() < 2 || !number(w[1], step.time) || step.time < 0)
-                return fail("\"time\" needs seconds of at least 0");
+                return fail("\"time\" needs seconds of at least 0 (a finite number)");
         } else {
             return fail("a step starts with \"frame N\" or \"time T\", not \"" + std::string(w[0]) + "\"");
         }
@@ -73,13 +78,16 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
             step.action = Action::Click;
             if (w.size() != 5 || !number(w[3], step.amount.x) || !number(w[4], step.amount.y) || step.amount.x < 0 ||
                 step.amount.x > 1 || step.amount.y < 0 || step.amount.y > 1)
-                return fail("\"click\" needs a point as two fractions of the window, 0 to 1 (left, top)");
+                return fail("\"click\" needs a point as two fractions of the window, 0 to 1 (left, top; no nan)");
         } else if (action == "look" || action == "move") {
             step.action = action == "look" ? Action::Look : Action::Move;
             if (w.size() != 5 || !number(w[3], step.amount.x) || !number(w[4], step.amount.y))
-                return fail("\"" + std::string(action) + "\" needs two numbers");
+                return fail("\"" + std::string(action) + "\" needs two numbers (finite: no nan or inf)");
             if (step.action == Action::Move && (std::abs(step.amount.x) > 1 || std::abs(step.amount.y) > 1))
                 return fail("\"move\" takes values from -1 to 1");
+            if (step.action == Action::Look &&
+                (std::abs(step.amount.x) > kMaxLookDegrees || std::abs(step.amount.y) > kMaxLookDegrees))
+                return fail("\"look\" turns at most " + std::to_string(static_cast<int>(kMaxLookDegrees)) + " degrees a step");
         } else {
             return fail("unknown action \"" + std::string(action) + "\" (hold, release, tap, look, move or click)");
         }
@@ -96,6 +104,12 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::load(const std::filesystem::path& file, std::string& error) {
+    // A folder opens like a file and reads as nothing: it would play as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "the input script " + file.string() + " is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read the input script " + file.string();
@@ -103,6 +117,10 @@ std::optional<InputScript> InputScript::load(const std::filesystem::path& file, 
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the input script " + file.string();
+        return std::nullopt;
+    }
     auto script = parse(text.str(), error);
     if (!script) error = "input script " + file.string() + ", " + error;
     return script;

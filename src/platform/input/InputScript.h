@@ -33,6 +33,12 @@ namespace zf {
 /// Blank lines and lines starting with # are skipped.
 class InputScript {
 public:
+    /// The interface pointer number of scripted clicks, apart from the mouse (0) and fingers.
+    static constexpr int kClickPointer = 99;
+    /// The largest turn one "look" step may give, degrees (ten full turns; larger ones add up to
+    /// infinity within a frame).
+    static constexpr float kMaxLookDegrees = 3600;
+
     enum class Action { Hold, Release, Tap, Look, Move, Click };
     struct Step {
         bool atTime = false; ///< at a real time rather than a frame number

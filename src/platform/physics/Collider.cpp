@@ -44,6 +44,21 @@ Bounds Collider::bounds() const {
     return {(a + b) * 0.5f, (b - a) * 0.5f};
 }
 
+std::optional<Bounds> Collider::shapeBounds() const {
+    std::string problem;
+    if (!buildShape(glm::abs(transform().lossyScale()), problem)) return std::nullopt;
+    TriangleSoup soup;
+    appendLocalGeometry(soup, transform().localToWorldMatrix());
+    if (soup.vertices.size() < 3) return std::nullopt;
+    Vec3 lo(soup.vertices[0], soup.vertices[1], soup.vertices[2]), hi = lo;
+    for (size_t i = 3; i + 2 < soup.vertices.size(); i += 3) {
+        const Vec3 v(soup.vertices[i], soup.vertices[i + 1], soup.vertices[i + 2]);
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
 void Collider::declareFields(FieldVisitor& f) {
     f.field("isTrigger", isTrigger);
     f.field("center", center);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -38,6 +39,10 @@ public:
     Rigidbody* attachedRigidbody() const;
     /// The world box around the shape (an empty box at the object's origin while it has no shape).
     Bounds bounds() const;
+    /// The world box around the shape as its values make it, also while the collider is out of
+    /// the physics world (an inactive area's floor); nothing when the values make no shape or
+    /// the shape has no surface of its own (character capsules).
+    std::optional<Bounds> shapeBounds() const;
     const std::string& tag() const;
     int layer() const;
     /// In the physics world right now (active, enabled and a valid shape).

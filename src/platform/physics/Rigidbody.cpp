@@ -6,12 +6,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletObjects.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace zf {
-namespace {
-constexpr int kBodyObject = 2; // as PhysicsWorld reads it
-}
 
 ZF_REGISTER_COMPONENT(Rigidbody);
 
@@ -28,6 +26,7 @@ Rigidbody::Rigidbody(const Rigidbody& other) : Rigidbody() {
     mass = other.mass;
     drag = other.drag;
     angularDrag = other.angularDrag;
+    maxAngularVelocity = other.maxAngularVelocity;
     useGravity = other.useGravity;
     isKinematic = other.isKinematic;
 }
@@ -41,6 +40,7 @@ void Rigidbody::declareFields(FieldVisitor& f) {
     f.field("mass", mass);
     f.field("drag", drag);
     f.field("angularDrag", angularDrag);
+    f.field("maxAngularVelocity", maxAngularVelocity);
     f.field("useGravity", useGravity);
     f.field("isKinematic", isKinematic);
 }

@@ -32,6 +32,11 @@ enum class ForceMode {
 class Rigidbody final : public Component {
     ZF_COMPONENT(Rigidbody)
 public:
+    /// Fast enough for a tumbling prop, slow enough that a thrown grenade does not roll away.
+    static constexpr float kDefaultMaxAngularVelocity = 7;
+    /// The spin limit in force: maxAngularVelocity, or the default when that is negative or NaN.
+    float spinLimit() const { return maxAngularVelocity >= 0 ? maxAngularVelocity : kDefaultMaxAngularVelocity; }
+
     Rigidbody();
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
@@ -39,6 +44,7 @@ public:
     float mass = 1;            ///< kilograms [Limit: > 0]
     float drag = 0;            ///< linear damping per second [Limit: >= 0]
     float angularDrag = 0.05f; ///< angular damping per second [Limit: >= 0]
+    float maxAngularVelocity = kDefaultMaxAngularVelocity; ///< fastest spin, rad/s, held every step [Limit: >= 0]
     bool useGravity = true;
     bool isKinematic = false;
 
@@ -102,6 +108,7 @@ private:
     uint8_t parkedNow_ = 0; // the slot of parkedPoses_ that holds its pose now
     int builtLayer_ = -1;
     float builtMass_ = -1, builtDrag_ = -1, builtAngularDrag_ = -1;
+    float builtMaxAngularVelocity_ = kDefaultMaxAngularVelocity; // a bad value is reported once
     uint64_t syncedVersion_ = ~uint64_t(0); // transform version the body last matched
     int foreignMembers_ = 0; // members on other objects (descendants), as of the last rebuild
     std::unique_ptr<btRigidBody> body_;

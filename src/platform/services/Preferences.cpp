@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -65,16 +66,19 @@ std::string text(sqlite3_stmt* s, int col) {
     return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
 }
 
-/// True when the file has bytes and they do not start with the SQLite magic. An empty file is a
-/// new database to SQLite; a file that cannot be read is left for SQLite to report.
-bool isForeignFile(const fs::path& file) {
+/// Why an existing file cannot be our store, found before SQLite looks at it: it is empty, which
+/// SQLite would take for a new database although the store writes its table as soon as it makes
+/// the file (the content was lost), or it does not start with the SQLite magic. A file that
+/// cannot be read is left for SQLite to report.
+std::optional<std::string> unusableFileReason(const fs::path& file) {
     static constexpr char kMagic[16] = "SQLite format 3";
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    if (!in) return std::nullopt;
     char head[sizeof kMagic] = {};
     in.read(head, sizeof head);
-    if (in.gcount() == 0) return false;
-    return in.gcount() != sizeof head || std::memcmp(head, kMagic, sizeof head) != 0;
+    if (in.gcount() == 0) return "the file is empty (0 bytes)";
+    if (in.gcount() != sizeof head || std::memcmp(head, kMagic, sizeof head) != 0) return "not a database file";
+    return std::nullopt;
 }
 
 std::string timestamp() {
@@ -134,10 +138,11 @@ Preferences::OpenResult Preferences::openFile(std::string& why) {
 
     // Garbage is recognised before SQLite opens the file: opening would reset the journal beside
     // it, and that journal is worth keeping for recovery.
-    if (fs::exists(st) && isForeignFile(file_)) {
-        why = "not a database file";
-        return OpenResult::Damaged;
-    }
+    if (fs::exists(st))
+        if (std::optional<std::string> reason = unusableFileReason(file_)) {
+            why = std::move(*reason);
+            return OpenResult::Damaged;
+        }
 
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file_.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,

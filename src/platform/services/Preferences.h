@@ -17,9 +17,10 @@ namespace zf {
 /// to the disk one by one; flush() checkpoints the journal into the main file and syncs it, which
 /// also survives a power loss.
 ///
-/// Damaged stores: a file that is not a database, is corrupt, has a foreign schema, or a folder
-/// sitting where the file should be, is renamed to "<file>.corrupt-<time>" (its -wal and -shm
-/// files with it) so it can be recovered by hand, an error is logged, and the store starts empty.
+/// Damaged stores: a file that is empty (truncated), is not a database, is corrupt, has a foreign
+/// schema, or a folder sitting where the file should be, is renamed to "<file>.corrupt-<time>"
+/// (its -wal and -shm files with it) so it can be recovered by hand, an error is logged, and the
+/// store starts empty.
 /// When no file can be made at all (the folder cannot be created or written) the store lives in
 /// memory for this run and persistent() answers false.
 ///

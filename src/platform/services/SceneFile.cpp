@@ -390,7 +390,7 @@ GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, cons
 
 std::optional<std::string> readAsset(const std::string& relative) {
     // Scene names come from the game and from the command line: keep them inside the asset folder.
-    if (relative.find("..") != std::string::npos || relative.empty() || relative[0] == '/') return std::nullopt;
+    if (TextResources::refusal(relative)) return std::nullopt;
     std::ifstream in(TextResources::root() / relative, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;
@@ -427,6 +427,11 @@ std::unique_ptr<Scene> SceneFile::parseScene(World& world, const std::string& sc
 }
 
 std::unique_ptr<Scene> SceneFile::loadScene(World& world, const std::string& name) {
+    if (auto why = TextResources::refusal(name)) {
+        ++g_errors;
+        Log::error("scene name \"" + name + "\" refused: " + *why);
+        return nullptr;
+    }
     const std::string rel = "scenes/" + name + ".json";
     auto text = readAsset(rel);
     if (!text) {
@@ -438,6 +443,11 @@ std::unique_ptr<Scene> SceneFile::loadScene(World& world, const std::string& nam
 }
 
 GameObject* SceneFile::loadTemplate(World& world, const std::string& name) {
+    if (auto why = TextResources::refusal(name)) {
+        ++g_errors;
+        Log::error("template name \"" + name + "\" refused: " + *why);
+        return nullptr;
+    }
     const std::string rel = "templates/" + name + ".json";
     auto text = readAsset(rel);
     if (!text) {

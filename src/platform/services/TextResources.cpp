@@ -35,18 +35,22 @@ const fs::path& TextResources::root() {
     return *root;
 }
 
-std::optional<std::string> TextResources::load(std::string_view name) {
+std::optional<std::string> TextResources::refusal(std::string_view name) {
+    if (name.empty()) return "the name is empty";
+    if (name.find('\0') != std::string_view::npos) return "the name contains a NUL byte";
     const fs::path relative{std::string(name)};
-    auto refuse = [&](const char* why) {
-        Log::error("TextResources: refused resource name '" + std::string(name) + "': " + why);
-        return std::nullopt;
-    };
-    if (name.empty()) return refuse("the name is empty");
-    if (name.find('\0') != std::string_view::npos) return refuse("the name contains a NUL byte");
-    if (relative.is_absolute() || relative.has_root_path())
-        return refuse("names are relative to the asset folder");
+    if (relative.is_absolute() || relative.has_root_path()) return "names are relative to the asset folder";
     for (const auto& part : relative)
-        if (part == "..") return refuse("names may not contain '..'");
+        if (part == "..") return "names may not contain '..'";
+    return std::nullopt;
+}
+
+std::optional<std::string> TextResources::load(std::string_view name) {
+    if (auto why = refusal(name)) {
+        Log::error("TextResources: refused resource name '" + std::string(name) + "': " + *why);
+        return std::nullopt;
+    }
+    const fs::path relative{std::string(name)};
 
     for (const char* extension : {".xml", ".txt", ".json"}) {
         fs::path file = root() / relative;

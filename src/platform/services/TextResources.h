@@ -22,6 +22,9 @@ public:
     /// The whole text of the resource, or nullopt when it does not exist (the caller decides
     /// whether that is an error) or the name is refused or the file cannot be read (logged).
     static std::optional<std::string> load(std::string_view name);
+    /// Why a name is refused (empty, absolute, with a ".." component or a NUL byte), or nullopt
+    /// for a name that stays inside the asset folder.
+    static std::optional<std::string> refusal(std::string_view name);
 
     /// Where the assets are: $ZEDFENCE_ASSETS when set, else "assets" beside the executable
     /// (argv0 is a fallback when the running executable cannot be resolved), else ./assets.

@@ -95,6 +95,12 @@ void UiInput::release(int pointer, Vec2 screenPoint) {
     if (auto* dropdown = pressed.widget->getComponent<Dropdown>(); dropdown && over) dropdown->click();
 }
 
+bool UiInput::tap(int pointer, Vec2 screenPoint) {
+    if (!press(pointer, screenPoint)) return false;
+    release(pointer, screenPoint);
+    return true;
+}
+
 void UiInput::cancel(int pointer) {
     auto found = pressed_.find(pointer);
     if (found == pressed_.end()) return;

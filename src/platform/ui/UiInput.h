@@ -44,6 +44,9 @@ public:
     bool press(int pointer, Vec2 screenPoint);
     /// The pointer goes up: the button or option it pressed clicks when the point is still on it.
     void release(int pointer, Vec2 screenPoint);
+    /// A press and its release at once, as a quick tap (an input script's click); returns
+    /// whether the interface took it.
+    bool tap(int pointer, Vec2 screenPoint);
     /// The pointer's touch was taken away (the system's gesture): releases without a click.
     void cancel(int pointer);
 

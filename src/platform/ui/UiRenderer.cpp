@@ -11,11 +11,13 @@
 #include "platform/ui/TextMesh.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImmediateGui.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/ProceduralIcons.h"
@@ -91,6 +93,7 @@ ImDrawData* UiRenderer::build(World& world, float screenWidth, float screenHeigh
         }
         // Open lists cover everything after them, as they take touches before everything.
         for (auto [node, alpha] : openLists) drawOpenList(list, *node, node->canvas->scaleFactor(screenSize_), alpha);
+        drawImmediateTexts(world, list);
     }
 
     ImGui::Render();
@@ -111,6 +114,9 @@ void UiRenderer::drawWorldTexts(World& world, ImDrawList& list) {
                                                screenSize_.x / screenSize_.y, camera->nearClipPlane, camera->farClipPlane);
     for (const TextMesh* text : texts) {
         if (!text->isActiveAndEnabled() || text->text.empty()) continue;
+        // A text that has a mesh renderer is drawn through it: switching the renderer off hides
+        // the text (a price sign over a bought door).
+        if (const auto* renderer = text->gameObject().getComponent<MeshRenderer>(); renderer && !renderer->enabled()) continue;
         const Vec3 at = text->transform().position();
         const glm::vec4 clip = projection * view * glm::vec4(at, 1.0f);
         if (clip.w <= camera->nearClipPlane) continue; // behind the viewer
@@ -123,6 +129,21 @@ void UiRenderer::drawWorldTexts(World& world, ImDrawList& list) {
         const float halfWidth = pixels * static_cast<float>(text->text.size());
         drawText(list, text->text, pixels, ImVec2(centre.x - halfWidth, centre.y - pixels * 0.5f),
                  ImVec2(centre.x + halfWidth, centre.y + pixels * 0.5f), 1, false, colour);
+    }
+}
+
+void UiRenderer::drawImmediateTexts(World& world, ImDrawList& list) {
+    using Anchor = ImmediateGui::Anchor;
+    const ImmediateGui gui = ImmediateGui::collect(world, screenSize_);
+    for (const ImmediateGui::Text& t : gui.texts()) {
+        const int anchor = static_cast<int>(t.anchor);
+        // The anchors go row by row (upper, middle, lower), each row left, centre, right.
+        const int alignment = anchor % 3 == 0 ? Label::Left : anchor % 3 == 1 ? Label::Center : Label::Right;
+        const Vertical vertical = t.anchor <= Anchor::UpperRight    ? Vertical::Top
+                                  : t.anchor <= Anchor::MiddleRight ? Vertical::Middle
+                                                                    : Vertical::Bottom;
+        drawText(list, t.text, t.fontSize, ImVec2(t.rect.x, t.rect.y), ImVec2(t.rect.x + t.rect.width, t.rect.y + t.rect.height),
+                 alignment, false, toImColor(t.color, 1), vertical);
     }
 }
 
@@ -224,7 +245,7 @@ void UiRenderer::reportMissingGlyphs(const std::string& text) {
 }
 
 void UiRenderer::drawText(ImDrawList& list, const std::string& text, float pixelSize, ImVec2 min, ImVec2 max,
-                          int alignment, bool wrap, ImU32 colour) {
+                          int alignment, bool wrap, ImU32 colour, Vertical vertical) {
     ImFont* font = atlas_.font();
     if (!font || text.empty() || pixelSize < 0.5f) return; // nothing legible below half a pixel
     reportMissingGlyphs(text);
@@ -257,8 +278,12 @@ void UiRenderer::drawText(ImDrawList& list, const std::string& text, float pixel
         paragraph = paragraphEnd + 1;
     }
 
-    // The block of lines sits in the middle of the rectangle, each line aligned on its own.
-    float y = (min.y + max.y) * 0.5f - pixelSize * static_cast<float>(lines.size()) * 0.5f;
+    // The block of lines sits at the top, in the middle or at the bottom of the rectangle, each
+    // line aligned on its own.
+    const float blockHeight = pixelSize * static_cast<float>(lines.size());
+    float y = vertical == Vertical::Top      ? min.y
+              : vertical == Vertical::Bottom ? max.y - blockHeight
+                                             : (min.y + max.y - blockHeight) * 0.5f;
     for (const Line& line : lines) {
         float x = alignment == Label::Left    ? min.x
                   : alignment == Label::Right ? max.x - line.width

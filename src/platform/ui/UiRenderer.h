@@ -14,7 +14,8 @@ class World;
 
 /// Turns the interface into ImGui draw data once per frame: images and icons, button and
 /// drop-down backgrounds, labels (size, colour, alignment, wrapping) and open drop-down lists,
-/// faded by their opacity groups, in CanvasLayout's back-to-front order. It runs an ImGui
+/// faded by their opacity groups, in CanvasLayout's back-to-front order, then the
+/// immediate-mode texts (ImmediateGui) over them. It runs an ImGui
 /// context of its own (sharing the FontAtlas's atlas) and needs no window or GL: the window
 /// code hands the draw data to ImGui's OpenGL3 backend, with context() current for the
 /// backend's calls, and uploads the atlas texture again when FontAtlas::generation() changes.
@@ -42,8 +43,11 @@ private:
     void drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
     /// Logs, once per text, the glyphs the atlas lacks for it (they would draw as boxes).
     void reportMissingGlyphs(const std::string& text);
+    /// The immediate-mode texts (GuiComponent), over everything.
+    void drawImmediateTexts(World& world, ImDrawList& list);
+    enum class Vertical { Top, Middle, Bottom };
     void drawText(ImDrawList& list, const std::string& text, float pixelSize, ImVec2 min, ImVec2 max,
-                  int alignment, bool wrap, ImU32 colour);
+                  int alignment, bool wrap, ImU32 colour, Vertical vertical = Vertical::Middle);
 
     FontAtlas& atlas_;
     ImGuiContext* context_;

@@ -1,0 +1,399 @@
+// The game scene as the game plays it: every object the game looks up by name is there, each
+// area is wired as the game manager expects, nothing stands over the void, the navigation mesh
+// leads the zombies from their spawn points to the doorways, and a game past the tutorial starts
+// in the hall at the first countdown and its wave is fought.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "balance/BalanceSettings.h"
+#include "flow/GameplayManager.h"
+#include "flow/GameplaySettings.h"
+#include "flow/levelItem.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/navigation/NavPath.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/SceneFile.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/OpacityGroup.h"
+#include "platform/ui/TextMesh.h"
+#include "support/TestWorld.h"
+#include "ui/FPSDisplay.h"
+#include "zombies/DamageManager.h"
+#include "zombies/EnemySpawner.h"
+#include "zombies/PlankPlace.h"
+#include "zombies/PlankZombie.h"
+#include "zombies/SmartZombieAI.h"
+
+namespace zf::test {
+namespace {
+
+constexpr int kAreas = 5; // the hub and four playing areas
+
+class GameSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameplaySettings::ResetForTests();
+        BalanceSettings::Reset();
+        SceneFile::resetErrorCount();
+    }
+    void TearDown() override {
+        GameplaySettings::ResetForTests();
+        BalanceSettings::Reset();
+    }
+
+    /// Loads the scene (creation steps only: every area is still active, as when the navigation
+    /// mesh is built). A store with the tutorial done unless told otherwise.
+    void load(bool tutorialDone = true) {
+        if (tutorialDone) tw->preferences().setInt("NeedTutorial", 0);
+        ASSERT_TRUE(tw->loadSceneNow("GameScene"));
+        ASSERT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
+        gm = tw->findObjectOfType<GameplayManager>();
+        ASSERT_NE(gm, nullptr);
+        ASSERT_EQ(gm->levels.size(), size_t(kAreas));
+    }
+
+    bool runUntil(double seconds, const std::function<bool()>& done) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            if (done()) return true;
+            tw.frames(1);
+        }
+        return done();
+    }
+
+    GameObject* area(int i) { return gm->levels[static_cast<size_t>(i)].level; }
+    static bool isUnder(const GameObject& o, const GameObject& root) {
+        for (const Transform* t = &o.transform(); t; t = t->parent())
+            if (&t->gameObject() == &root) return true;
+        return false;
+    }
+    int areaOf(const GameObject& o) {
+        for (int i = 0; i < kAreas; ++i)
+            if (area(i) && isUnder(o, *area(i))) return i;
+        return -1;
+    }
+    template <typename T> std::vector<T*> inArea(int i) {
+        std::vector<T*> out;
+        for (T* c : tw->findObjectsOfType<T>(true))
+            if (areaOf(c->gameObject()) == i) out.push_back(c);
+        return out;
+    }
+    std::vector<GameObject*> namedInArea(int i, const std::string& prefix) {
+        std::vector<GameObject*> out;
+        for (auto& o : scene().objects())
+            if (o->name.rfind(prefix, 0) == 0 && areaOf(*o) == i) out.push_back(o.get());
+        return out;
+    }
+    Scene& scene() {
+        for (Scene* s : tw->loadedScenes())
+            if (s->name() == "GameScene") return *s;
+        throw std::runtime_error("GameScene is not loaded");
+    }
+    /// Only area i (and what lies outside every area) is active, as when it is the current one.
+    void onlyArea(int i) {
+        for (int k = 0; k < kAreas; ++k) area(k)->setActive(k == i);
+        tw->system<PhysicsWorld>().syncTransforms();
+    }
+
+    LogCapture log;
+    TestWorld tw;
+    GameplayManager* gm = nullptr;
+};
+
+TEST_F(GameSceneTest, EveryObjectTheGameLooksUpByNameIsThereOnceWithWhatItIsUsedFor) {
+    ASSERT_NO_FATAL_FAILURE(load());
+    std::map<std::string, int> count;
+    for (auto& o : scene().objects()) ++count[o->name];
+
+    // name -> what the game takes from it
+    using Check = std::function<bool(GameObject&)>;
+    const Check any = [](GameObject&) { return true; };
+    const Check opacity = [](GameObject& o) { return o.getComponent<OpacityGroup>() != nullptr; };
+    const Check label = [](GameObject& o) { return o.getComponent<Label>() != nullptr; };
+    std::vector<std::pair<std::string, Check>> names = {
+        {"GameplayManager", [](GameObject& o) { return o.getComponent<GameplayManager>() != nullptr; }},
+        {"BlackScreen", opacity}, {"RedScreen", opacity}, {"DirtScreen", opacity}, {"ArrowMedic", opacity},
+        {"ArrowShop", opacity}, {"ArrowContent", opacity}, {"ArrowShopNext", opacity}, {"MessageWindow", opacity},
+        {"NailButton", opacity}, {"ZoomButton", opacity}, {"ReloadButton", opacity},
+        {"PickUpItem", [](GameObject& o) { return o.getComponent<AudioSource>() != nullptr; }},
+        {"LoadingBar", [](GameObject& o) { return o.getComponent<Image>() && o.getComponent<Animator>(); }},
+        {"FPSDisplay", [](GameObject& o) { return o.getComponent<FPSDisplay>() != nullptr; }},
+        {"Canvas", any}, {"AddPosition", any}, {"MessagePosition", any}, {"ItemsCamera", any},
+        {"TutorialMessage", label}, {"MessageWindowText", label}, {"PauseText", label}, {"ResumeText", label},
+        {"MainMenuText", label}, {"RestartText", label}, {"RecoveryText", label}, {"YesText", label},
+        {"NoText", label}, {"RateText", label}, {"RateYesText", label}, {"LaterText", label},
+        {"SkipText", label}, {"Header", label},
+        {"Door_Block_Tutorial", any}, {"Door_GunShop_Tutorial", any}, {"Door_Level_Tutorial", any},
+    };
+    for (int i = 0; i < kAreas; ++i) names.emplace_back("Player_Spawn_Level_" + std::to_string(i), any);
+    for (int i = 1; i < kAreas; ++i) {
+        const std::string n = std::to_string(i);
+        names.emplace_back("Door_Level_" + n, any);
+        names.emplace_back("Door_GunShop_" + n, any);
+        names.emplace_back("NewDoor_GunShop_" + n, [](GameObject& o) { return o.getComponent<MeshRenderer>() != nullptr; });
+        if (i >= 2)
+            names.emplace_back("Cost_Level_" + n,
+                               [](GameObject& o) { return o.getComponent<TextMesh>() && o.getComponent<MeshRenderer>(); });
+    }
+    for (auto& [name, usable] : names) {
+        EXPECT_EQ(count[name], 1) << "objects named \"" << name << "\"";
+        GameObject* o = tw->findIncludingInactive(name);
+        if (o) {
+            EXPECT_TRUE(usable(*o)) << "\"" << name << "\" lacks what the game takes from it";
+        }
+    }
+
+    // Looked up while the game starts, when only the tutorial's door lookups need active objects.
+    for (const char* name : {"Door_Block_Tutorial", "Door_GunShop_Tutorial", "Door_Level_Tutorial", "ArrowShop",
+                             "ArrowContent", "TutorialMessage", "Canvas"})
+        EXPECT_NE(tw->find(name), nullptr) << name << " is not active when the game manager starts";
+    EXPECT_EQ(gm->blackScreen, tw->find("BlackScreen")) << "the area switch clears the overlay through this object";
+    for (int i = 2; i < kAreas; ++i)
+        EXPECT_EQ(tw->findIncludingInactive("Cost_Level_" + std::to_string(i))->getComponent<TextMesh>()->text,
+                  std::to_string(gm->levels[size_t(i)].levelCost))
+            << "the price sign of area " << i;
+}
+
+TEST_F(GameSceneTest, TheAreasAreWiredAsTheGameManagerExpectsAndLaterAreasCostAndThreatenMore) {
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_EQ(gm->levelBtns.size(), size_t(kAreas - 1));
+    for (size_t b = 0; b < gm->levelBtns.size(); ++b) {
+        ASSERT_NE(gm->levelBtns[b], nullptr);
+        EXPECT_EQ(gm->levelBtns[b]->levelIndex, int32_t(b + 1)) << "button " << b << " stands for area " << b + 1;
+    }
+    EXPECT_TRUE(gm->levels[0].isOpen);
+    EXPECT_TRUE(gm->levels[1].isOpen);
+    std::set<int32_t> placeIndices;
+    std::vector<int> toughZombies; // level 2 and 3 zombies per playing area
+    for (int i = 0; i < kAreas; ++i) {
+        SCOPED_TRACE("area " + std::to_string(i));
+        ASSERT_NE(area(i), nullptr);
+        EXPECT_EQ(area(i)->name, "Level_" + std::to_string(i));
+        EXPECT_EQ(areaOf(*tw->findIncludingInactive("Player_Spawn_Level_" + std::to_string(i))), i);
+        if (i == 0) {
+            EXPECT_TRUE(inArea<EnemySpawner>(0).empty()) << "no waves are fought in the hub";
+            for (int d = 1; d < kAreas; ++d)
+                EXPECT_EQ(areaOf(*tw->findIncludingInactive("Door_Level_" + std::to_string(d))), 0);
+            continue;
+        }
+        const GameplayManager::Levels& lv = gm->levels[size_t(i)];
+        if (i >= 2) {
+            const GameplayManager::Levels& before = gm->levels[size_t(i - 1)];
+            EXPECT_FALSE(lv.isOpen) << "bought with money";
+            EXPECT_GT(lv.levelCost, before.levelCost);
+            EXPECT_GT(lv.levelMoneyMultiplier, before.levelMoneyMultiplier);
+            EXPECT_GT(lv.levelDamageMultiplier, before.levelDamageMultiplier);
+            EXPECT_GT(lv.levelHealthMultiplier, before.levelHealthMultiplier);
+        }
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(areaOf(*tw->findIncludingInactive("Door_GunShop_" + n)), i);
+        EXPECT_EQ(areaOf(*tw->findIncludingInactive("NewDoor_GunShop_" + n)), i);
+        EXPECT_FALSE(tw->findIncludingInactive("NewDoor_GunShop_" + n)->getComponent<MeshRenderer>()->enabled())
+            << "the open shop door shows only between waves";
+        EXPECT_EQ(namedInArea(i, "Passage_Hub_").size(), 1u) << "a passage into the hub";
+
+        const auto places = inArea<PlankPlace>(i);
+        EXPECT_GE(places.size(), 2u) << "doorways with plank places";
+        for (PlankPlace* p : places) {
+            EXPECT_TRUE(placeIndices.insert(p->placeIndex).second) << "placeIndex " << p->placeIndex << " used twice";
+            EXPECT_EQ(p->plankPlaces.size(), 3u);
+            for (auto& slot : p->plankPlaces) ASSERT_NE(slot.plankPlace, nullptr);
+        }
+        EXPECT_GE(namedInArea(i, "MedicBag_").size(), 1u);
+        EXPECT_GE(namedInArea(i, "ExplosiveBarrel_").size(), 1u);
+        EXPECT_GE(namedInArea(i, "GasTank_").size(), 1u);
+
+        std::set<int32_t> levels;
+        int tough = 0;
+        for (EnemySpawner* s : inArea<EnemySpawner>(i)) {
+            levels.insert(s->spawnLevel);
+            EXPECT_EQ(s->isTutorial, i == 1 && s->spawnLevel == 1)
+                << s->gameObject().path() << ": only the hall's first-level spawn points bring the tutorial wave";
+            EXPECT_FALSE(s->enemyObjects.empty()) << s->gameObject().path();
+            for (GameObject* z : s->enemyObjects) {
+                EXPECT_EQ(areaOf(*z), i) << z->path() << " belongs to another area";
+                EXPECT_FALSE(z->activeSelf()) << z->path() << " waits for its spawn point";
+                // The spawn point writes a world position as the zombie's local one.
+                const Transform* parent = z->transform().parent();
+                ASSERT_NE(parent, nullptr);
+                EXPECT_EQ(parent->position(), Vec3(0, 0, 0)) << z->path();
+                EXPECT_EQ(parent->lossyScale(), Vec3(1, 1, 1)) << z->path();
+                if (s->spawnLevel >= 2) ++tough;
+            }
+        }
+        EXPECT_EQ(levels, (std::set<int32_t>{1, 2, 3})) << "spawn points of all three zombie levels";
+        toughZombies.push_back(tough);
+    }
+    EXPECT_TRUE(std::is_sorted(toughZombies.begin(), toughZombies.end())) << "later areas bring more of the tough kinds";
+    EXPECT_GT(toughZombies.back(), toughZombies.front());
+}
+
+TEST_F(GameSceneTest, EverySpawnPointStandsOnAFloorWithRoomAboveIt) {
+    ASSERT_NO_FATAL_FAILURE(load());
+    PhysicsWorld& physics = tw->system<PhysicsWorld>();
+    GameObject* player = tw->findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    player->transform().setPosition({0, 100, 0}); // out of the way of the checks
+    for (int i = 0; i < kAreas; ++i) {
+        onlyArea(i);
+        std::vector<std::pair<GameObject*, float>> points; // object, highest allowed height above its floor
+        points.emplace_back(tw->findIncludingInactive("Player_Spawn_Level_" + std::to_string(i)), 1.0f);
+        for (EnemySpawner* s : inArea<EnemySpawner>(i)) points.emplace_back(&s->gameObject(), 1.0f);
+        for (GameObject* m : namedInArea(i, "MedicBag_")) points.emplace_back(m, 0.3f);
+        for (auto [point, height] : points) {
+            SCOPED_TRACE(point->path());
+            const Vec3 at = point->transform().position();
+            RaycastHit hit;
+            ASSERT_TRUE(physics.Raycast(at + Vec3(0, 0.3f, 0), {0, -1, 0}, hit, height + 0.3f)) << "nothing below";
+            const int floorArea = areaOf(hit.collider->gameObject());
+            EXPECT_TRUE(floorArea == i || floorArea == -1) << "stands on " << hit.collider->gameObject().path();
+            if (point->name.rfind("Player_Spawn_Level_", 0) == 0) {
+                // Room for the player's capsule (0.4 wide, 1.8 tall around the point).
+                for (float up : {-0.4f, 0.0f, 0.4f})
+                    for (Collider* c : physics.OverlapSphere(at + Vec3(0, up, 0), 0.4f))
+                        ADD_FAILURE() << "the player would stand inside " << c->gameObject().path();
+            }
+        }
+    }
+}
+
+TEST_F(GameSceneTest, TheNavigationMeshLeadsFromEveryZombieSpawnPointThroughEachDoorwayOfItsArea) {
+    ASSERT_NO_FATAL_FAILURE(load());
+    NavigationWorld& nav = tw->system<NavigationWorld>();
+    ASSERT_TRUE(nav.hasMesh());
+    auto path = [&](const Vec3& from, const Vec3& to) {
+        NavPath p;
+        EXPECT_TRUE(nav.CalculatePath(from, to, p)) << "off the mesh";
+        EXPECT_EQ(p.status, NavPath::Status::Complete);
+        if (!p.corners.empty()) {
+            const Vec3 miss = p.corners.back() - to;
+            EXPECT_LT(std::hypot(miss.x, miss.z), 0.5f) << "ends short";
+        }
+        return p;
+    };
+    for (int i = 1; i < kAreas; ++i) {
+        const Vec3 inside = tw->findIncludingInactive("Player_Spawn_Level_" + std::to_string(i))->transform().position();
+        const auto barricades = inArea<PlankZombie>(i);
+        ASSERT_GE(barricades.size(), 2u);
+        for (PlankZombie* outside : barricades) {
+            ASSERT_NE(outside->plankPlace, nullptr);
+            const Vec3 out = outside->transform().position(), in = outside->plankPlace->transform().position();
+            {
+                SCOPED_TRACE("through " + outside->gameObject().path());
+                // Straight through the doorway, not round by another one, and on into the room.
+                EXPECT_LT(path(out, in).length(), glm::distance(out, in) + 1.5f);
+                path(in, inside);
+            }
+            for (EnemySpawner* s : inArea<EnemySpawner>(i)) {
+                SCOPED_TRACE(s->gameObject().path() + " -> " + outside->gameObject().path());
+                path(s->transform().position(), out);
+            }
+        }
+    }
+}
+
+TEST_F(GameSceneTest, AGamePastTheTutorialStartsInTheHallAtTheFirstCountdownAndItsWaveIsFought) {
+    ASSERT_NO_FATAL_FAILURE(load());
+    tw.frames(1);
+    EXPECT_EQ(gm->currentLevel, 1);
+    for (int i = 0; i < kAreas; ++i) EXPECT_EQ(area(i)->activeSelf(), i == 1) << "area " << i;
+    GameObject* player = tw->findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    const Vec3 spawn = tw->findIncludingInactive("Player_Spawn_Level_1")->transform().position();
+    EXPECT_LT(glm::distance(player->transform().position(), spawn), 0.5f);
+    EXPECT_TRUE(gm->isGame);
+    EXPECT_FALSE(gm->isTutorial);
+    EXPECT_FALSE(gm->isWave);
+    tw.frames(1);
+    EXPECT_FLOAT_EQ(gm->currCountdownValue, gm->openDoorTime * 0.5f) << "the first countdown runs";
+
+    // The player stays on the floor through the countdown.
+    auto* health = player->getComponent<DamageManager>();
+    ASSERT_NE(health, nullptr);
+    auto living = [&] {
+        std::vector<DamageManager*> out;
+        for (DamageManager* d : tw->findObjectsOfType<DamageManager>())
+            if (!d->isPlayer && !d->isDead) out.push_back(d);
+        return out;
+    };
+    ASSERT_TRUE(runUntil(gm->openDoorTime, [&] { return gm->isWave && !living().empty(); })) << "the wave starts";
+    EXPECT_NEAR(player->transform().position().y, spawn.y, 0.3f) << "the player fell";
+    for (DamageManager* z : living()) EXPECT_EQ(areaOf(z->gameObject()), 1) << z->gameObject().path();
+
+    // They come to the building: with the player guarding the middle of the hall, some zombie
+    // gets to a doorway.
+    player->transform().setPosition({0, spawn.y, -20});
+    std::vector<Vec3> doorways;
+    for (PlankPlace* p : inArea<PlankPlace>(1)) doorways.push_back(p->transform().position());
+    auto nearestToADoorway = [&] {
+        float best = 1e9f;
+        for (DamageManager* z : living())
+            for (const Vec3& d : doorways) best = std::min(best, glm::distance(z->transform().position(), d));
+        return best;
+    };
+    EXPECT_TRUE(runUntil(60, [&] {
+        health->currentHP = health->maxHP;
+        return nearestToADoorway() < 3.0f;
+    })) << "nearest zombie stays " << nearestToADoorway() << " m from every doorway";
+
+    // Fought to the end: every zombie of the wave killed as it comes ends it, and the shop door opens.
+    const int32_t wave = gm->currentWave;
+    ASSERT_TRUE(runUntil(240, [&] {
+        health->currentHP = health->maxHP;
+        for (DamageManager* z : living()) z->ApplyDamage(10000);
+        return !gm->isWave;
+    })) << "zombies left: " << gm->GetZombieCount();
+    EXPECT_FALSE(health->isDead);
+    EXPECT_EQ(gm->currentWave, wave + 1);
+    EXPECT_TRUE(tw->findIncludingInactive("NewDoor_GunShop_1")->getComponent<MeshRenderer>()->enabled());
+}
+
+TEST_F(GameSceneTest, AFreshGameStartsTheTutorialInTheHallAndItsWaveComesFromTheMarkedSpawnPoints) {
+    ASSERT_NO_FATAL_FAILURE(load(false));
+    tw.frames(1);
+    EXPECT_TRUE(gm->isTutorial);
+    EXPECT_EQ(gm->currentLevel, 1);
+    EXPECT_NE(gm->tutorialDoor, nullptr);
+    EXPECT_NE(gm->tutorialDoorShop, nullptr);
+    EXPECT_NE(gm->tutorialDoorLevelOne, nullptr);
+    EXPECT_NE(gm->tutorialArrowShop, nullptr);
+    EXPECT_NE(gm->tutorialDoorCountent, nullptr);
+    // The door the tutorial sends the player to is a barricade of the hall.
+    ASSERT_NE(gm->tutorialDoor, nullptr);
+    bool atABarricade = false;
+    for (PlankPlace* p : inArea<PlankPlace>(1))
+        atABarricade = atABarricade || glm::distance(p->transform().position(), gm->tutorialDoor->transform().position()) < 2.0f;
+    EXPECT_TRUE(atABarricade) << "Door_Block_Tutorial is not at a doorway of the hall";
+
+    std::set<GameObject*> tutorialZombies;
+    for (EnemySpawner* s : inArea<EnemySpawner>(1))
+        if (s->isTutorial) tutorialZombies.insert(s->enemyObjects.begin(), s->enemyObjects.end());
+    ASSERT_FALSE(tutorialZombies.empty());
+    tw.frames(5); // the start's stop of every spawn point has run
+    gm->StartTutorialWave();
+    std::set<GameObject*> seen;
+    tw.seconds(15);
+    for (DamageManager* d : tw->findObjectsOfType<DamageManager>())
+        if (!d->isPlayer) seen.insert(&d->gameObject());
+    EXPECT_FALSE(seen.empty()) << "the tutorial's zombies came out";
+    for (GameObject* z : seen) EXPECT_TRUE(tutorialZombies.count(z)) << z->path() << " is not a tutorial zombie";
+}
+
+} // namespace
+} // namespace zf::test
