@@ -35,6 +35,7 @@ public:
     static constexpr int kMaxNesting = 64;
 
     struct Wave {
+        /// Wave number, the key the wave is looked up by.
         int32_t id = 0;
         float moneyMultiplier = 0.0f;  ///< factor on money per kill, 0 to kMaxMultiplier (bad: 1)
         float damageMultiplier = 0.0f; ///< factor on zombie damage, 0 to kMaxMultiplier (bad: 1)

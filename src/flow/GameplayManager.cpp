@@ -33,28 +33,28 @@ ZF_REGISTER_COMPONENT(GameplayManager);
 void GameplayManager::Levels::declareFields(FieldVisitor& f) {
     f.field("level", level);
     f.field("isOpen", isOpen);
-    f.field("levelCost", levelCost);
-    f.field("levelMoneyMultiplier", levelMoneyMultiplier);
-    f.field("levelDamageMultiplier", levelDamageMultiplier);
-    f.field("levelHealthMultiplier", levelHealthMultiplier);
+    f.field("levelCost", levelCost, FieldLimits::atLeast(0));
+    f.field("levelMoneyMultiplier", levelMoneyMultiplier, FieldLimits::atLeast(0));
+    f.field("levelDamageMultiplier", levelDamageMultiplier, FieldLimits::atLeast(0));
+    f.field("levelHealthMultiplier", levelHealthMultiplier, FieldLimits::atLeast(0));
 }
 
 void GameplayManager::declareFields(FieldVisitor& f) {
     f.field("playerMoney", playerMoney);
     f.field("moneyText", moneyText);
-    f.field("currentLevel", currentLevel);
+    f.field("currentLevel", currentLevel, FieldLimits::atLeast(0));
     f.field("levelBtns", levelBtns);
     f.field("newMainView", newMainView);
     f.field("tigText", tigText);
-    f.field("messageTime", messageTime);
+    f.field("messageTime", messageTime, FieldLimits::atLeast(0));
     f.field("levels", levels);
-    f.field("currentWave", currentWave);
-    f.field("openDoorTime", openDoorTime);
+    f.field("currentWave", currentWave, FieldLimits::atLeast(0));
+    f.field("openDoorTime", openDoorTime, FieldLimits::atLeast(0));
     f.list("zombiesCount", {[] { return size_t(3); }, [](size_t) {},
                             [this](size_t i, FieldVisitor& v) { v.field("", zombiesCount[i]); }});
-    f.field("moneyMultiplier", moneyMultiplier);
-    f.field("damageMultiplier", damageMultiplier);
-    f.field("healthMultiplier", healthMultiplier);
+    f.field("moneyMultiplier", moneyMultiplier, FieldLimits::atLeast(0));
+    f.field("damageMultiplier", damageMultiplier, FieldLimits::atLeast(0));
+    f.field("healthMultiplier", healthMultiplier, FieldLimits::atLeast(0));
     f.field("messageForPlayer", messageForPlayer);
     f.field("timerForPlayer", timerForPlayer);
     f.field("scoreForPlayer", scoreForPlayer);
@@ -87,7 +87,7 @@ void GameplayManager::declareFields(FieldVisitor& f) {
     f.field("isTutorial", isTutorial);
     f.field("isGame", isGame);
     f.field("isWave", isWave);
-    f.field("tutorialStage", tutorialStage);
+    f.field("tutorialStage", tutorialStage, FieldLimits::between(0, 7));
     f.field("tutorialStageSwitch", tutorialStageSwitch);
     f.field("killCount", killCount);
     f.field("playerScore", playerScore);
@@ -343,6 +343,19 @@ void GameplayManager::NextWave() {
     currentWave = saturatingAdd(currentWave, 1);
     prefs().setInt("CurrentWave", currentWave);
     prefs().setInt("ZombieKillCountWave", 0);
+}
+
+GameplayManager::ScaleFactor GameplayManager::factorOf(const GameplayManager* manager, Scaled what) {
+    if (!manager) return {};
+    const Levels* area = manager->currentLevel >= 0 && static_cast<size_t>(manager->currentLevel) < manager->levels.size()
+                             ? &manager->levels[static_cast<size_t>(manager->currentLevel)]
+                             : nullptr;
+    switch (what) {
+    case Scaled::Money: return {manager->moneyMultiplier, area ? area->levelMoneyMultiplier : 1};
+    case Scaled::Damage: return {manager->damageMultiplier, area ? area->levelDamageMultiplier : 1};
+    case Scaled::Health: return {manager->healthMultiplier, area ? area->levelHealthMultiplier : 1};
+    }
+    return {};
 }
 
 int32_t GameplayManager::GetZombieCount() const { return zombiesCount[0] + zombiesCount[1] + zombiesCount[2]; }

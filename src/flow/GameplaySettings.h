@@ -14,8 +14,11 @@ class OpacityGroup;
 class GameplaySettings : public Component {
     ZF_COMPONENT(GameplaySettings)
 public:
+    /// The window found by name "MessageWindow".
     OpacityGroup* messageWindow = nullptr;
+    /// The label found by name "MessageWindowText".
     Label* messageWindowText = nullptr;
+    /// The start button; locked when the balance file fails to load.
     Button* startButton = nullptr;
     /// True once the first instance has initialised; shared by all instances.
     static bool _isInitialized;

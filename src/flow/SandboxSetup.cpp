@@ -11,7 +11,7 @@ ZF_REGISTER_COMPONENT(SandboxSetup);
 
 void SandboxSetup::declareFields(FieldVisitor& f) {
     f.field("skipTutorial", skipTutorial);
-    f.field("startLevel", startLevel);
+    f.field("startLevel", startLevel, FieldLimits::atLeast(0));
     f.field("startWave", startWave);
 }
 

@@ -9,8 +9,9 @@ namespace zf {
 class SandboxSetup : public Component {
     ZF_COMPONENT(SandboxSetup)
 public:
+    /// Mark the tutorial done, so the Arena starts straight in the wave cycle.
     bool skipTutorial = true;
-    int32_t startLevel = 1; ///< area the player starts in (0 = hub)
+    int32_t startLevel = 1; ///< area the player starts in (0 = hub) [Limit: >= 0]
     int32_t startWave = -1; ///< -1 keeps the saved wave
 
     void declareFields(FieldVisitor& f) override;

@@ -15,7 +15,7 @@ void levelItem::declareFields(FieldVisitor& f) {
     f.field("priceText", priceText);
     f.field("cText", cText);
     f.field("_lock", _lock);
-    f.field("levelIndex", levelIndex);
+    f.field("levelIndex", levelIndex, FieldLimits::atLeast(0));
     f.field("_price", _price);
     f.field("gameManager", gameManager);
 }

@@ -10,12 +10,19 @@ class Label;
 class levelItem : public Component {
     ZF_COMPONENT(levelItem)
 public:
+    /// Lock icon shown while the area is locked.
     GameObject* lockIcon = nullptr;
+    /// Label showing _price.
     Label* priceText = nullptr;
+    /// Shown while the area is open.
     GameObject* cText = nullptr;
+    /// The area is locked.
     bool _lock = false;
+    /// The area this button stands for. [Limit: >= 0]
     int32_t levelIndex = 0;
+    /// The price shown. [Unit: coins]
     int32_t _price = 0;
+    /// The scene's game manager.
     GameplayManager* gameManager = nullptr;
 
     void declareFields(FieldVisitor& f) override;

@@ -13,7 +13,9 @@ struct ItemCollector {
     int32_t shortcutIndex = 0;  ///< slot the entry occupies; 0 = none
     int32_t inventoryIndex = 0; ///< position number (catalogue, then owned list)
     bool isBuying = false;      ///< owned
+    /// Declared for the scene files; nothing in the game reads or writes it.
     bool active = false;
+    /// Declared for the scene files; nothing in the game reads or writes it.
     bool use = false;
     int32_t count = 1;          ///< pieces held (medic bags)
 };

@@ -9,12 +9,12 @@ ZF_REGISTER_COMPONENT(ItemData);
 
 void ItemData::declareFields(FieldVisitor& f) {
     f.field("imageSprite", imageSprite);
-    f.field("priceItem", priceItem);
-    f.field("priceUnit", priceUnit);
-    f.field("maxUnit", maxUnit);
-    f.field("maxUnitStart", maxUnitStart);
-    f.field("itemID", itemID);
-    f.field("availableShortcut", availableShortcut);
+    f.field("priceItem", priceItem, FieldLimits::atLeast(0));
+    f.field("priceUnit", priceUnit, FieldLimits::atLeast(0));
+    f.field("maxUnit", maxUnit, FieldLimits::atLeast(0));
+    f.field("maxUnitStart", maxUnitStart, FieldLimits::atLeast(0));
+    f.field("itemID", itemID, FieldLimits::atLeast(0));
+    f.field("availableShortcut", availableShortcut, FieldLimits::between(1, 6));
     f.field("itemName", itemName);
     f.field("usableItem", usableItem);
 }

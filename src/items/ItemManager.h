@@ -12,6 +12,7 @@ class ItemData;
 class ItemManager : public Component {
     ZF_COMPONENT(ItemManager)
 public:
+    /// The catalogue, in the scene's order.
     std::vector<ItemData*> itemsList;
 
     void declareFields(FieldVisitor& f) override;

@@ -21,14 +21,18 @@ class PlayerInventory : public Component {
 public:
     /// One starter item as the scene lists it.
     struct ItemDataPackage {
+        /// The catalogue entry of the starter item.
         ItemData* _item = nullptr;
         void declareFields(FieldVisitor& f);
     };
 
+    /// The items every player owns from the start.
     std::vector<ItemDataPackage> starterItems;
     std::vector<ItemCollectorRef> itemsList; ///< owned entries
     std::vector<ItemCollectorRef> shopList;  ///< one entry per catalogue item, in catalogue order
+    /// The catalogue, found in the scene on creation.
     ItemManager* itemManager = nullptr;
+    /// The weapon switcher, found in the scene on creation.
     FP_SwitchWeapon* switchWeapon = nullptr;
     ArmControllerScript* weapon = nullptr;   ///< the controller of the last weapon record handled
     int32_t updateCount = 0;                 ///< rises with every change of the lists (shop rows rebuild)
@@ -56,6 +60,7 @@ public:
     /// The first owned entry holding the slot, or null. Quiet: the quick-use slots ask every frame.
     ItemCollectorRef GetItemByShortCutIndex(int32_t index) const;
 
+    /// Catalogue id of the medic bag.
     static constexpr int32_t kMedicBagId = 31;
 
 private:

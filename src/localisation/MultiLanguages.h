@@ -25,13 +25,21 @@ public:
     /// Code of the current language; "en" when the program starts.
     static std::string Language;
 
+    /// Code of English, position 0.
     static constexpr std::string_view English = "en";
+    /// Code of Russian, position 1.
     static constexpr std::string_view Russian = "ru";
+    /// Code of Spanish, position 2.
     static constexpr std::string_view Spanish = "es";
+    /// Code of German, position 3.
     static constexpr std::string_view Deutsch = "de";
+    /// Code of Portuguese, position 4.
     static constexpr std::string_view Portugal = "pt";
+    /// Code of Korean, position 5.
     static constexpr std::string_view Korean = "kr";
+    /// Code of Japanese, position 6.
     static constexpr std::string_view Japanese = "jp";
+    /// Code of Chinese, position 7.
     static constexpr std::string_view Chinese = "cn";
 
     /// Number of languages; positions run 0 to LanguageCount - 1.

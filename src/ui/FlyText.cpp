@@ -19,7 +19,7 @@ void FlyText::declareFields(FieldVisitor& f) {
     f.field("needAlpha", needAlpha);
     f.field("textFly", textFly);
     f.field("textAppears", textAppears);
-    f.field("delta", delta);
+    f.field("delta", delta, FieldLimits::atLeast(0));
     f.field("flyToText", flyToText);
     f.field("tutorialMessage", tutorialMessage);
 }

@@ -14,12 +14,19 @@ class OpacityGroup;
 class FlyText : public Component {
     ZF_COMPONENT(FlyText)
 public:
+    /// Name of the object whose label the text flies to.
     std::string objectName;
+    /// Fade the text in; when false, delta is held at 3 every frame.
     bool needAlpha = true;
+    /// The gliding phase is running.
     bool textFly = false;
+    /// The fade-in phase is running.
     bool textAppears = false;
+    /// Rate of the fade-in and of the glide. [Unit: 1/s] [Limit: >= 0]
     float delta = 4;
+    /// The target object, found by objectName on start.
     GameObject* flyToText = nullptr;
+    /// The target's label.
     Label* tutorialMessage = nullptr;
 
     void declareFields(FieldVisitor& f) override;

@@ -33,15 +33,21 @@ public:
     std::vector<GameObject*> panels;            ///< a panel is open while its object is active
     std::vector<OpacityGroup*> playerControls;  ///< the touch controls, "ZoomButton" and "ReloadButton" among them
     GameObject* itemsShortcuts = nullptr;       ///< the quick-use item slots
+    /// The player's HUD group.
     GameObject* playerHUD = nullptr;
     GameObject* shop = nullptr;                 ///< the shop element of the HUD
     Animator* gameMenu = nullptr;               ///< the pause menu
     Animator* modalWindow = nullptr;            ///< the game-over window
+    /// Animator of the general message window.
     Animator* messageWindow = nullptr;
     Animator* levelShopWindow = nullptr;        ///< "buy this area?"
+    /// Animator of the rate window.
     Animator* rateWindow = nullptr;
+    /// Text of the modal window.
     Label* modalWindowText = nullptr;
+    /// Text of the message window.
     Label* messageWindowText = nullptr;
+    /// Text of the level shop window.
     Label* levelShopWindowText = nullptr;
     Button* yesButton = nullptr;                ///< the level shop window's yes button
     Label* totalAmmoText = nullptr;  ///< spare rounds
@@ -55,6 +61,7 @@ public:
     /// The persistent loading screen and the text applier: the scene changes and the window texts
     /// go through them once the game has them; until then scenes load directly and texts stay.
     LoadingScene* loadingScene = nullptr;
+    /// The interface translator, found on creation.
     Translate* translate = nullptr;
     GameplayManager* gameManager = nullptr;            ///< found on creation when not set
     FirstPersonController* playerController = nullptr; ///< found on creation when not set

@@ -7,6 +7,7 @@ namespace zf {
 class HoldTap : public Component {
     ZF_COMPONENT(HoldTap)
 public:
+    /// The button is held: true from press to release.
     bool longTap = false;
 
     void declareFields(FieldVisitor& f) override;

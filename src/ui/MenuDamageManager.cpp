@@ -9,7 +9,7 @@ namespace zf {
 ZF_REGISTER_COMPONENT(MenuDamageManager);
 
 void MenuDamageManager::declareFields(FieldVisitor& f) {
-    f.field("HP", HP);
+    f.field("HP", HP, FieldLimits::atLeast(0));
     f.field("deadSound", deadSound);
     f.field("isDead", isDead);
     f.field("ragdollZombie", ragdollZombie);

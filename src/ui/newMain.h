@@ -10,7 +10,9 @@ class GameplayManager;
 class newMain : public Component {
     ZF_COMPONENT(newMain)
 public:
+    /// The hub's shop view.
     GameObject* shopView = nullptr;
+    /// The hub's settings view.
     GameObject* setView = nullptr;
     GameplayManager* gameManager = nullptr; ///< found on creation when not set
 

@@ -87,38 +87,38 @@ ArmControllerScript::ArmControllerScript() {
 
 void ArmControllerScript::meleeSettings::declareFields(FieldVisitor& f) {
     f.field("isMeleeWeapon", isMeleeWeapon);
-    f.field("hitDistance", hitDistance);
-    f.field("hitRadius", hitRadius);
+    f.field("hitDistance", hitDistance, FieldLimits::atLeast(0));
+    f.field("hitRadius", hitRadius, FieldLimits::atLeast(0));
 }
 
 void ArmControllerScript::shootSettings::declareFields(FieldVisitor& f) {
     f.field("automaticFire", automaticFire);
-    f.field("fireRate", fireRate);
-    f.field("accuracyAimed", accuracyAimed);
-    f.field("accuracyNorm", accuracyNorm);
-    f.field("accuracyMin", accuracyMin);
-    f.field("maxAngle", maxAngle);
-    f.field("bulletDistance", bulletDistance);
-    f.field("bulletForce", bulletForce);
+    f.field("fireRate", fireRate, FieldLimits::atLeast(0));
+    f.field("accuracyAimed", accuracyAimed, FieldLimits::between(0, 1).clamped());
+    f.field("accuracyNorm", accuracyNorm, FieldLimits::between(0, 1).clamped());
+    f.field("accuracyMin", accuracyMin, FieldLimits::between(0, 1).clamped());
+    f.field("maxAngle", maxAngle, FieldLimits::between(0, 180));
+    f.field("bulletDistance", bulletDistance, FieldLimits::atLeast(0));
+    f.field("bulletForce", bulletForce, FieldLimits::atLeast(0));
     f.field("useShotgunSpread", useShotgunSpread);
-    f.field("spreadSize", spreadSize);
-    f.field("pellets", pellets);
+    f.field("spreadSize", spreadSize, FieldLimits::atLeast(0));
+    f.field("pellets", pellets, FieldLimits::atLeast(0));
     f.field("projectileWeapon", projectileWeapon);
     f.field("projectile", projectile);
     f.field("currentProjectile", currentProjectile);
-    f.field("reloadTime", reloadTime);
+    f.field("reloadTime", reloadTime, FieldLimits::atLeast(0));
     f.field("grenade", grenade);
-    f.field("throwDelay", throwDelay);
-    f.field("hideGrenadeTimer", hideGrenadeTimer);
-    f.field("showGrenadeTimer", showGrenadeTimer);
+    f.field("throwDelay", throwDelay, FieldLimits::atLeast(0));
+    f.field("hideGrenadeTimer", hideGrenadeTimer, FieldLimits::atLeast(0));
+    f.field("showGrenadeTimer", showGrenadeTimer, FieldLimits::atLeast(0));
 }
 
 void ArmControllerScript::reloadSettings::declareFields(FieldVisitor& f) {
     f.field("casingOnReload", casingOnReload);
-    f.field("casingDelay", casingDelay);
+    f.field("casingDelay", casingDelay, FieldLimits::atLeast(0));
     f.field("hasBulletInMag", hasBulletInMag);
     f.field("bulletInMag", bulletInMag);
-    f.field("enableBulletTimer", enableBulletTimer);
+    f.field("enableBulletTimer", enableBulletTimer, FieldLimits::atLeast(0));
     f.field("usesInsert", usesInsert);
 }
 
@@ -186,10 +186,10 @@ void ArmControllerScript::declareFields(FieldVisitor& f) {
     f.field("randomAttackAnim", randomAttackAnim);
     f.field("lastFired", lastFired);
     f.field("holdTime", holdTime);
-    f.field("currentAmmoInMag", currentAmmoInMag);
-    f.field("currentAmmoInPack", currentAmmoInPack);
-    f.field("damage", damage);
-    f.field("maxAmmoInMag", maxAmmoInMag);
+    f.field("currentAmmoInMag", currentAmmoInMag, FieldLimits::atLeast(0));
+    f.field("currentAmmoInPack", currentAmmoInPack, FieldLimits::atLeast(0));
+    f.field("damage", damage, FieldLimits::atLeast(0));
+    f.field("maxAmmoInMag", maxAmmoInMag, FieldLimits::atLeast(0));
     f.field("maxAmmoInPack", maxAmmoInPack);
     f.field("meleeSettings", MeleeSettings);
     f.field("shootSettings", ShootSettings);
@@ -606,9 +606,9 @@ void ArmControllerScript::processHit(const RaycastHit& hit, const Vec3& directio
         spawnImpact(Templates.metalImpactTemplate, hit);
     }
     if (GameObject* surface = impactTemplateFor(tag)) spawnImpact(surface, hit);
-    if (tag == tags.enemyImpactTag || tag == "EnemyHead") {
+    if (tag == tags.enemyImpactTag || tag == headTag) {
         spawnImpact(Templates.enemyImpactTemplate, hit);
-        damageEnemy(hitObject, hit.collider->gameObject().compareTag("EnemyHead"), direction, deathPushScale);
+        damageEnemy(hitObject, hit.collider->gameObject().compareTag(headTag), direction, deathPushScale);
     }
     if (tag == tags.enemyImpactStaticTag) spawnImpact(Templates.enemyImpactTemplate, hit);
 }
@@ -622,7 +622,7 @@ void ArmControllerScript::damageEnemy(GameObject& hitObject, bool head, const Ve
         if (auto* ragdoll = root.getComponent<RagdollZombie>()) ragdoll->RagdollForce(push);
         return;
     }
-    const int32_t amount = head ? 3 * damage : damage;
+    const int32_t amount = head ? headShotMultiplier * damage : damage;
     damageManager->ApplyDamage(static_cast<float>(amount));
     damageManager->damageForce = push * deathPushScale;
     damageManager->damageExplosion = false;
@@ -635,7 +635,7 @@ GameObject& ArmControllerScript::hitObjectOf(Collider& collider) {
 
 bool ArmControllerScript::isEnemyPart(Collider& collider) const {
     const std::string& tag = hitObjectOf(collider).tag;
-    return tag == ImpactTags.enemyImpactTag || tag == "EnemyHead";
+    return tag == ImpactTags.enemyImpactTag || tag == headTag;
 }
 
 GameObject* ArmControllerScript::impactTemplateFor(const std::string& tag) const {

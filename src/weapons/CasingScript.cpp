@@ -18,7 +18,7 @@ void CasingScript::declareFields(FieldVisitor& f) {
     f.field("maximumYForce", maximumYForce);
     f.field("minimumRotation", minimumRotation);
     f.field("maximumRotation", maximumRotation);
-    f.field("despawnTime", despawnTime);
+    f.field("despawnTime", despawnTime, FieldLimits::atLeast(0));
     f.field("casingSounds", casingSounds);
     f.field("audioSource", audioSource);
 }

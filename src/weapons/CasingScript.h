@@ -13,15 +13,25 @@ class AudioSource;
 class CasingScript : public Component {
     ZF_COMPONENT(CasingScript)
 public:
+    /// A sawn-off shell: also kicked back toward the player.
     bool SawnOffShotgunCasing = false;
+    /// Least sideways push at ejection. [Unit: N]
     float minimumXForce = 0;
+    /// Most sideways push at ejection. [Unit: N]
     float maximumXForce = 0;
+    /// Least upward push at ejection. [Unit: N]
     float minimumYForce = 0;
+    /// Most upward push at ejection. [Unit: N]
     float maximumYForce = 0;
+    /// Least torque about each axis at ejection. [Unit: N m]
     float minimumRotation = 0;
+    /// Most torque about each axis at ejection. [Unit: N m]
     float maximumRotation = 0;
+    /// Life of the casing before it removes itself. [Unit: s] [Limit: >= 0]
     float despawnTime = 0;
+    /// Rattles, one picked at random at every bump.
     std::vector<std::string> casingSounds;
+    /// Plays the rattles.
     AudioSource* audioSource = nullptr;
 
     void declareFields(FieldVisitor& f) override;

@@ -9,6 +9,7 @@ class MeshRenderer;
 class DestroyObjects : public Component {
     ZF_COMPONENT(DestroyObjects)
 public:
+    /// Distance from the player beyond which the object is removed. [Unit: m]
     static constexpr float kRemoveDistance = 30;
 
     GameObject* player = nullptr;  ///< the object tagged "Player"

@@ -12,8 +12,8 @@ namespace zf {
 ZF_REGISTER_COMPONENT(ExplosionScript);
 
 void ExplosionScript::declareFields(FieldVisitor& f) {
-    f.field("despawnTime", despawnTime);
-    f.field("lightDuration", lightDuration);
+    f.field("despawnTime", despawnTime, FieldLimits::atLeast(0));
+    f.field("lightDuration", lightDuration, FieldLimits::atLeast(0));
     f.field("lightFlash", lightFlash);
     f.field("explosionSounds", explosionSounds);
     f.field("audioSource", audioSource);

@@ -14,10 +14,14 @@ class AudioSource;
 class ExplosionScript : public Component {
     ZF_COMPONENT(ExplosionScript)
 public:
+    /// Life of the effect object. [Unit: s] [Limit: >= 0]
     float despawnTime = 10;
+    /// How long the flash light stays on. [Unit: s] [Limit: >= 0]
     float lightDuration = 0.02f;
     GameObject* lightFlash = nullptr; ///< optional: on for lightDuration
+    /// Blasts, one played at random on creation.
     std::vector<std::string> explosionSounds;
+    /// Plays the blast.
     AudioSource* audioSource = nullptr;
 
     void declareFields(FieldVisitor& f) override;

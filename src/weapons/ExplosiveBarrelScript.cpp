@@ -28,11 +28,11 @@ void ExplosiveBarrelScript::declareFields(FieldVisitor& f) {
     f.field("menu", menu);
     f.field("explosionPool", explosionPool);
     f.field("destroyedBarrelPool", destroyedBarrelPool);
-    f.field("minTime", minTime);
-    f.field("maxTime", maxTime);
-    f.field("explosionRadius", explosionRadius);
-    f.field("explosionForce", explosionForce);
-    f.field("damage", damage);
+    f.field("minTime", minTime, FieldLimits::atLeast(0));
+    f.field("maxTime", maxTime, FieldLimits::atLeast(0));
+    f.field("explosionRadius", explosionRadius, FieldLimits::atLeast(0));
+    f.field("explosionForce", explosionForce, FieldLimits::atLeast(0));
+    f.field("damage", damage, FieldLimits::atLeast(0));
     f.field("damageManager", damageManager);
     f.field("menuDamageManager", menuDamageManager);
 }

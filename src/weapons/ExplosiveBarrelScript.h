@@ -17,17 +17,26 @@ class ExplosiveBarrelScript : public Component {
     ZF_COMPONENT(ExplosiveBarrelScript)
 public:
     float randomTime = 0;        ///< the delay drawn in the current frame (seconds)
+    /// The explosion sequence has started.
     bool routineStarted = false;
     bool explode = false;        ///< set to true to set the barrel off
     bool menu = false;           ///< in the title screen: hurts the diorama's zombies
+    /// Name of the object pool of explosion effects.
     std::string explosionPool;
+    /// Name of the object pool of destroyed barrels.
     std::string destroyedBarrelPool;
+    /// Shortest delay from the hit to the explosion. [Unit: s] [Limit: >= 0]
     float minTime = 0.05f;
+    /// Longest delay from the hit to the explosion. [Unit: s] [Limit: >= 0]
     float maxTime = 0.25f;
+    /// Reach of the blast. [Unit: m] [Limit: >= 0]
     float explosionRadius = 12.5f;
+    /// Push of the blast. [Unit: N] [Limit: >= 0]
     float explosionForce = 4000;
-    int32_t damage = 100;        ///< each zombie collider in reach; the player gets damage / 4
+    int32_t damage = 100;        ///< each zombie collider in reach; the player gets damage / 4 [Limit: >= 0]
+    /// The health component damaged last.
     DamageManager* damageManager = nullptr;
+    /// The title-screen zombie damaged last.
     MenuDamageManager* menuDamageManager = nullptr;
 
     void declareFields(FieldVisitor& f) override;

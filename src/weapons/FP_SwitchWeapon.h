@@ -22,10 +22,14 @@ public:
     int32_t currentGun = 0;                     ///< itemID of the weapon in hand
     GameObject* currentGunObject = nullptr;     ///< its object (ItemData and ArmControllerScript)
     AudioSource* reloadAudioSource = nullptr;   ///< its clip is cleared at every change
+    /// The player input on the same object.
     PlayerInput* playerInput = nullptr;
     ArmControllerScript* controllerScript = nullptr; ///< the controller of the weapon in hand
+    /// The inventory on the same object.
     PlayerInventory* playerInventory = nullptr;
+    /// The scene's item catalogue.
     ItemManager* itemManager = nullptr;
+    /// The scene's HUD controller.
     GUIManager* guiManager = nullptr;
     bool isInit = false;                        ///< the starting weapon has been chosen
 

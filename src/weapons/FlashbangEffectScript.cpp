@@ -18,10 +18,10 @@ ZF_REGISTER_COMPONENT(FlashbangEffectScript);
 void FlashbangEffectScript::declareFields(FieldVisitor& f) {
     f.field("isBlinded", isBlinded);
     f.field("routineStarted", routineStarted);
-    f.field("effectTimer", effectTimer);
-    f.field("alphaTransitionMultiplier", alphaTransitionMultiplier);
+    f.field("effectTimer", effectTimer, FieldLimits::atLeast(0));
+    f.field("alphaTransitionMultiplier", alphaTransitionMultiplier, FieldLimits::atLeast(0));
     f.field("imageAlphaValue", imageAlphaValue);
-    f.field("blurTransitionMultiplier", blurTransitionMultiplier);
+    f.field("blurTransitionMultiplier", blurTransitionMultiplier, FieldLimits::atLeast(0));
     f.field("motionBlurValue", motionBlurValue);
     f.field("effectCamera", effectCamera);
     f.field("flashbangAudio", flashbangAudio);

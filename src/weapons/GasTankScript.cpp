@@ -32,20 +32,20 @@ void GasTankScript::declareFields(FieldVisitor& f) {
     f.field("isHit", isHit);
     f.field("explosionPool", explosionPool);
     f.field("destroyedGasTankPool", destroyedGasTankPool);
-    f.field("explosionTimer", explosionTimer);
-    f.field("rotationSpeed", rotationSpeed);
-    f.field("maxRotationSpeed", maxRotationSpeed);
-    f.field("moveSpeed", moveSpeed);
-    f.field("audioPitchIncrease", audioPitchIncrease);
-    f.field("explosionRadius", explosionRadius);
-    f.field("explosionForce", explosionForce);
+    f.field("explosionTimer", explosionTimer, FieldLimits::atLeast(0));
+    f.field("rotationSpeed", rotationSpeed, FieldLimits::atLeast(0));
+    f.field("maxRotationSpeed", maxRotationSpeed, FieldLimits::atLeast(0));
+    f.field("moveSpeed", moveSpeed, FieldLimits::atLeast(0));
+    f.field("audioPitchIncrease", audioPitchIncrease, FieldLimits::atLeast(0));
+    f.field("explosionRadius", explosionRadius, FieldLimits::atLeast(0));
+    f.field("explosionForce", explosionForce, FieldLimits::atLeast(0));
     f.field("lightObject", lightObject);
     f.field("flameParticles", flameParticles);
     f.field("smokeParticles", smokeParticles);
     f.field("flameSound", flameSound);
     f.field("impactSound", impactSound);
     f.field("audioHasPlayed", audioHasPlayed);
-    f.field("damage", damage);
+    f.field("damage", damage, FieldLimits::atLeast(0));
     f.field("damageManager", damageManager);
 }
 

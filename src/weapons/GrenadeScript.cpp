@@ -29,22 +29,22 @@ const Vec3 kWorldDown{0, -1, 0};
 } // namespace
 
 void GrenadeScript::declareFields(FieldVisitor& f) {
-    f.field("grenadeTimer", grenadeTimer);
+    f.field("grenadeTimer", grenadeTimer, FieldLimits::atLeast(0));
     f.field("explosionMetalTemplate", explosionMetalTemplate);
     f.field("explosionConcreteTemplate", explosionConcreteTemplate);
     f.field("explosionDirtTemplate", explosionDirtTemplate);
     f.field("explosionWoodTemplate", explosionWoodTemplate);
     ImpactTags.declareFields(f);
-    f.field("radius", radius);
-    f.field("power", power);
-    f.field("damage", damage);
-    f.field("minimumForce", minimumForce);
-    f.field("maximumForce", maximumForce);
+    f.field("radius", radius, FieldLimits::atLeast(0));
+    f.field("power", power, FieldLimits::atLeast(0));
+    f.field("damage", damage, FieldLimits::atLeast(0));
+    f.field("minimumForce", minimumForce, FieldLimits::atLeast(0));
+    f.field("maximumForce", maximumForce, FieldLimits::atLeast(0));
     f.field("throwForce", throwForce);
     f.field("isSmokeGrenade", isSmokeGrenade);
-    f.field("startSmokeTime", startSmokeTime);
-    f.field("stopSmokeTime", stopSmokeTime);
-    f.field("destroyTimer", destroyTimer);
+    f.field("startSmokeTime", startSmokeTime, FieldLimits::atLeast(0));
+    f.field("stopSmokeTime", stopSmokeTime, FieldLimits::atLeast(0));
+    f.field("destroyTimer", destroyTimer, FieldLimits::atLeast(0));
     f.field("smokeParticles", smokeParticles);
     f.field("isFlashbang", isFlashbang);
     f.field("audioSource", audioSource);

@@ -19,29 +19,50 @@ class Rigidbody;
 class GrenadeScript : public Component {
     ZF_COMPONENT(GrenadeScript)
 public:
+    /// Fuse from creation to the explosion. [Unit: s] [Limit: >= 0]
     float grenadeTimer = 5;
+    /// Ground effect of an explosion over metal.
     GameObject* explosionMetalTemplate = nullptr;
     GameObject* explosionConcreteTemplate = nullptr; ///< also untagged ground, and no ground in reach
+    /// Ground effect of an explosion over dirt.
     GameObject* explosionDirtTemplate = nullptr;
+    /// Ground effect of an explosion over wood.
     GameObject* explosionWoodTemplate = nullptr;
     ExplosionSurfaceTags ImpactTags;                 ///< declared flat: metalImpactStaticTag...
+    /// Reach of the blast. [Unit: m] [Limit: >= 0]
     float radius = 25;
+    /// Push of the blast. [Unit: N] [Limit: >= 0]
     float power = 350;
-    int32_t damage = 100; ///< each zombie collider in reach; the player gets damage / 5
+    int32_t damage = 100; ///< each zombie collider in reach; the player gets damage / 5 [Limit: >= 0]
+    /// Least throw force. [Unit: N] [Limit: >= 0]
     float minimumForce = 350;
+    /// Most throw force. [Unit: N] [Limit: >= 0]
     float maximumForce = 850;
+    /// The throw force drawn on creation. [Unit: N]
     float throwForce = 0;
+    /// A smoke grenade: smokes, no explosion.
     bool isSmokeGrenade = false;
+    /// Smoke grenade: delay before the smoke starts. [Unit: s] [Limit: >= 0]
     float startSmokeTime = 0;
+    /// Smoke grenade: how long the smoke lasts. [Unit: s] [Limit: >= 0]
     float stopSmokeTime = 0;
+    /// Smoke grenade: delay from the end of the smoke to removal. [Unit: s] [Limit: >= 0]
     float destroyTimer = 0;
+    /// Smoke grenade: the smoke.
     GameObject* smokeParticles = nullptr;
+    /// A flashbang: the explosion also blinds the player in reach.
     bool isFlashbang = false;
+    /// Plays the bounce sounds.
     AudioSource* audioSource = nullptr;
+    /// Tag of the ground found under the grenade when it explodes.
     std::string groundTag;
+    /// The health component damaged last.
     DamageManager* damageManager = nullptr;
+    /// Bounces on concrete, one picked at random.
     std::vector<std::string> impactConcreteSound;
+    /// Bounces on wood, one picked at random.
     std::vector<std::string> impactWoodSound;
+    /// Bounces on dirt, one picked at random.
     std::vector<std::string> impactDirtSound;
 
     void declareFields(FieldVisitor& f) override;

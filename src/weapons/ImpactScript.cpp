@@ -10,13 +10,13 @@ namespace zf {
 ZF_REGISTER_COMPONENT(ImpactScript);
 
 void ImpactScript::declareFields(FieldVisitor& f) {
-    f.field("despawnTimer", despawnTimer);
+    f.field("despawnTimer", despawnTimer, FieldLimits::atLeast(0));
     f.field("impactSounds", impactSounds);
     f.field("audioSource", audioSource);
     f.field("usesBulletHole", usesBulletHole);
     f.field("bulletHoleSprite", bulletHoleSprite);
-    f.field("bulletHoleMinSize", bulletHoleMinSize);
-    f.field("bulletHoleMaxSize", bulletHoleMaxSize);
+    f.field("bulletHoleMinSize", bulletHoleMinSize, FieldLimits::atLeast(0));
+    f.field("bulletHoleMaxSize", bulletHoleMaxSize, FieldLimits::atLeast(0));
     f.field("randomSize", randomSize);
 }
 

@@ -26,11 +26,11 @@ void ProjectileScript::declareFields(FieldVisitor& f) {
     f.field("explosionWoodTemplate", explosionWoodTemplate);
     f.field("explosionEnemyTemplate", explosionEnemyTemplate);
     ImpactTags.declareFields(f);
-    f.field("force", force);
-    f.field("despawnTime", despawnTime);
-    f.field("radius", radius);
-    f.field("power", power);
-    f.field("damage", damage);
+    f.field("force", force, FieldLimits::atLeast(0));
+    f.field("despawnTime", despawnTime, FieldLimits::atLeast(0));
+    f.field("radius", radius, FieldLimits::atLeast(0));
+    f.field("power", power, FieldLimits::atLeast(0));
+    f.field("damage", damage, FieldLimits::atLeast(0));
     f.field("damageManager", damageManager);
 }
 

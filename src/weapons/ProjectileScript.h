@@ -16,17 +16,24 @@ class Rigidbody;
 class ProjectileScript : public Component {
     ZF_COMPONENT(ProjectileScript)
 public:
+    /// Explosion effect on metal.
     GameObject* explosionMetalTemplate = nullptr;
     GameObject* explosionConcreteTemplate = nullptr; ///< also walls and untagged surfaces
+    /// Explosion effect on dirt.
     GameObject* explosionDirtTemplate = nullptr;
     GameObject* explosionWoodTemplate = nullptr;     ///< also doors
     GameObject* explosionEnemyTemplate = nullptr;    ///< zombies and the player
     ExplosionSurfaceTags ImpactTags;                 ///< declared flat: metalImpactStaticTag...
+    /// Launch push along the projectile's forward axis. [Unit: N] [Limit: >= 0]
     float force = 5000;
+    /// The projectile removes itself after this if it has not exploded. [Unit: s] [Limit: >= 0]
     float despawnTime = 30;
+    /// Reach of the blast. [Unit: m] [Limit: >= 0]
     float radius = 50;
+    /// Push of the blast. [Unit: N] [Limit: >= 0]
     float power = 250;
-    int32_t damage = 100; ///< each zombie collider in reach; the player gets damage / 6
+    int32_t damage = 100; ///< each zombie collider in reach; the player gets damage / 6 [Limit: >= 0]
+    /// The health component damaged last.
     DamageManager* damageManager = nullptr;
 
     void declareFields(FieldVisitor& f) override;

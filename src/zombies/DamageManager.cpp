@@ -19,6 +19,7 @@
 #include "ui/GUIManager.h"
 #include "zombies/RagdollZombie.h"
 #include "zombies/SmartZombieAI.h"
+#include "zombies/ZombieKind.h"
 
 namespace zf {
 
@@ -52,14 +53,14 @@ float rollOf(const Quat& q) {
 } // namespace
 
 void DamageManager::declareFields(FieldVisitor& f) {
-    f.field("HP", HP);
+    f.field("HP", HP, FieldLimits::atLeast(0));
     f.field("currentHP", currentHP);
     f.field("barHP", barHP);
     f.field("barBG", barBG);
     f.field("isPlayer", isPlayer);
     f.field("healSound", healSound);
-    f.field("money", money);
-    f.field("zombieLevel", zombieLevel);
+    f.field("money", money, FieldLimits::atLeast(0));
+    f.field("zombieLevel", zombieLevel, FieldLimits::between(1, 3));
     f.field("addMoneyText", addMoneyText);
     f.field("deadSound", deadSound);
     f.field("isDead", isDead);
@@ -111,18 +112,10 @@ void DamageManager::start() {
         render = gameObject().getComponentInChildren<MeshRenderer>(true);
         // The factors are applied to HP and money in place: they pile up over the object's lives.
         money = saturatingAdd(money, world().random().range(-10, 10));
-        float levelHealth = 1, levelMoney = 1, waveHealth = 1, waveMoney = 1;
-        if (gameManager) {
-            waveHealth = gameManager->healthMultiplier;
-            waveMoney = gameManager->moneyMultiplier;
-            const auto level = static_cast<size_t>(gameManager->currentLevel);
-            if (gameManager->currentLevel >= 0 && level < gameManager->levels.size()) {
-                levelHealth = gameManager->levels[level].levelHealthMultiplier;
-                levelMoney = gameManager->levels[level].levelMoneyMultiplier;
-            }
-        }
-        HP = HP * waveHealth * levelHealth;
-        money = truncatedInt32(static_cast<double>(waveMoney) * money * levelMoney);
+        const GameplayManager::ScaleFactor health = GameplayManager::factorOf(gameManager, GameplayManager::Scaled::Health);
+        const GameplayManager::ScaleFactor reward = GameplayManager::factorOf(gameManager, GameplayManager::Scaled::Money);
+        HP = HP * health.wave * health.area;
+        money = truncatedInt32(static_cast<double>(reward.wave) * money * reward.area);
         startingHP = HP;
     }
     isDead = false;
@@ -223,7 +216,7 @@ void DamageManager::Dead() {
     }
     if (ragdollZombie) ragdollZombie->RagdollEnable();
     if (gameManager) {
-        if (zombieLevel >= 1 && zombieLevel <= 3) gameManager->zombiesCount[static_cast<size_t>(zombieLevel - 1)] -= 1;
+        if (SpawnLevel::isValid(zombieLevel)) gameManager->zombiesCount[SpawnLevel::waveType(zombieLevel)] -= 1;
         else Log::error(gameObject().path() + ": zombieLevel " + std::to_string(zombieLevel) + " is not 1, 2 or 3");
         gameManager->needPause = true;
     }

@@ -13,6 +13,7 @@
 #include "zombies/DamageManager.h"
 #include "zombies/RagdollZombie.h"
 #include "zombies/SmartZombieAI.h"
+#include "zombies/ZombieKind.h"
 
 namespace zf {
 
@@ -21,10 +22,10 @@ ZF_REGISTER_COMPONENT(EnemySpawner);
 void EnemySpawner::declareFields(FieldVisitor& f) {
     f.field("enemyObjects", enemyObjects);
     f.field("onActive", onActive);
-    f.field("timeSpawn", timeSpawn);
-    f.field("timeDelay", timeDelay);
-    f.field("spawnLevel", spawnLevel);
-    f.field("maxObject", maxObject);
+    f.field("timeSpawn", timeSpawn, FieldLimits::atLeast(0));
+    f.field("timeDelay", timeDelay, FieldLimits::atLeast(0));
+    f.field("spawnLevel", spawnLevel, FieldLimits::between(1, 3));
+    f.field("maxObject", maxObject, FieldLimits::atLeast(0));
     f.field("isTutorial", isTutorial);
     f.field("allObject", allObject);
     f.field("currentObject", currentObject);
@@ -79,8 +80,8 @@ void EnemySpawner::update() {
     if (indexSpawn < 0 || static_cast<size_t>(indexSpawn) >= enemyObjects.size() || !enemyObjects[indexSpawn]) return;
     if (objectsNumber >= maxObject) return;
     if (!(world().clock().time() > timetemp + timeSpawn + timeDelay)) return;
-    if (!gameManager || spawnLevel < 1 || spawnLevel > 3) return;
-    if (CheckZombieCount(spawnLevel) >= gameManager->zombiesCount[static_cast<size_t>(spawnLevel - 1)]) return;
+    if (!gameManager || !SpawnLevel::isValid(spawnLevel)) return;
+    if (CheckZombieCount(spawnLevel) >= gameManager->zombiesCount[SpawnLevel::waveType(spawnLevel)]) return;
     SpawnNewObject();
 }
 
@@ -110,7 +111,7 @@ void EnemySpawner::SpawnNewObject() {
     const float dx = hx != 0 ? static_cast<float>(w.random().range(-std::abs(hx), std::abs(hx))) : 0.0f;
     const float dz = hz != 0 ? static_cast<float>(w.random().range(-std::abs(hz), std::abs(hz))) : 0.0f;
     const Vec3 spot = DetectGround(transform().position() + Vec3(dx, 0, dz));
-    if (spawnLevel == 3 && gameManager && gameManager->currentWave == 3) indexSpawn = 0;
+    if (spawnLevel == SpawnLevel::last && gameManager && gameManager->currentWave == 3) indexSpawn = 0;
     if (indexSpawn >= 0 && static_cast<size_t>(indexSpawn) < enemyObjects.size()) {
         GameObject* zombie = enemyObjects[static_cast<size_t>(indexSpawn)];
         if (zombie && !zombie->activeSelf()) {

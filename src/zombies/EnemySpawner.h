@@ -14,19 +14,33 @@ class GameplayManager;
 class EnemySpawner : public Component {
     ZF_COMPONENT(EnemySpawner)
 public:
+    /// The zombies this spawn point brings out; each one's zombieLevel equals spawnLevel.
     std::vector<GameObject*> enemyObjects;
+    /// The spawn point works only while true; the wave cycle sets it.
     bool onActive = true;
+    /// Least time between two spawns. [Unit: s] [Limit: >= 0]
     float timeSpawn = 3;
+    /// Extra wait before the first spawn only; set to 0 at every spawn. [Unit: s] [Limit: >= 0]
     float timeDelay = 0;
+    /// The zombie kind served, as spawn level 1-3 (SpawnLevel). [Limit: 1..3]
     int32_t spawnLevel = 1;
+    /// Cap on this point's live entries in spawnList. [Unit: zombies] [Limit: >= 0]
     int32_t maxObject = 10;
+    /// Takes part in the tutorial wave.
     bool isTutorial = false;
+    /// Cap on all spawns while the scene lasts; 0 or less means no cap. [Unit: zombies]
     int32_t allObject = 0;
+    /// Spawns so far, never reset while the scene lasts. [Unit: zombies]
     int32_t currentObject = 0;
+    /// Index into enemyObjects of the zombie to bring out next.
     int32_t indexSpawn = 0;
+    /// Result of the last live-entry count. [Unit: zombies]
     int32_t objectsNumber = 0;
+    /// Game time of the last spawn, or of the start. [Unit: s]
     float timetemp = 0;
+    /// Every zombie brought out, appended at each spawn (one brought out twice is there twice).
     std::vector<GameObject*> spawnList;
+    /// The scene's game manager.
     GameplayManager* gameManager = nullptr;
 
     void declareFields(FieldVisitor& f) override;

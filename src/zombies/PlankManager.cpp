@@ -24,13 +24,7 @@ void PlankManager::declareFields(FieldVisitor& f) {
 void PlankManager::start() {
     gameManager = world().findObjectOfType<GameplayManager>();
     // Fixed when the plank is made, with the wave's and the area's factors of that moment.
-    float factor = 1;
-    if (gameManager) {
-        factor = gameManager->healthMultiplier;
-        const auto level = static_cast<size_t>(gameManager->currentLevel);
-        if (gameManager->currentLevel >= 0 && level < gameManager->levels.size())
-            factor *= gameManager->levels[level].levelHealthMultiplier;
-    }
+    const float factor = GameplayManager::factorOf(gameManager, GameplayManager::Scaled::Health).combined();
     HP = static_cast<float>(BalanceSettings::plankHealth) * factor;
     currentHP = HP;
 }

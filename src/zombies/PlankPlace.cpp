@@ -28,7 +28,7 @@ void PlankPlaces::declareFields(FieldVisitor& f) {
 void PlankPlace::declareFields(FieldVisitor& f) {
     f.field("plankTemplate", plankTemplate);
     f.field("smokeTemplate", smokeTemplate);
-    f.field("placeIndex", placeIndex);
+    f.field("placeIndex", placeIndex, FieldLimits::atLeast(-1));
     f.field("plankPlaces", plankPlaces);
     f.field("nailButton", nailButton);
     f.field("player", player);
@@ -40,7 +40,7 @@ void PlankPlace::declareFields(FieldVisitor& f) {
     f.field("buttonVisiblity", buttonVisiblity);
     f.field("hasPlank", hasPlank);
     f.field("needShow", needShow);
-    f.field("index", index);
+    f.field("index", index, FieldLimits::atLeast(-1));
 }
 
 void PlankPlace::start() {

@@ -10,7 +10,9 @@ class SmartZombieAI;
 class PlankZombie : public Component {
     ZF_COMPONENT(PlankZombie)
 public:
+    /// The plank place on the player's side of this doorway, told to arriving zombies.
     PlankPlace* plankPlace = nullptr;
+    /// The zombie that last entered the trigger.
     SmartZombieAI* zombieAI = nullptr;
 
     void declareFields(FieldVisitor& f) override;

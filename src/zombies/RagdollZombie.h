@@ -17,13 +17,21 @@ class Rigidbody;
 class RagdollZombie : public Component {
     ZF_COMPONENT(RagdollZombie)
 public:
+    /// Every rigid body on the object and its descendants, its own included.
     std::vector<Rigidbody*> bonesRB;
+    /// Every box collider on the object and its descendants (the bones).
     std::vector<Collider*> bonesColliders;
+    /// The capsule collider of the object itself (the living body).
     Collider* capsuleCollider = nullptr;
+    /// The capsule collider of the first descendant named "Head".
     Collider* headCollider = nullptr;
+    /// The rigid body on the object itself.
     Rigidbody* rootRB = nullptr;
+    /// The animator on the object itself.
     Animator* _anim = nullptr;
+    /// The navigation agent on the object itself.
     NavAgent* _agent = nullptr;
+    /// The body is a ragdoll (animator and agent off, bones free).
     bool isRagdolled = false;
 
     void InitializeBones();

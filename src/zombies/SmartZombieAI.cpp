@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "flow/GameLayers.h"
 #include "flow/GameplayManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -22,6 +23,7 @@
 #include "zombies/PlankManager.h"
 #include "zombies/PlankPlace.h"
 #include "zombies/RagdollZombie.h"
+#include "zombies/ZombieKind.h"
 
 namespace zf {
 
@@ -36,13 +38,14 @@ namespace {
 
 // Behaviour states.
 constexpr int32_t kStand = 0;
+constexpr int32_t kWalk = 1;
+constexpr int32_t kRun = 2;
+constexpr int32_t kSprint = 3;
 constexpr int32_t kAttack = 4;
 constexpr int32_t kCrawl = 5;
 constexpr int32_t kEat = 6;
 constexpr int32_t kThrow = 7;
 
-constexpr int32_t kAttackLayers = -65537;   // every layer but 16
-constexpr int32_t kBarricadeLayers = -5;    // every layer but 2, the one rays ignore
 constexpr float kAttackRayHeight = 1.5f;
 constexpr float kBarricadeRayHeight = 2.0f;
 constexpr float kBarricadeRayLength = 3.0f;
@@ -54,22 +57,22 @@ constexpr float kRadiationInterval = 2.0f;
 constexpr float kFreezeAfterDeath = 5.0f;
 
 std::span<const int32_t> statesOfKind(int32_t kind) {
-    static constexpr std::array<int32_t, 3> walkOrRun{0, 1, 2};
-    static constexpr std::array<int32_t, 2> sprint{0, 3};
-    static constexpr std::array<int32_t, 2> crawl{0, 5};
-    static constexpr std::array<int32_t, 2> run{0, 2};
-    static constexpr std::array<int32_t, 2> walk{0, 1};
-    static constexpr std::array<int32_t, 1> standOnly{0};
-    switch (kind) {
-    case 0:
-    case 2: return walkOrRun;
-    case 1:
-    case 12: return sprint;
-    case 3: return crawl;
-    case 10: return run;
-    case 11: return walk;
-    default: return standOnly;
+    static constexpr std::array<int32_t, 3> walkOrRun{kStand, kWalk, kRun};
+    static constexpr std::array<int32_t, 2> sprint{kStand, kSprint};
+    static constexpr std::array<int32_t, 2> crawl{kStand, kCrawl};
+    static constexpr std::array<int32_t, 2> run{kStand, kRun};
+    static constexpr std::array<int32_t, 2> walk{kStand, kWalk};
+    static constexpr std::array<int32_t, 1> standOnly{kStand};
+    switch (static_cast<ZombieKind>(kind)) {
+    case ZombieKind::Walker:
+    case ZombieKind::Brute: return walkOrRun;
+    case ZombieKind::Runner:
+    case ZombieKind::Thrower: return sprint;
+    case ZombieKind::Crawler: return crawl;
+    case ZombieKind::Radiating: return run;
+    case ZombieKind::Shambler: return walk;
     }
+    return standOnly;
 }
 
 Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxStep) {
@@ -83,20 +86,20 @@ Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxStep) {
 
 void SmartZombieAI::declareFields(FieldVisitor& f) {
     f.field("targetPosition", targetPosition);
-    f.field("findRadius", findRadius);
-    f.field("attackDistance", attackDistance);
-    f.field("stopDistance", stopDistance);
-    f.field("damage", damage);
-    f.field("zombieType", zombieType);
-    f.field("animationSpeed", animationSpeed);
+    f.field("findRadius", findRadius, FieldLimits::atLeast(0));
+    f.field("attackDistance", attackDistance, FieldLimits::atLeast(0));
+    f.field("stopDistance", stopDistance, FieldLimits::atLeast(0));
+    f.field("damage", damage, FieldLimits::atLeast(0));
+    f.field("zombieType", zombieType, FieldLimits::between(0, 12));
+    f.field("animationSpeed", animationSpeed, FieldLimits::atLeast(0));
     f.field("moanSound", moanSound);
     f.field("attackSound", attackSound);
-    f.field("damageRadiation", damageRadiation);
+    f.field("damageRadiation", damageRadiation, FieldLimits::atLeast(0));
     f.field("geigerAudioSource", geigerAudioSource);
     f.field("geigerSound", geigerSound);
     f.field("secondAudioSource", secondAudioSource);
     f.field("footstepSound", footstepSound);
-    f.field("damageThrow", damageThrow);
+    f.field("damageThrow", damageThrow, FieldLimits::atLeast(0));
     f.field("dirtObject", dirtObject);
     f.field("rightHand", rightHand);
     f.field("throwSound", throwSound);
@@ -106,9 +109,9 @@ void SmartZombieAI::declareFields(FieldVisitor& f) {
     f.field("state", state);
     f.field("tmpState", tmpState);
     f.field("stateAfterFind", stateAfterFind);
-    f.field("geigerIndex", geigerIndex);
+    f.field("geigerIndex", geigerIndex, FieldLimits::between(-1, 2));
     f.field("tmpGeigerIndex", tmpGeigerIndex);
-    f.field("distanceDelta", distanceDelta);
+    f.field("distanceDelta", distanceDelta, FieldLimits::atLeast(0));
     f.field("remainingDistance", remainingDistance);
     f.field("deathTime", deathTime);
     f.field("damageTime", damageTime);
@@ -162,7 +165,7 @@ void SmartZombieAI::awake() {
     if (!_anim || !_agent) reportOnce("needs an Animator and a NavAgent on its object; it stands still");
     if (!player) reportOnce("finds no object tagged \"Player\"; it only wanders");
 
-    if (zombieType == 12) {
+    if (isKind(zombieType, ZombieKind::Thrower)) {
         if (dirtObject && rightHand) {
             const Transform& hand = rightHand->transform();
             newDirtObject = &world().instantiate(*dirtObject, hand.position(), hand.rotation());
@@ -188,7 +191,7 @@ void SmartZombieAI::start() {
     }
 
     tempAnimationSpeed = animationSpeed;
-    if (zombieType <= 9) tempAnimationSpeed += world().random().range(-0.1f, 0.3f);
+    if (zombieType < static_cast<int32_t>(ZombieKind::Radiating)) tempAnimationSpeed += world().random().range(-0.1f, 0.3f);
     if (_agent) _agent->updatePosition = true;
     if (_anim) _anim->speed = tempAnimationSpeed;
 
@@ -201,16 +204,11 @@ void SmartZombieAI::start() {
 }
 
 float SmartZombieAI::damageFactor() const {
-    if (!gameManager) return 1;
-    float factor = gameManager->damageMultiplier;
-    const int32_t level = gameManager->currentLevel;
-    if (level >= 0 && level < static_cast<int32_t>(gameManager->levels.size()))
-        factor *= gameManager->levels[static_cast<size_t>(level)].levelDamageMultiplier;
-    return factor;
+    return GameplayManager::factorOf(gameManager, GameplayManager::Scaled::Damage).combined();
 }
 
 void SmartZombieAI::drawMirrorAttack() {
-    mirrorAttack = (zombieType == 0 || zombieType == 1) && world().random().range(0, 2) == 1;
+    mirrorAttack = (isKind(zombieType, ZombieKind::Walker) || isKind(zombieType, ZombieKind::Runner)) && world().random().range(0, 2) == 1;
 }
 
 // ---- Choices --------------------------------------------------------------------------------------
@@ -257,7 +255,7 @@ void SmartZombieAI::applyState() {
         _agent->setStopped(stopped);
     }
     float agentSpeed = speed - 0.5f + tempAnimationSpeed - 1;
-    if (zombieType == 10) agentSpeed -= 0.5f;
+    if (isKind(zombieType, ZombieKind::Radiating)) agentSpeed -= 0.5f;
     // Standing states come out below 0; the agent is stopped then anyway.
     _agent->setSpeed(std::max(agentSpeed, 0.0f));
 }
@@ -368,8 +366,8 @@ void SmartZombieAI::update() {
     const float toPlayer = player ? glm::distance(transform().position(), playerPositionNow()) : 1e30f;
     if (isHumanTarget) {
         if (toPlayer >= stopDistance) isHumanTarget = false;
-        if (zombieType == 10) radiate(toPlayer);
-        if (zombieType == 12) throwDirt(toPlayer);
+        if (isKind(zombieType, ZombieKind::Radiating)) radiate(toPlayer);
+        if (isKind(zombieType, ZombieKind::Thrower)) throwDirt(toPlayer);
 
         targetPosition = playerPositionNow();
         sendAgentTo(targetPosition);
@@ -517,7 +515,7 @@ void SmartZombieAI::fixedUpdate() {
         if (castForward(kBarricadeRayHeight, kBarricadeRayLength, DefaultRaycastLayers, hit) &&
             hit.collider->tag() == "Door") {
             isPlayerHit = false;
-            barrierLayerMask = kBarricadeLayers;
+            barrierLayerMask = GameLayers::barricadeAttackMask;
             Fire();
             needResetPlank = true;
         }
@@ -525,7 +523,7 @@ void SmartZombieAI::fixedUpdate() {
     }
     if (needResetPlank) {
         isPlayerHit = true;
-        barrierLayerMask = kAttackLayers;
+        barrierLayerMask = GameLayers::zombieAttackMask;
         ResetState();
         needResetPlank = false;
     }

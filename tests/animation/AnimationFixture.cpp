@@ -24,7 +24,7 @@ int EventProbe::count(const std::string& line) const {
 
 void StateProbe::declareFields(FieldVisitor& fields) {
     fields.field("label", label);
-    fields.field("volume", volume);
+    fields.field("volume", volume, FieldLimits::between(0, 10));
 }
 
 void StateProbe::onStateEnter(Animator&, const AnimatorStateInfo& state, int layer) {

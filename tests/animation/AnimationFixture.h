@@ -39,7 +39,7 @@ class StateProbe : public StateBehaviour {
 public:
     static std::vector<std::string>* journal;
     std::string label = "probe";
-    int32_t volume = 0;
+    int32_t volume = 0; ///< [Limit: 0..10]
     int updates = 0; ///< per animator: each plays its own copy
 
     void declareFields(FieldVisitor& fields) override;

@@ -3,11 +3,7 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -15,57 +11,23 @@
 #include "localisation/MultiLanguages.h"
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
+#include "support/GameProcess.h"
 #include "support/TestWorld.h"
-
-extern char** environ;
 
 namespace zf {
 namespace {
 
 namespace fs = std::filesystem;
 using test::TempDir;
+using test::ProgramRun;
+using test::environmentWithout;
+using test::readFile;
+using test::runProgram;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-/// Starts the game with arguments, its output going to files in dir; returns the process id.
-pid_t startGame(const std::vector<std::string>& args, const fs::path& dir) {
-    std::vector<std::string> all = {ZEDFENCE_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-int waitExit(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
-
-Result runGame(const std::vector<std::string>& args, const fs::path& dir) {
-    pid_t pid = startGame(args, dir);
-    if (pid < 0) return {-1, "", "could not start"};
-    const int code = waitExit(pid);
-    return {code, readFile(dir / "stdout.txt"), readFile(dir / "stderr.txt")};
+/// Runs the game with arguments, its output going to files in dir.
+ProgramRun runGame(std::vector<std::string> args, const fs::path& dir) {
+    args.insert(args.begin(), ZEDFENCE_BINARY);
+    return runProgram(std::move(args), environmentWithout({}), dir);
 }
 
 /// The components of the named object in a scene dump.
@@ -90,7 +52,7 @@ struct GameBinaryTest : ::testing::Test {
 };
 
 TEST_F(GameBinaryTest, StartsTheStartupSceneAndLoadsTheBalance) {
-    Result r = runGame({"--headless", "--frames", "10", "--data-dir", data().string(), "--assets",
+    ProgramRun r = runGame({"--headless", "--frames", "10", "--data-dir", data().string(), "--assets",
                         sourceAssets().string()}, dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     for (const char* line : {"初始化游戏\n", "加载？\n", "加载？66666666666666666\n", "成功\n"})
@@ -121,7 +83,7 @@ TEST_F(GameBinaryTest, BrokenBalanceShowsTheServerErrorAndLocksStart) {
         fs::remove(assets.path() / "balancesettings-new.xml");
         if (name != "missing") std::ofstream(assets.path() / "balancesettings-new.xml", std::ios::binary) << text;
         const fs::path dump = dir.path() / "dump.json";
-        Result r = runGame({"--headless", "--frames", "5", "--data-dir", (dir.path() / name).string(), "--assets",
+        ProgramRun r = runGame({"--headless", "--frames", "5", "--data-dir", (dir.path() / name).string(), "--assets",
                             assets.path().string(), "--dump", dump.string()}, dir.path());
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.err, "");
@@ -136,8 +98,9 @@ TEST_F(GameBinaryTest, BrokenBalanceShowsTheServerErrorAndLocksStart) {
 }
 
 TEST_F(GameBinaryTest, AKilledGameRestartsWithEveryCommittedWrite) {
-    pid_t pid = startGame({"--headless", "--frames", "4000000000000", "--data-dir", data().string(), "--assets",
-                           sourceAssets().string()}, dir.path());
+    pid_t pid = test::startProgram({ZEDFENCE_BINARY, "--headless", "--frames", "4000000000000", "--data-dir",
+                                    data().string(), "--assets", sourceAssets().string()},
+                                   environmentWithout({}), dir.path());
     ASSERT_GT(pid, 0);
     // Wait (bounded) until the first setup has committed its writes, then kill the game.
     const fs::path store = data() / "preferences.db";
@@ -147,7 +110,7 @@ TEST_F(GameBinaryTest, AKilledGameRestartsWithEveryCommittedWrite) {
         written = readFile(dir.path() / "stdout.txt").find("成功\n") != std::string::npos;
     }
     kill(pid, SIGKILL);
-    EXPECT_EQ(waitExit(pid), 128 + SIGKILL);
+    EXPECT_EQ(test::waitForExit(pid), 128 + SIGKILL);
     ASSERT_TRUE(written);
     {
         Log::setConsoleEnabled(false);
@@ -156,7 +119,7 @@ TEST_F(GameBinaryTest, AKilledGameRestartsWithEveryCommittedWrite) {
         EXPECT_EQ(prefs.getInt("PlayerMoney"), 500);
         EXPECT_EQ(prefs.getInt("NeedTutorial"), 1);
     }
-    Result again = runGame({"--headless", "--frames", "2", "--data-dir", data().string(), "--assets",
+    ProgramRun again = runGame({"--headless", "--frames", "2", "--data-dir", data().string(), "--assets",
                             sourceAssets().string()}, dir.path());
     EXPECT_EQ(again.exitCode, 0);
     Preferences prefs(store);
@@ -165,11 +128,11 @@ TEST_F(GameBinaryTest, AKilledGameRestartsWithEveryCommittedWrite) {
 
 TEST_F(GameBinaryTest, RefusesABadCommandLine) {
     for (auto args : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "ten"}, {"--bogus"}, {"--seed", "-1"}}) {
-        Result r = runGame(args, dir.path());
+        ProgramRun r = runGame(args, dir.path());
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
     }
-    Result missing = runGame({"--headless", "--frames", "1", "--scene", "NoSuchScene", "--data-dir", data().string()},
+    ProgramRun missing = runGame({"--headless", "--frames", "1", "--scene", "NoSuchScene", "--data-dir", data().string()},
                              dir.path());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("NoSuchScene"), std::string::npos);
@@ -202,7 +165,7 @@ TEST_F(GameBinaryTest, RefusesEmptyAndOutsideValuesBeforePlaying) {
         std::vector<std::string> args = {"--headless", "--frames", "5", "--assets", sourceAssets().string()};
         if (c.args[0] != "--data-dir") args.insert(args.end(), {"--data-dir", data().string()});
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Result r = runGame(args, dir.path());
+        const ProgramRun r = runGame(args, dir.path());
         EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(c.fragment), std::string::npos) << c.what << ": " << r.err;
     }
@@ -217,7 +180,7 @@ TEST_F(GameBinaryTest, AScriptedClickPressesTheInterfaceHeadless) {
     const fs::path script = dir.path() / "pause.txt";
     std::ofstream(script) << "frame 10 click 0.958 0.056\n";
     const fs::path dump = dir.path() / "dump.json";
-    const Result r = runGame({"--headless", "--scene", "Arena", "--frames", "120", "--input", script.string(), "--dump",
+    const ProgramRun r = runGame({"--headless", "--scene", "Arena", "--frames", "120", "--input", script.string(), "--dump",
                               dump.string(), "--data-dir", data().string(), "--assets", sourceAssets().string()},
                              dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -245,7 +208,7 @@ TEST_F(GameBinaryTest, AScriptedPlayerShootsAndKillsAZombieInTheArena) {
         for (int i = 0; i <= 80; ++i) out << "time " << 8 + i * 0.4 << " tap shoot\n";
     }
     const fs::path dump = dir.path() / "dump.json";
-    const Result r = runGame({"--headless", "--scene", "Arena", "--frames", "1000", "--frame-time", "0.05", "--seed", "6",
+    const ProgramRun r = runGame({"--headless", "--scene", "Arena", "--frames", "1000", "--frame-time", "0.05", "--seed", "6",
                               "--input", script.string(), "--dump", dump.string(), "--data-dir", data().string(),
                               "--assets", sourceAssets().string()},
                              dir.path());

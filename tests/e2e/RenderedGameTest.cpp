@@ -8,12 +8,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,21 +19,13 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
+#include "support/GameProcess.h"
 #include "support/TestWorld.h"
-
-extern char** environ;
 
 namespace zf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string findOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -46,60 +35,9 @@ std::string findOnPath(const std::string& program) {
     return {};
 }
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-/// Runs a program with arguments and an environment, output to files in dir; killed after limit.
-ProgramRun runProgram(std::vector<std::string> args, const std::vector<std::string>& env, const fs::path& dir,
-               std::chrono::seconds limit = std::chrono::seconds(180)) {
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envCopy = env;
-    for (auto& e : envCopy) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ProgramRun run;
-    if (rc != 0) return run;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            // Asked first, so that xvfb-run takes its X server down with it.
-            kill(pid, SIGTERM);
-            std::this_thread::sleep_for(std::chrono::seconds(3));
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = readText(dir / "stdout.txt");
-    run.err = readText(dir / "stderr.txt");
-    return run;
-}
-
-std::vector<std::string> environmentWithout(std::initializer_list<std::string_view> names) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string_view entry(*e);
-        bool dropped = false;
-        for (auto name : names) dropped = dropped || (entry.starts_with(name) && entry.size() > name.size() &&
-                                                      entry[name.size()] == '=');
-        if (!dropped) env.emplace_back(entry);
-    }
-    return env;
-}
+using test::ProgramRun;
+using test::environmentWithout;
+using test::runProgram;
 
 /// The asset folder: CTest names it; otherwise the one beside the game binary.
 fs::path assets() {
@@ -131,7 +69,7 @@ std::vector<Chroma> rendererColours(const nlohmann::json& node) {
     return out;
 }
 
-nlohmann::json readJson(const fs::path& p) { return nlohmann::json::parse(readText(p)); }
+nlohmann::json readJson(const fs::path& p) { return nlohmann::json::parse(test::readFile(p)); }
 
 class RenderedGameTest : public ::testing::Test {
 protected:

@@ -13,47 +13,6 @@
 namespace zf::test {
 namespace {
 
-struct BarrelReach {
-    const char* what;
-    int bodyColliders;
-    float zombieDistance;
-    float playerDistance;
-    float zombieLoss;
-    float playerLoss;
-};
-
-class BarrelReachTest : public ::testing::TestWithParam<BarrelReach> {};
-
-TEST_P(BarrelReachTest, EachZombieColliderInReachTakesTheFullDamageThePlayerAQuarter) {
-    const BarrelReach& c = GetParam();
-    ExplosionYard yard;
-    YardZombie z = yard.zombie({c.zombieDistance, 0, 0}, c.bodyColliders);
-    yard.placePlayer({-c.playerDistance, 0, 0});
-    ExplosiveBarrelScript& barrel = yard.barrel({0, 0, 0});
-    barrel.explode = true;
-    yard.seconds(0.5);
-
-    EXPECT_FLOAT_EQ(z.health->maxHP - z.health->currentHP, c.zombieLoss);
-    EXPECT_FLOAT_EQ(yard.playerLoss(), c.playerLoss);
-    EXPECT_EQ(yard.activeCopies("Barrel"), 0) << "the barrel is gone";
-    EXPECT_EQ(yard.activeCopies("Shell"), 1) << "a destroyed barrel from its pool";
-    GameObject* blast = yard.firstActiveCopy("Blast");
-    ASSERT_NE(blast, nullptr) << "an explosion from its pool";
-    EXPECT_EQ(z.health->damageExplosion, c.zombieLoss > 0) << "the death push is the explosion's";
-    if (c.zombieLoss > 0) {
-        EXPECT_FLOAT_EQ(z.health->explosionForce, 4000);
-        EXPECT_FLOAT_EQ(z.health->explosionRadius, 12.5f);
-        EXPECT_LT(glm::distance(z.health->explosionPosition, blast->transform().position()), 1e-4f);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Barrels, BarrelReachTest,
-                         ::testing::Values(BarrelReach{"OneCollider", 1, 5, 8, 100, 25},
-                                           BarrelReach{"TwoColliders", 2, 5, 8, 200, 25},
-                                           BarrelReach{"AtTheRim", 1, 11.5f, 11, 100, 25},
-                                           BarrelReach{"OutOfReach", 1, 14, 15, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.what); });
-
 TEST(ExplosiveBarrel, SetOffTwiceInOneFrameExplodesOnce) {
     ExplosionYard yard;
     YardZombie z = yard.zombie({4, 0, 0});

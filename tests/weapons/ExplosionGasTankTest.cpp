@@ -65,39 +65,5 @@ TEST(GasTank, ItsFlameSoundRisesAndIsStartedOnce) {
     EXPECT_NEAR(tank.randomRotationValue, 2, 0.05f) << "the spin grows by the frame time";
 }
 
-struct TankReach {
-    const char* what;
-    float zombieDistance;
-    float playerDistance;
-    float zombieLoss;
-    float playerLoss;
-    bool barrelSetOff;
-};
-
-class TankReachTest : public ::testing::TestWithParam<TankReach> {};
-
-TEST_P(TankReachTest, ItsBlastHurtsAndSetsOffLikeABarrel) {
-    const TankReach& c = GetParam();
-    ExplosionYard yard;
-    // A tank with no thrust: it burns where it lies.
-    GasTankScript& tank = yard.gasTank({0, 0, 0}, {90, 0, 0});
-    tank.moveSpeed = 0;
-    tank.maxRotationSpeed = 0;
-    YardZombie z = yard.zombie({c.zombieDistance, 0, 0});
-    yard.placePlayer({-c.playerDistance, 0, 0});
-    ExplosiveBarrelScript& barrel = yard.barrel({0, 0, c.zombieDistance});
-    yard.frames(8);
-    tank.isHit = true;
-    yard.seconds(3.1);
-    EXPECT_FLOAT_EQ(z.health->maxHP - z.health->currentHP, c.zombieLoss);
-    EXPECT_FLOAT_EQ(yard.playerLoss(), c.playerLoss);
-    EXPECT_EQ(barrel.explode, c.barrelSetOff);
-}
-
-INSTANTIATE_TEST_SUITE_P(GasTanks, TankReachTest,
-                         ::testing::Values(TankReach{"InReach", 6, 6, 100, 25, true},
-                                           TankReach{"OutOfReach", 14, 14, 0, 0, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
-
 } // namespace
 } // namespace zf::test

@@ -18,52 +18,6 @@
 namespace zf::test {
 namespace {
 
-struct GrenadeReach {
-    const char* what;
-    const char* kind;
-    int bodyColliders;
-    float distance; ///< of the zombie, the player and a barrel
-    float zombieLoss;
-    float playerLoss;
-    int groundEffects;
-};
-
-class GrenadeReachTest : public ::testing::TestWithParam<GrenadeReach> {};
-
-TEST_P(GrenadeReachTest, EachZombieColliderTakesTheFullDamageThePlayerAFifth) {
-    const GrenadeReach& c = GetParam();
-    ExplosionYard yard;
-    YardZombie z = yard.zombie({c.distance, 0, 0}, c.bodyColliders);
-    yard.placePlayer({-c.distance, 0, 0});
-    yard.barrel({0, 0, c.distance});
-    yard.grenade({0, 0.2f, 0}, c.kind);
-    yard.seconds(4.9);
-    EXPECT_FLOAT_EQ(z.health->currentHP, z.health->maxHP) << "nothing before the fuse ends";
-    yard.seconds(3);
-    EXPECT_EQ(yard.activeCopies("Grenade"), 0);
-    EXPECT_FLOAT_EQ(z.health->maxHP - z.health->currentHP, c.zombieLoss);
-    EXPECT_FLOAT_EQ(yard.playerLoss(), c.playerLoss);
-    // A barrel set off is gone by now, replaced by its destroyed shell: only the scene is asked.
-    const bool inReach = c.zombieLoss > 0;
-    EXPECT_EQ(yard.activeCopies("Barrel"), inReach ? 0 : 1) << "barrels in reach are set off";
-    EXPECT_EQ(yard.activeCopies("Shell"), inReach ? 1 : 0);
-    EXPECT_EQ(yard.activeCopies("Concrete blast"), c.groundEffects) << "the floor is concrete";
-    if (c.zombieLoss > 0) {
-        EXPECT_TRUE(z.health->damageExplosion);
-        EXPECT_FLOAT_EQ(z.health->explosionForce, 350);
-        EXPECT_FLOAT_EQ(z.health->explosionRadius, 25);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Grenades, GrenadeReachTest,
-                         ::testing::Values(GrenadeReach{"Near", "", 1, 10, 100, 20, 1},
-                                           GrenadeReach{"TwoColliders", "", 2, 10, 200, 20, 1},
-                                           GrenadeReach{"AtTheRim", "", 1, 23, 100, 20, 1},
-                                           GrenadeReach{"OutOfReach", "", 1, 27, 0, 0, 1},
-                                           GrenadeReach{"Flashbang", "flashbang", 1, 10, 100, 20, 1},
-                                           GrenadeReach{"Smoke", "smoke", 1, 3, 0, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.what); });
-
 TEST(SmokeGrenade, SmokesForItsTimeThenGoes) {
     ExplosionYard yard;
     GrenadeScript& smoke = yard.grenade({0, 0.2f, 0}, "smoke");

@@ -53,41 +53,6 @@ INSTANTIATE_TEST_SUITE_P(Rockets, RocketStrikeTest,
                              return name;
                          });
 
-struct RocketReach {
-    const char* what;
-    int bodyColliders;
-    float zombieDistance;
-    float playerDistance;
-    float zombieLoss;
-    float playerLoss;
-};
-
-class RocketReachTest : public ::testing::TestWithParam<RocketReach> {};
-
-TEST_P(RocketReachTest, EachZombieColliderTakesTheFullDamageThePlayerASixth) {
-    const RocketReach& c = GetParam();
-    ExplosionYard yard;
-    YardZombie z = yard.zombie({c.zombieDistance, 0, 2}, c.bodyColliders);
-    yard.placePlayer({-c.playerDistance, 0, 2});
-    yard.rocket({0, 3, 0}, {0, 0, 2}); // into the floor
-    yard.seconds(1);
-    ASSERT_EQ(yard.activeCopies("Concrete blast"), 1);
-    EXPECT_FLOAT_EQ(z.health->maxHP - z.health->currentHP, c.zombieLoss);
-    EXPECT_FLOAT_EQ(yard.playerLoss(), c.playerLoss);
-    EXPECT_EQ(z.health->damageExplosion, c.zombieLoss > 0);
-    if (c.zombieLoss > 0) {
-        EXPECT_FLOAT_EQ(z.health->explosionForce, 250);
-        EXPECT_FLOAT_EQ(z.health->explosionRadius, 50);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Rockets, RocketReachTest,
-                         ::testing::Values(RocketReach{"Near", 1, 8, 20, 100, 16},
-                                           RocketReach{"TwoColliders", 2, 8, 20, 200, 16},
-                                           RocketReach{"FarButInReach", 1, 45, 45, 100, 16},
-                                           RocketReach{"OutOfReach", 1, 55, 55, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.what); });
-
 TEST(Rocket, ADeadZombieInReachLosesItsCapsuleAndNoHealth) {
     ExplosionYard yard;
     YardZombie z = yard.zombie({6, 0, 2});

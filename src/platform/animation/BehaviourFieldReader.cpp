@@ -48,20 +48,35 @@ void BehaviourFieldReader::field(const char* name, bool& value) {
     });
 }
 
-void BehaviourFieldReader::field(const char* name, int32_t& value) {
+bool BehaviourFieldReader::admit(const char* name, double& value, const FieldLimits& limits) {
+    const double asRead = value;
+    switch (limits.judge(value)) {
+    case FieldLimits::Verdict::Inside: return true;
+    case FieldLimits::Verdict::Clamped:
+        Log::error(where_ + ": warning: field \"" + name + "\": " + limits.outside(asRead));
+        return true;
+    case FieldLimits::Verdict::Refused: break;
+    }
+    fail(name, limits.outside(asRead));
+    return false;
+}
+
+void BehaviourFieldReader::field(const char* name, int32_t& value, const FieldLimits& limits) {
     read(name, "an integer", [&](const nlohmann::json& v) {
         if (!v.is_number_integer() || v.get<double>() < std::numeric_limits<int32_t>::min() ||
             v.get<double>() > std::numeric_limits<int32_t>::max())
             return false;
-        value = v.get<int32_t>();
+        double read = v.get<double>();
+        if (admit(name, read, limits)) value = static_cast<int32_t>(read);
         return true;
     });
 }
 
-void BehaviourFieldReader::field(const char* name, float& value) {
+void BehaviourFieldReader::field(const char* name, float& value, const FieldLimits& limits) {
     read(name, "a number", [&](const nlohmann::json& v) {
         if (!isFloat(v)) return false;
-        value = v.get<float>();
+        double read = v.get<double>();
+        if (admit(name, read, limits)) value = static_cast<float>(read);
         return true;
     });
 }

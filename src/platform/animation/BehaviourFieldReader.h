@@ -17,8 +17,8 @@ public:
     BehaviourFieldReader(const nlohmann::json& object, std::string where);
 
     void field(const char* name, bool& value) override;
-    void field(const char* name, int32_t& value) override;
-    void field(const char* name, float& value) override;
+    void field(const char* name, int32_t& value, const FieldLimits& limits) override;
+    void field(const char* name, float& value, const FieldLimits& limits) override;
     void field(const char* name, std::string& value) override;
     void field(const char* name, Vec3& value) override;
     void field(const char* name, Color& value) override;
@@ -35,6 +35,8 @@ private:
     /// The value of a declared field, or nullptr when the object does not set it.
     const nlohmann::json* find(const char* name);
     void fail(const char* name, const std::string& why);
+    /// Holds a number from the file to the field's limits: false when it is refused.
+    bool admit(const char* name, double& value, const FieldLimits& limits);
     template <class Read>
     void read(const char* name, const char* expected, Read read);
 

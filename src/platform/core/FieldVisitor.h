@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FieldLimits.h"
 #include "platform/core/Math.h"
 
 namespace zf {
@@ -28,13 +29,16 @@ struct ListAccess {
 
 /// Walks the declared fields of a component. Components call field() once per field in
 /// declareFields(); the loader sets them, the dump writes them, template copies remap references.
+/// A number field may carry the values a file may give it; readers of files hold a value to them.
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
 
     virtual void field(const char* name, bool& value) = 0;
-    virtual void field(const char* name, int32_t& value) = 0;
-    virtual void field(const char* name, float& value) = 0;
+    virtual void field(const char* name, int32_t& value, const FieldLimits& limits) = 0;
+    virtual void field(const char* name, float& value, const FieldLimits& limits) = 0;
+    void field(const char* name, int32_t& value) { field(name, value, FieldLimits{}); }
+    void field(const char* name, float& value) { field(name, value, FieldLimits{}); }
     virtual void field(const char* name, std::string& value) = 0;
     virtual void field(const char* name, Vec3& value) = 0;
     virtual void field(const char* name, Color& value) = 0;

@@ -23,8 +23,8 @@ public:
                  const std::unordered_map<Component*, Component*>& components)
         : objects_(objects), components_(components) {}
     void field(const char*, bool&) override {}
-    void field(const char*, int32_t&) override {}
-    void field(const char*, float&) override {}
+    void field(const char*, int32_t&, const FieldLimits&) override {}
+    void field(const char*, float&, const FieldLimits&) override {}
     void field(const char*, std::string&) override {}
     void field(const char*, Vec3&) override {}
     void field(const char*, Color&) override {}
@@ -49,8 +49,8 @@ class ClearRemovedVisitor final : public FieldVisitor {
 public:
     explicit ClearRemovedVisitor(const std::unordered_set<GameObject*>& gone) : gone_(gone) {}
     void field(const char*, bool&) override {}
-    void field(const char*, int32_t&) override {}
-    void field(const char*, float&) override {}
+    void field(const char*, int32_t&, const FieldLimits&) override {}
+    void field(const char*, float&, const FieldLimits&) override {}
     void field(const char*, std::string&) override {}
     void field(const char*, Vec3&) override {}
     void field(const char*, Color&) override {}

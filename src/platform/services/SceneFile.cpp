@@ -69,18 +69,21 @@ public:
             else bad(name, "a true/false value");
         }
     }
-    void field(const char* name, int32_t& v) override {
+    void field(const char* name, int32_t& v, const FieldLimits& limits) override {
         if (const json* j = take(name)) {
+            double read = 0;
             if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN && j->get<int64_t>() <= INT32_MAX)
-                v = static_cast<int32_t>(j->get<int64_t>());
-            else if (j->is_boolean()) v = j->get<bool>() ? 1 : 0;
-            else bad(name, "a whole number in the 32-bit range");
+                read = static_cast<double>(j->get<int64_t>());
+            else if (j->is_boolean()) read = j->get<bool>() ? 1 : 0;
+            else return bad(name, "a whole number in the 32-bit range");
+            if (admit(name, read, limits)) v = static_cast<int32_t>(read);
         }
     }
-    void field(const char* name, float& v) override {
+    void field(const char* name, float& v, const FieldLimits& limits) override {
         if (const json* j = take(name)) {
-            if (isNumber(*j)) v = j->get<float>();
-            else bad(name, "a number");
+            if (!isNumber(*j)) return bad(name, "a number");
+            double read = j->get<double>();
+            if (admit(name, read, limits)) v = static_cast<float>(read);
         }
     }
     void field(const char* name, std::string& v) override {
@@ -141,7 +144,7 @@ public:
                 ctx_.error(objectPath_, "field \"" + prefix_ + "\": expected an object");
                 return;
             }
-            ReadVisitor inner(ctx_, data_, objectPath_, prefix_);
+            ReadVisitor inner(ctx_, data_, objectPath_, prefix_ + ".");
             body(inner);
             inner.reportUnknown();
             return;
@@ -197,6 +200,20 @@ private:
     void bad(const char* name, const char* expected) {
         ctx_.error(objectPath_, "field \"" + prefix_ + name + "\": expected " + expected);
     }
+    /// Holds a number from the file to the field's limits: false when it is refused.
+    bool admit(const char* name, double& value, const FieldLimits& limits) {
+        const double asRead = value;
+        switch (limits.judge(value)) {
+        case FieldLimits::Verdict::Inside: return true;
+        case FieldLimits::Verdict::Clamped:
+            Log::error(ctx_.file + ": object \"" + objectPath_ + "\": warning: field \"" + prefix_ + name +
+                       "\": " + limits.outside(asRead));
+            return true;
+        case FieldLimits::Verdict::Refused: break;
+        }
+        ctx_.error(objectPath_, "field \"" + prefix_ + name + "\": " + limits.outside(asRead));
+        return false;
+    }
 
     LoadContext& ctx_;
     const json& data_;
@@ -211,8 +228,8 @@ class WriteVisitor final : public FieldVisitor {
 public:
     explicit WriteVisitor(json& out) : out_(out) {}
     void field(const char* n, bool& v) override { put(n, v); }
-    void field(const char* n, int32_t& v) override { put(n, v); }
-    void field(const char* n, float& v) override { put(n, v); }
+    void field(const char* n, int32_t& v, const FieldLimits&) override { put(n, v); }
+    void field(const char* n, float& v, const FieldLimits&) override { put(n, v); }
     void field(const char* n, std::string& v) override { put(n, v); }
     void field(const char* n, Vec3& v) override { put(n, json::array({v.x, v.y, v.z})); }
     void field(const char* n, Color& v) override { put(n, json::array({v.r, v.g, v.b, v.a})); }
@@ -478,18 +495,20 @@ json SceneFile::dump(World& world) {
             const Vec3 at = o->transform().position();
             jo["position"] = {at.x, at.y, at.z}; // world position: where things ended up
             json comps = json::array();
-            for (auto& c : o->components()) {
-                json jc = {{"type", c->typeName()}, {"enabled", c->enabled()}};
-                WriteVisitor w(jc);
-                c->declareFields(w);
-                comps.push_back(std::move(jc));
-            }
+            for (auto& c : o->components()) comps.push_back(dumpFields(*c));
             jo["components"] = std::move(comps);
             objects.push_back(std::move(jo));
         }
         scenes.push_back({{"name", s->name()}, {"objects", std::move(objects)}});
     }
     return {{"scenes", std::move(scenes)}};
+}
+
+json SceneFile::dumpFields(Component& component) {
+    json jc = {{"type", component.typeName()}, {"enabled", component.enabled()}};
+    WriteVisitor w(jc);
+    component.declareFields(w);
+    return jc;
 }
 
 int SceneFile::errorCount() { return g_errors; }

@@ -6,6 +6,7 @@
 
 namespace zf {
 
+class Component;
 class GameObject;
 class Scene;
 class World;
@@ -32,6 +33,9 @@ public:
                                              const std::string& text, const std::string& file);
     /// Every loaded scene as JSON: objects with their active flags and every component's fields.
     static nlohmann::json dump(World& world);
+    /// One component as the dump writes it: {"type", "enabled", FIELD: VALUE...}, which a scene
+    /// file's component entry reads back.
+    static nlohmann::json dumpFields(Component& component);
     /// Errors logged by loads since the last reset (tests read this).
     static int errorCount();
     static void resetErrorCount();
