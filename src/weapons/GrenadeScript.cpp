@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "weapons/EffectSwitches.h"
 #include "weapons/ExplosionBlast.h"
 #include "zombies/DamageManager.h"

@@ -17,13 +17,18 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "balance/BalanceSettings.h"
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
+#include "support/CaseNames.h"
 #include "support/GameProcess.h"
+#include "support/GameSceneFixture.h"
 #include "support/TestWorld.h"
 
 namespace zf {
 namespace {
+
+using test::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -367,6 +372,73 @@ TEST_P(GameSceneWindowTest, StartsInItsAreaAndShowsItsRoom) {
 INSTANTIATE_TEST_SUITE_P(Starts, GameSceneWindowTest,
                          ::testing::Values(GameSceneStart{"hall", 0, 1, 0}, GameSceneStart{"hub", 1, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// The hub's shop in its list form, played by clicks from an input script on a 1280 x 720 screen
+/// (in a window and headless): the HUD's shop button opens it, the pistol gets one more magazine
+/// and the submachine gun is bought. What was paid and bought is in the store after the run.
+class ListShopRunTest : public RenderedGameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ListShopRunTest, ShopButtonOpensTheListAndAMagazineAndAWeaponAreBought) {
+    const bool windowed = GetParam();
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    constexpr int32_t kMoney = 5000;
+    {
+        Log::setConsoleEnabled(false);
+        Preferences prefs(data / "preferences.db");
+        prefs.setInt("NeedTutorial", 0);
+        prefs.setInt("CurrentWave", 2); // waves fought: the game starts in the hub
+        prefs.setInt("PlayerMoney", kMoney);
+    }
+    // The hub's shop button, then the pistol's magazine (the owned list's second row) and the
+    // submachine gun (the for-sale list's second item).
+    const fs::path script = dir.path() / "shop.txt";
+    std::ofstream(script) << "frame 30 click 0.823 0.315\n"
+                             "frame 80 click 0.407 0.361\n"
+                             "frame 120 click 0.205 0.361\n";
+    const fs::path shot = dir.path() / "shop.png";
+    std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", "170",
+                                     "--frame-time", "0.0166", "--input", script.string(),
+                                     "--data-dir", data.string(), "--assets", assets().string()};
+    if (windowed) {
+        args.insert(args.begin(), {xvfbRun, "-a", "-s", "-screen 0 1280x720x24"});
+        args.insert(args.end(), {"--screenshot", shot.string()});
+    } else {
+        args.push_back("--headless");
+    }
+    const ProgramRun run = runProgram(args, environmentWithout({}), dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    ASSERT_TRUE(test::loadRealBalance());
+    const int32_t magazine = BalanceSettings::GetItemsSettings(1, 1), gun = BalanceSettings::GetItemsSettings(9, 0);
+    BalanceSettings::Reset();
+    ASSERT_GT(magazine, 0);
+    ASSERT_GT(gun, 0);
+    Preferences prefs(data / "preferences.db");
+    EXPECT_EQ(prefs.getInt("WeaponID9"), 1) << run.out;
+    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - magazine - gun) << "the magazine and the gun, paid once each";
+    if (!windowed) return;
+
+    std::error_code ignored;
+    fs::copy_file(shot, "e2e-shop-list.png", fs::copy_options::overwrite_existing, ignored);
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "the screenshot is not a PNG";
+    // The list's dark panel covers the left half, its prices are in gold.
+    size_t dark = 0, panel = 0, gold = 0;
+    for (int y = 160; y < 690; ++y)
+        for (int x = 20; x < 620; ++x, ++panel) {
+            const stbi_uc* p = pixels + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
+            dark += p[0] + p[1] + p[2] < 140;
+            gold += p[0] > 200 && p[1] > 160 && p[2] < 140;
+        }
+    stbi_image_free(pixels);
+    EXPECT_GT(dark, panel * 7 / 10) << "the list's panel is not on the screen";
+    EXPECT_GT(gold, 300u) << "no prices in the list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ListShopRunTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Windowed" : "Headless"; });
 
 } // namespace
 } // namespace zf

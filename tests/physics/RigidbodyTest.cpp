@@ -9,10 +9,13 @@
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class RigidbodyTest : public ::testing::Test {
 protected:
@@ -203,6 +206,94 @@ TEST_F(RigidbodyTest, FrictionDownASlopeSpinsABallNoFasterThanItsLimit) {
     EXPECT_GT(fastest, Rigidbody::kDefaultMaxAngularVelocity * 0.99f) << "it reached the limit";
     EXPECT_GT(-body.velocity().x, 2 * Rigidbody::kDefaultMaxAngularVelocity * 0.1f)
         << "so it slides faster than it rolls";
+}
+
+struct SurfaceCase {
+    const char* name;
+    float crateFriction, groundFriction;
+    bool onChild;        ///< the crate's box sits on a child object of the body
+    float expectedSlide; ///< metres from 5 m/s: v^2 / (2 g crateFriction groundFriction), or past 9 on ice
+    const char* reported; ///< an error line with this, or nothing
+};
+class SlidingCrate : public RigidbodyTest, public ::testing::WithParamInterface<SurfaceCase> {};
+
+// Sliding stops over the distance the two surfaces' product of friction gives.
+TEST_P(SlidingCrate, StopsOverTheDistanceItsSurfacesGive) {
+    const SurfaceCase& c = GetParam();
+    LogCapture log;
+    ground->friction = c.groundFriction;
+    Rigidbody& crate = addBodyBox(tw.world(), "Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Collider* box = crate.gameObject().getComponent<Collider>();
+    if (c.onChild) {
+        box->setEnabled(false);
+        GameObject& part = tw->createObject("Part", &crate.transform());
+        box = &part.addComponent<BoxCollider>();
+    }
+    box->friction = c.crateFriction;
+    seconds(0.5f);
+    crate.setVelocity({5, 0, 0});
+    seconds(3);
+    const float slide = crate.transform().position().x;
+    if (c.expectedSlide > 9) EXPECT_GT(slide, 9) << "nothing holds it back";
+    else EXPECT_NEAR(slide, c.expectedSlide, 0.15f * c.expectedSlide);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f) << "slides flat, does not tip";
+    if (c.reported) EXPECT_TRUE(log.containsError(c.reported));
+    else EXPECT_TRUE(log.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, SlidingCrate,
+    ::testing::Values(SurfaceCase{"Default", 0.5f, 0.5f, false, 25 / (2 * 9.81f * 0.25f), nullptr},
+                      SurfaceCase{"GrippyCrate", 1.2f, 0.5f, false, 25 / (2 * 9.81f * 0.6f), nullptr},
+                      SurfaceCase{"GrippyPartOfTheCrate", 1.2f, 0.5f, true, 25 / (2 * 9.81f * 0.6f), nullptr},
+                      SurfaceCase{"GrippyGround", 0.5f, 1.5f, false, 25 / (2 * 9.81f * 0.75f), nullptr},
+                      SurfaceCase{"IcyGround", 0.5f, 0, false, 10, nullptr},
+                      SurfaceCase{"NegativeFrictionIsTheDefault", -3, 0.5f, false, 25 / (2 * 9.81f * 0.25f),
+                                  "\"Crate\": friction must be 0 or more"},
+                      SurfaceCase{"NotANumberIsTheDefault", 0.5f, std::numeric_limits<float>::quiet_NaN(), false,
+                                  25 / (2 * 9.81f * 0.25f), "\"Ground\": friction must be 0 or more"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RigidbodyTest, RollingFrictionAndRestitutionActOnTheBall) {
+    struct Row {
+        const char* what;
+        float rollingFriction, restitution;
+        bool stillRolls; ///< after 2 s from 0.5 m/s
+        bool bounces;    ///< back above half its drop of 1 m
+    };
+    const Row rows[] = {
+        {"defaults: rolls on, lands dead", 0, 0, true, false},
+        {"rolling friction brakes it", 0.01f, 0, false, false},
+        {"restitution bounces it", 0, 0.9f, true, true},
+    };
+    ground->restitution = 1;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        GameObject& ball = tw->createObject("Ball");
+        ball.transform().setPosition({0, 1.1f, 0});
+        SphereCollider& sphere = ball.addComponent<SphereCollider>();
+        sphere.radius = 0.1f;
+        sphere.rollingFriction = r.rollingFriction;
+        sphere.restitution = r.restitution;
+        Rigidbody& body = ball.addComponent<Rigidbody>();
+        float risen = 0;
+        bool fallen = false;
+        for (int i = 0; i < 100; ++i) {
+            tw.frames(1, 0.02f);
+            const float y = body.transform().position().y;
+            fallen = fallen || y < 0.2f;
+            if (fallen) risen = std::max(risen, y);
+        }
+        EXPECT_EQ(risen > 0.6f, r.bounces) << "highest after the first landing: " << risen;
+        // Rolled once at rest: 0.5 m/s is 5 rad/s, within the spin limit.
+        body.setPosition({0, 0.1f, 0});
+        body.setVelocity({0.5f, 0, 0});
+        body.setAngularVelocity({0, 0, -5});
+        seconds(2);
+        EXPECT_EQ(glm::length(body.velocity()) > 0.3f, r.stillRolls) << "speed " << glm::length(body.velocity());
+        tw->destroy(ball);
+        tw.frames(1, 0.02f);
+    }
 }
 
 struct ExplosionCase {

@@ -8,7 +8,9 @@
 #include "items/ItemData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
 #include "platform/services/SceneFile.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 #include "weapons/ArmControllerScript.h"
 #include "zombies/EnemySpawner.h"
@@ -16,6 +18,8 @@
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 /// Loads one object named "Thing" with one component and returns the scene.
 std::unique_ptr<Scene> loadThing(TestWorld& tw, const std::string& component) {
@@ -75,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GameObject& o) { return float(o.getComponent<GameplayManager>()->levels.at(1).levelCost); }, 0},
         OutOfRange{"ShortcutSlotSeven", R"({"type": "ItemData", "availableShortcut": 7})",
                    "ItemData]\": field \"availableShortcut\": 7 is outside the allowed values (from 1 to 6)",
-                   [](GameObject& o) { return float(o.getComponent<ItemData>()->availableShortcut); }, 0}),
+                   [](GameObject& o) { return float(o.getComponent<ItemData>()->availableShortcut); }, 0},
+        OutOfRange{"NegativeFriction", R"({"type": "BoxCollider", "friction": -0.5})",
+                   "BoxCollider]\": field \"friction\": -0.5 is outside the allowed values (at least 0)",
+                   [](GameObject& o) { return o.getComponent<Collider>()->friction; }, Collider::kDefaultFriction},
+        OutOfRange{"RestitutionAboveOne", R"({"type": "SphereCollider", "restitution": 1.5})",
+                   "SphereCollider]\": field \"restitution\": 1.5 is outside the allowed values (from 0 to 1)",
+                   [](GameObject& o) { return o.getComponent<Collider>()->restitution; }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldLimits, ValuesAtTheLimitsLoadWithoutAnError) {

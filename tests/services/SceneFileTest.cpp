@@ -14,6 +14,7 @@
 #include "platform/services/SceneFile.h"
 #include "platform/services/TextResources.h"
 #include "platform/ui/Label.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
@@ -59,6 +60,8 @@ public:
 ZF_REGISTER_COMPONENT(FieldSampler);
 
 namespace {
+
+using test::PrintTo;
 
 class SceneFileTest : public ::testing::Test {
 protected:

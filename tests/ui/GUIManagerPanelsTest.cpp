@@ -9,10 +9,13 @@
 #include "platform/input/FirstPersonController.h"
 #include "platform/services/AdvertService.h"
 #include "platform/ui/Label.h"
+#include "support/CaseNames.h"
 #include "ui/GUIManager.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -77,7 +80,7 @@ TEST_P(PanelTest, OpensAndClosesWithItsAnimation) {
     EXPECT_FALSE(gui.IsPanelOpened());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPanel, PanelTest, ::testing::ValuesIn(kPanels));
+INSTANTIATE_TEST_SUITE_P(EveryPanel, PanelTest, ::testing::ValuesIn(kPanels), test::CaseName());
 
 class GUIManagerPanelsTest : public ::testing::Test {
 protected:
@@ -176,6 +179,19 @@ TEST_F(GUIManagerPanelsTest, PanelRemovedWhileClosingBringsTheControlsBack) {
     EXPECT_EQ(gui.gameMenu, nullptr);
     EXPECT_TRUE(scene.controlsShown());
     EXPECT_TRUE(scene.kit->controlEnabled);
+}
+
+TEST_F(GUIManagerPanelsTest, PanelHiddenWithItsParentWhileClosingCountsAsClosed) {
+    // A panel inside a view that its own button hides in the same click (the hub's shop).
+    GameObject& view = tw->createObject("View");
+    gui.gameMenu->transform().setParent(&view.transform(), false);
+    gui.OpenMenu();
+    tw.seconds(0.3);
+    gui.CloseMenu();
+    view.setActive(false);
+    tw.frames(2);
+    EXPECT_FALSE(gui.gameMenu->gameObject().activeSelf());
+    EXPECT_TRUE(scene.controlsShown()) << "the controls come back although no closing animation played";
 }
 
 TEST_F(GUIManagerPanelsTest, PauseMenuSignalsItsAdvertMoment) {

@@ -4,12 +4,16 @@
 #include "WeaponFixture.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "support/CaseNames.h"
 #include "weapons/CasingScript.h"
 #include "weapons/GrenadeScript.h"
 #include "weapons/ImpactScript.h"
@@ -17,6 +21,8 @@
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class SequenceTest : public WeaponTest {
 public:
@@ -101,8 +107,9 @@ struct GameGrenadeThrow {
 class GameGrenadeThrowTest : public SequenceTest, public ::testing::WithParamInterface<GameGrenadeThrow> {};
 
 // A throw at the feet goes off there, by the zombie beside the thrower. A throw forward carries
-// some ten metres through the air and then only slows on the floor: a spinning grenade would be
-// driven on by its spin, tens of metres and off the level.
+// some ten metres through the air; on the floor its grip stops it within a few metres, where it
+// goes off and hurts what stands by. A spinning grenade would be driven on by its spin, and a
+// slippery one would slide on for tens of metres.
 TEST_P(GameGrenadeThrowTest, LandsAndGoesOffNearWhereItFalls) {
     const GameGrenadeThrow& c = GetParam();
     GameObject* projectile = tw->findTemplate(c.projectile);
@@ -115,37 +122,58 @@ TEST_P(GameGrenadeThrowTest, LandsAndGoesOffNearWhereItFalls) {
     arm.Spawnpoints.bulletSpawnPoint->transform().setLocalRotation(angleAxis(c.pitchDown, kRight));
     Zombie beside = addZombie(2);
     beside.root->transform().setPosition({1.5f, 0, 2});
+    // Out of the blast's reach until the grenade comes to rest, then put next to it.
+    Zombie byTheRest = addZombie(2);
+    const Vec3 farAway{-150, 0, -150};
+    byTheRest.root->transform().setPosition(farAway);
     settle();
     ASSERT_EQ(holdFire(arm, 1), 1);
 
-    // Followed until it goes off: an explosive one is removed, a smoke grenade starts smoking.
+    // Followed until it goes off: an explosive one is removed; a smoke grenade starts smoking and
+    // is followed on until it lies still.
     const Vec3 feet = arm.transform().position() * Vec3(1, 0, 1);
     constexpr float kRadius = 0.08f; // the templates' sphere
     Vec3 at{0, 0, 0};
+    std::optional<Vec3> touchdown, rest;
     float slowest = 1e9f; // horizontal speed on the floor so far
     float speedUp = 0;    // the largest gain in it from one frame to the next
-    bool seen = false, wentOff = false;
-    for (int frame = 0; frame < 10 * 64 && !wentOff; ++frame) {
+    bool seen = false, exploded = false, smoking = false;
+    for (int frame = 0; frame < 10 * 64 && !exploded && !(smoking && rest); ++frame) {
         frames(1);
         GameObject* grenade = tw->find(c.projectile);
-        if (seen && (!grenade || grenade->destroyRequested())) wentOff = true;
-        if (!grenade || wentOff) continue;
+        if (seen && (!grenade || grenade->destroyRequested())) exploded = true;
+        if (!grenade || exploded) continue;
         seen = true;
         at = grenade->transform().position();
-        if (auto* smoke = grenade->getComponent<GrenadeScript>()->smokeParticles) wentOff = smoke->activeSelf();
+        if (auto* smoke = grenade->getComponent<GrenadeScript>()->smokeParticles) smoking = smoking || smoke->gameObject().activeSelf();
         const Vec3 v = grenade->getComponent<Rigidbody>()->velocity();
         if (at.y > kRadius + 0.02f) continue; // in the air
+        if (!touchdown) touchdown = at * Vec3(1, 0, 1);
         const float speed = glm::length(Vec3(v.x, 0, v.z));
         speedUp = std::max(speedUp, speed - slowest);
         slowest = std::min(slowest, speed);
+        if (!rest && speed < 0.05f) {
+            rest = at * Vec3(1, 0, 1);
+            byTheRest.root->transform().setPosition(*rest + Vec3(1.5f, 0, 0));
+        }
     }
-    ASSERT_TRUE(wentOff);
+    ASSERT_TRUE(exploded || smoking) << "it went off";
+    EXPECT_EQ(smoking, !c.hurts) << "smoke only from a smoke grenade";
+    ASSERT_TRUE(touchdown.has_value()) << "it came down on the floor";
     EXPECT_NEAR(at.y, kRadius, 0.02f) << "it lies on the floor";
     EXPECT_LT(speedUp, 0.05f) << "nothing drives it on once it is down";
-    if (c.pitchDown < 45) return;
-    EXPECT_LT(glm::length(at * Vec3(1, 0, 1) - feet), 5) << "it goes off a few metres from the feet";
-    if (c.hurts) EXPECT_LT(beside.health->currentHP, beside.health->maxHP) << "the zombie beside was hurt";
-    else EXPECT_FLOAT_EQ(beside.health->currentHP, beside.health->maxHP) << "smoke harms nothing";
+    const Vec3 blast = at * Vec3(1, 0, 1); // or where the smoke grenade lies
+    EXPECT_LT(glm::length(blast - *touchdown), 4) << "it goes off a few metres from where it came down, not "
+                                                  << glm::length(blast - *touchdown) << " m";
+    ASSERT_TRUE(rest.has_value()) << "it came to rest before it went off";
+    EXPECT_LT(glm::length(blast - *rest), 0.3f) << "it went off where it rests";
+    if (c.pitchDown >= 45) EXPECT_LT(glm::length(blast - feet), 5) << "it goes off a few metres from the feet";
+    std::vector<const Zombie*> near{&byTheRest};
+    if (c.pitchDown >= 45) near.push_back(&beside);
+    for (const Zombie* z : near) {
+        if (c.hurts) EXPECT_LT(z->health->currentHP, z->health->maxHP) << "what stands by was hurt";
+        else EXPECT_FLOAT_EQ(z->health->currentHP, z->health->maxHP) << "smoke harms nothing";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grenades, GameGrenadeThrowTest,

@@ -14,7 +14,8 @@ namespace zf {
 Collider::Collider() = default;
 
 Collider::Collider(const Collider& other)
-    : Component(other), StaticGeometryProvider(other), isTrigger(other.isTrigger), center(other.center) {}
+    : Component(other), StaticGeometryProvider(other), isTrigger(other.isTrigger), center(other.center),
+      friction(other.friction), rollingFriction(other.rollingFriction), restitution(other.restitution) {}
 
 Collider::~Collider() {
     if (physics_) physics_->removeCollider(*this);
@@ -62,6 +63,9 @@ std::optional<Bounds> Collider::shapeBounds() const {
 void Collider::declareFields(FieldVisitor& f) {
     f.field("isTrigger", isTrigger);
     f.field("center", center);
+    f.field("friction", friction, FieldLimits::atLeast(0));
+    f.field("rollingFriction", rollingFriction, FieldLimits::atLeast(0));
+    f.field("restitution", restitution, FieldLimits::between(0, 1));
 }
 
 void Collider::onEnable() { world().system<PhysicsWorld>().addCollider(*this); }

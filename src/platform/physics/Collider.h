@@ -35,6 +35,14 @@ public:
     /// Offset of the shape from the object's origin, in the object's local space.
     Vec3 center{0, 0, 0};
 
+    // The surface it offers in contacts. A contact multiplies the two surfaces' values (rolling
+    // friction: each side's with the other's friction). A body takes its surface from the collider
+    // on its own object, or its first one, for all the colliders that make it up.
+    static constexpr float kDefaultFriction = 0.5f;
+    float friction = kDefaultFriction; ///< sliding friction coefficient, 0 = ice [Limit: >= 0; a contact's product caps at 10]
+    float rollingFriction = 0; ///< lever arm in metres of the torque that brakes rolling, per newton of contact force [Limit: >= 0]
+    float restitution = 0;     ///< share of the speed into a surface it bounces back with, 0 = dead stop [Limit: 0 to 1]
+
     /// The body this collider moves with: on its own object or its nearest ancestor (nullptr if none).
     Rigidbody* attachedRigidbody() const;
     /// The world box around the shape (an empty box at the object's origin while it has no shape).
@@ -89,6 +97,7 @@ private:
     uint64_t seenVersion_ = ~uint64_t(0);
     size_t physicsSlot_ = 0; // its place in the physics world's list
     int seenLayer_ = -1;
+    std::array<float, 3> builtSurface_{-1, -1, -1}; // friction, rollingFriction, restitution last applied
     bool seenTrigger_ = false;
     Rigidbody* nearestBody_ = nullptr;          // attachedRigidbody() as last looked up
     uint64_t ownerEpoch_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -59,6 +60,36 @@ void prefetchForMove(const btRigidBody& body) {
 void prefetchForWrite(const void* p, size_t size) {
     __builtin_prefetch(p, 1);
     __builtin_prefetch(static_cast<const char*>(p) + size - 1, 1);
+}
+
+/// The collider's surface values as a contact may use them: a value out of its limits becomes the
+/// nearest sound one (the default for a negative or NaN friction), with an error line when asked.
+std::array<float, 3> surfaceOf(const Collider& c, bool reportBadValues) {
+    std::array<float, 3> s{c.friction, c.rollingFriction, c.restitution};
+    std::string bad;
+    if (!(s[0] >= 0)) {
+        s[0] = Collider::kDefaultFriction;
+        bad += " friction must be 0 or more, using " + std::to_string(s[0]) + ";";
+    }
+    if (!(s[1] >= 0)) {
+        s[1] = 0;
+        bad += " rollingFriction must be 0 or more, using 0;";
+    }
+    if (!(s[2] >= 0 && s[2] <= 1)) {
+        s[2] = s[2] > 1 ? 1.0f : 0.0f;
+        bad += " restitution must be from 0 to 1, using " + std::to_string(static_cast<int>(s[2])) + ";";
+    }
+    if (reportBadValues && !bad.empty()) {
+        bad.pop_back();
+        Log::error(std::string(c.typeName()) + " on \"" + c.gameObject().path() + "\":" + bad);
+    }
+    return s;
+}
+
+void applySurface(const std::array<float, 3>& s, btCollisionObject& o) {
+    o.setFriction(s[0]);
+    o.setRollingFriction(s[1]);
+    o.setRestitution(s[2]);
 }
 
 } // namespace
@@ -140,6 +171,12 @@ void PhysicsWorld::syncCollider(Collider& c) {
         }
     }
     c.seenVersion_ = version;
+    const std::array<float, 3> surface{c.friction, c.rollingFriction, c.restitution};
+    const bool resurfaced = !sameBits(surface, c.builtSurface_);
+    if (resurfaced) {
+        c.builtSurface_ = surface;
+        surfaceOf(c, true); // reported once per change
+    }
 
     // The body search walks the hierarchy; redo it only when the hierarchy or the bodies changed.
     // A body on the collider's own object is found first whatever the hierarchy, so it stays the
@@ -168,6 +205,8 @@ void PhysicsWorld::syncCollider(Collider& c) {
         c.body_ = owner;
     }
 
+    // A body takes its surface when it is rebuilt.
+    if (owner && resurfaced) owner->compoundDirty_ = true;
     if (owner || !c.shape_) {
         removeStandalone(c);
         return;
@@ -176,6 +215,9 @@ void PhysicsWorld::syncCollider(Collider& c) {
         c.object_ = std::make_unique<btCollisionObject>();
         c.object_->setUserPointer(&c);
         c.object_->setUserIndex(kColliderObject);
+        applySurface(surfaceOf(c, false), *c.object_);
+    } else if (resurfaced) {
+        applySurface(surfaceOf(c, false), *c.object_);
     }
     const bool regrouped = layer != c.seenLayer_ || c.isTrigger != c.seenTrigger_;
     if (c.objectInWorld_ && !shapeChanged && !moved && !regrouped) return;
@@ -343,6 +385,15 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
         if (&c->gameObject() != &b.gameObject()) ++b.foreignMembers_;
     }
     body.setCollisionShape(b.compound_.get());
+    // The surface of the collider on the body's own object, else of its first one.
+    const Collider* surface = b.members_.empty() ? nullptr : b.members_.front();
+    for (const Collider* c : b.members_)
+        if (&c->gameObject() == &b.gameObject()) {
+            surface = c;
+            break;
+        }
+    if (surface) applySurface(surfaceOf(*surface, false), body);
+    else applySurface({Collider::kDefaultFriction, 0, 0}, body);
 
     const float mass = b.mass > 0 ? b.mass : 1.0f;
     if (!(b.mass > 0) && !sameBits(b.mass, b.builtMass_))
