@@ -26,6 +26,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "flow/GameplaySettings.h"
+#include "platform/app/StandardServices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -115,7 +116,7 @@ public:
         ::setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
         TextResources::setRoot(assetFolder());
         GameplaySettings::ResetForTests();
-        world_ = std::make_unique<World>(WorldOptions{folder_, 7, true});
+        world_ = std::make_unique<World>(WorldOptions{7, true}, standardServices(folder_));
         ok_ = world_->loadSceneNow("Arena");
         if (!ok_) return;
         world_->step(kFrame);

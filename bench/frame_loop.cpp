@@ -1,10 +1,8 @@
 // The frame loop's own cost: 1,000 objects with 3 small components each, stepped headless.
 // Reported per component step (one update of one component, with its share of fixed and late
 // steps and the loop's bookkeeping).
-#include <filesystem>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -39,11 +37,8 @@ public:
 void BM_FrameLoop(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     Log::setConsoleEnabled(false);
-    const auto dir = std::filesystem::temp_directory_path() / ("zedfence-bench-" + std::to_string(::getpid()));
     {
-        WorldOptions options;
-        options.dataDir = dir;
-        World world(options);
+        World world;
         for (int i = 0; i < objects; ++i) {
             GameObject& o = world.createObject("Object" + std::to_string(i));
             o.addComponent<Spinner>();
@@ -58,7 +53,6 @@ void BM_FrameLoop(benchmark::State& state) {
         state.counters["frames_per_second"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -30,7 +30,7 @@ TriangleSoup bigLevel() {
 struct BuildBench {
     BuildBench()
         : folder(std::filesystem::temp_directory_path() / ("zedfence-bench-navbuild-" + std::to_string(::getpid()))),
-          world(WorldOptions{folder, 1, true}), nav(world.system<NavigationWorld>()), level(bigLevel()) {
+          world(WorldOptions{1, true}), nav(world.system<NavigationWorld>()), level(bigLevel()) {
         Log::setConsoleEnabled(false);
         nav.setCacheFolder(folder / "navmesh");
     }

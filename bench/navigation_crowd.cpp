@@ -73,7 +73,7 @@ void BM_CrowdChase(benchmark::State& state) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("zedfence-bench-navcrowd-" + std::to_string(::getpid()));
     {
-        World world(WorldOptions{folder, 1, true});
+        World world(WorldOptions{1, true});
         NavigationWorld& nav = world.system<NavigationWorld>();
         nav.setCacheFolder(folder / "navmesh");
         if (!nav.build(yard(), NavMeshBuilder::Config{}, count + 1, "BenchYard")) {

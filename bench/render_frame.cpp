@@ -25,6 +25,7 @@
 #include <epoxy/gl.h>
 
 #include "flow/GameplaySettings.h"
+#include "platform/app/StandardServices.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -86,7 +87,7 @@ void BM_RenderFrame(benchmark::State& state) {
         return;
     }
     {
-        auto world = std::make_unique<World>(WorldOptions{folder, 7, true});
+        auto world = std::make_unique<World>(WorldOptions{7, true}, standardServices(folder));
         if (!world->loadSceneNow("Arena")) {
             state.SkipWithError("the Arena did not load");
             return;

@@ -12,6 +12,7 @@
 #include "localisation/MultiLanguages.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/StandardServices.h"
 #include "platform/app/UiLayer.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowedRunner.h"
@@ -142,12 +143,11 @@ int main(int argc, char** argv) {
     }
 
     WorldOptions wo;
-    wo.dataDir = options->dataDir;
     wo.seed = options->seed;
     wo.headless = options->headless;
     int status = 0;
     {
-        World world(wo);
+        World world(wo, standardServices(options->dataDir));
         if (!world.loadSceneNow(options->scene)) {
             Log::error("the start scene \"" + options->scene + "\" could not be loaded from " +
                        TextResources::root().string());

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageRegistry.h"
 #include "platform/core/SaturatingMath.h"
 #include "platform/core/World.h"
 #include "platform/input/FirstPersonController.h"
@@ -29,6 +30,9 @@
 namespace zf {
 
 ZF_REGISTER_COMPONENT(GameplayManager);
+// A scene button hands its argument over as text: the area index is read under the operation's name.
+static const bool zfMessage_GameplayManager_BuyLevel [[maybe_unused]] =
+    MessageRegistry::add<GameplayManager>("BuyLevel", &GameplayManager::BuyLevelFromButton);
 
 void GameplayManager::Levels::declareFields(FieldVisitor& f) {
     f.field("level", level);
@@ -110,6 +114,7 @@ void setLabelEnabled(Label* label, bool on) {
 
 void GameplayManager::awake() {
     World& w = world();
+    lifeToken_ = std::make_shared<char>();
     audioSource = gameObject().getComponent<AudioSource>();
     guiManager = w.findObjectOfType<GUIManager>();
     offScreenArrow = w.findObjectOfType<OffScreenIndicator>();
@@ -613,6 +618,56 @@ void GameplayManager::CloseDoor() {
     if (currentLevel > 0) door = world().findIncludingInactive("Door_GunShop_" + std::to_string(currentLevel));
     needCloseDoor = true;
     openTime = 0;
+}
+
+void GameplayManager::BuyLevel(int32_t levelIndex) {
+    if (levelIndex <= 0 || static_cast<size_t>(levelIndex) >= levels.size()) {
+        Log::error("level shop: there is no area " + std::to_string(levelIndex) + " for sale");
+        return;
+    }
+    const size_t index = static_cast<size_t>(levelIndex);
+    if (levels[index].isOpen) {
+        Log::error("level shop: area " + std::to_string(levelIndex) + " is open already; nothing is paid");
+        return;
+    }
+    if (playerMoney < levels[index].levelCost) {
+        // The answer comes in a later frame: by then this scene may be gone.
+        std::weak_ptr<char> alive = lifeToken_;
+        world().system<AdvertService>().requestRewardedVideo("unlocklevel", [this, alive, index](bool watched) {
+            if (alive.expired()) return;
+            AdvertService& adverts = world().system<AdvertService>();
+            if (!watched) {
+                adverts.showAlert("观看完整视频才能解锁关卡!", "Watch the complete video to unlock levels!");
+                return;
+            }
+            openArea(index);
+            adverts.showAlert("恭喜解锁关卡成功!", "Congratulations on successfully unlocking the level!");
+        });
+        return;
+    }
+    levels[index].isOpen = true;
+    RemoveMoney(levels[index].levelCost);
+    openArea(index);
+}
+
+void GameplayManager::BuyLevelFromButton(const std::string& levelIndex) {
+    int32_t area = 0;
+    const auto [end, error] = std::from_chars(levelIndex.data(), levelIndex.data() + levelIndex.size(), area);
+    if (error != std::errc() || end != levelIndex.data() + levelIndex.size()) {
+        Log::error("level shop: \"" + levelIndex + "\" is not an area number");
+        return;
+    }
+    BuyLevel(area);
+}
+
+void GameplayManager::openArea(size_t levelIndex) {
+    if (levelIndex >= levels.size()) return;
+    levels[levelIndex].isOpen = true;
+    OpenDoor(0);
+    newlevel();
+    Preferences& p = prefs();
+    p.setInt("OpenLevel" + std::to_string(levelIndex), 1);
+    p.flush();
 }
 
 void GameplayManager::updateDoorTimers() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,11 @@ public:
     void newlevel();
     void OpenDoor(int32_t level);
     void CloseDoor();
+    /// Buys a locked area for its price; with too little money, offers a rewarded video that
+    /// opens it for free. An open area, the hub or an unknown index is not for sale.
+    void BuyLevel(int32_t levelIndex);
+    /// BuyLevel for a scene button, whose argument is the area index as text.
+    void BuyLevelFromButton(const std::string& levelIndex);
 
     // Tutorial
     void StartTutorial();
@@ -238,10 +244,13 @@ private:
     void findFallLimit();
     void catchFallingPlayer();
     Placement spawnPlacement(int32_t levelIndex) const;
+    void openArea(size_t levelIndex);
     class Preferences& prefs() const;
 
     Color countdownColor_ = Color::white();
     float fallLimit_ = -std::numeric_limits<float>::infinity();
+    /// Lets a late advert answer know whether this manager still exists.
+    std::shared_ptr<char> lifeToken_;
 };
 
 } // namespace zf

@@ -304,19 +304,10 @@ void GUIManager::SetButtonListener(int32_t levelIndex) {
     if (!yesButton) return;
     yesButton->removeAllListeners();
     yesButton->addListener([this, levelIndex] {
-        buyLevel(levelIndex);
+        if (gameManager) gameManager->BuyLevel(levelIndex);
+        else Log::error("level shop: no game manager to buy area " + std::to_string(levelIndex));
         CloseLevelShopWindow();
     });
-}
-
-void GUIManager::buyLevel(int32_t levelIndex) {
-    if (!gameManager) return;
-    MessageArgument area;
-    area.integer = levelIndex;
-    area.number = static_cast<float>(levelIndex);
-    area.text = std::to_string(levelIndex);
-    if (!MessageRegistry::send(gameManager->gameObject(), "BuyLevel", area))
-        Log::error("level shop: nothing on \"" + gameManager->gameObject().path() + "\" buys areas");
 }
 
 // ---- Rate window ---------------------------------------------------------------------------------------

@@ -127,7 +127,6 @@ private:
     void setPlayerControl(bool enabled);
     void resumeTime();
     void loadScene(const char* sceneName);
-    void buyLevel(int32_t levelIndex);
     void offerRevival();
 
     /// Lets a late advert answer know whether this interface still exists.

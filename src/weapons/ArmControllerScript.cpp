@@ -19,7 +19,10 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/services/Preferences.h"
+#include "weapons/ExplosiveBarrelScript.h"
+#include "weapons/GasTankScript.h"
 #include "weapons/WeaponCheck.h"
 #include "zombies/DamageManager.h"
 #include "zombies/RagdollZombie.h"
@@ -42,9 +45,6 @@ constexpr float kFullTurn = 6.2831855f;
 const Vec3 kWorldDown{0, -1, 0};
 constexpr int kSweepSamples = 8;           // steps of a swing's reach checked after a start inside
 constexpr float kTouching = 1e-4f;
-
-/// Tells a barrel or tank component its flag is raised, whichever argument its operation takes.
-const MessageArgument kRaised{"true", 1, 1};
 
 /// The shortest rotation that turns from onto to (both unit length).
 Quat fromToRotation(const Vec3& from, const Vec3& to) {
@@ -73,8 +73,8 @@ void setActiveIfSet(GameObject* object, bool active) {
     if (object) object->setActive(active);
 }
 
-void playParticles(bool wanted, GameObject* particles) {
-    if (wanted && particles) MessageRegistry::send(*particles, "Play");
+void playParticles(bool wanted, ParticleSystem* particles) {
+    if (wanted && particles) particles->Play();
 }
 
 } // namespace
@@ -124,7 +124,7 @@ void ArmControllerScript::reloadSettings::declareFields(FieldVisitor& f) {
 
 void ArmControllerScript::impactTags::declareFields(FieldVisitor& f) {
     ExplosionSurfaceTags::declareFields(f);
-    f.field("enemyImpactStaticTag", enemyImpactStaticTag);
+    f.tag("enemyImpactStaticTag", enemyImpactStaticTag);
 }
 
 void ArmControllerScript::components::declareFields(FieldVisitor& f) {
@@ -598,11 +598,11 @@ void ArmControllerScript::processHit(const RaycastHit& hit, const Vec3& directio
 
     if (tag != tags.enemyImpactTag && body) body->AddForce(pushDirection * force);
     if (tag == "ExplosiveBarrel") {
-        MessageRegistry::send(hitObject, "explode", kRaised);
+        if (auto* barrel = hitObject.getComponent<ExplosiveBarrelScript>()) barrel->explode = true;
         spawnImpact(Templates.metalImpactTemplate, hit);
     }
     if (tag == "GasTank") {
-        MessageRegistry::send(hitObject, "isHit", kRaised);
+        if (auto* tank = hitObject.getComponent<GasTankScript>()) tank->isHit = true;
         spawnImpact(Templates.metalImpactTemplate, hit);
     }
     if (GameObject* surface = impactTemplateFor(tag)) spawnImpact(surface, hit);

@@ -17,6 +17,7 @@ class Collider;
 class DamageManager;
 class FirstPersonController;
 class ItemData;
+class ParticleSystem;
 class PlayerInput;
 struct RaycastHit;
 
@@ -102,7 +103,7 @@ public:
         void declareFields(FieldVisitor& f);
     };
 
-    /// Flash objects are shown by activating them; particle objects get a "Play" message.
+    /// Flash objects are shown by activating them; the particle systems are played.
     struct components {
         /// Show the muzzle flash objects at each shot.
         bool useMuzzleflash = false;
@@ -121,15 +122,15 @@ public:
         /// Play the smoke particles at each shot.
         bool playSmoke = false;
         /// Smoke particles at the muzzle.
-        GameObject* smokeParticles = nullptr;
+        ParticleSystem* smokeParticles = nullptr;
         /// Play the spark particles at each shot.
         bool playSparks = false;
         /// Spark particles at the muzzle.
-        GameObject* sparkParticles = nullptr;
+        ParticleSystem* sparkParticles = nullptr;
         /// Play the tracer particles at each shot.
         bool playTracers = false;
         /// Tracer particles along the shot.
-        GameObject* bulletTracerParticles = nullptr;
+        ParticleSystem* bulletTracerParticles = nullptr;
         /// Melee: the trail renderer shown while a swing is under way.
         GameObject* weaponTrail = nullptr;
         void declareFields(FieldVisitor& f);

@@ -1,20 +1,21 @@
 #include "weapons/EffectSwitches.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/MessageRegistry.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace zf {
 
-void playParticles(GameObject* particles) {
+void playParticles(ParticleSystem* particles) {
     if (!particles) return;
-    if (!particles->activeSelf()) particles->setActive(true);
-    MessageRegistry::send(*particles, "Play");
+    GameObject& object = particles->gameObject();
+    if (!object.activeSelf()) object.setActive(true);
+    particles->Play();
 }
 
-void stopParticles(GameObject* particles) {
+void stopParticles(ParticleSystem* particles) {
     if (!particles) return;
-    MessageRegistry::send(*particles, "Stop");
-    particles->setActive(false);
+    particles->Stop();
+    particles->gameObject().setActive(false);
 }
 
 void switchLight(GameObject* light, bool on) {

@@ -2,7 +2,6 @@
 
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
-#include "platform/core/MessageRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/services/ObjectPool.h"
@@ -13,9 +12,6 @@
 namespace zf {
 
 ZF_REGISTER_COMPONENT(ExplosiveBarrelScript);
-// Hits raise the flag by its name: the operation is registered under the flag's name.
-static const bool explodeMessageRegistered [[maybe_unused]] =
-    MessageRegistry::add<ExplosiveBarrelScript>("explode", &ExplosiveBarrelScript::SetOff);
 
 namespace {
 constexpr int32_t kPlayerShare = 4; // the player takes a quarter of a barrel's damage

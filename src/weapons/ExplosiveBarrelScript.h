@@ -12,7 +12,7 @@ class MenuDamageManager;
 /// An explosive barrel: once set off (explode) it blows up after a short random delay, pushes
 /// and sets off what is near, hurts zombies and the player, and is replaced by a destroyed
 /// barrel and an explosion effect from the object pool. It explodes once however often it is
-/// set off. The "explode" message (a shot or a swing) sets it off.
+/// set off. A shot, a swing or a blast sets it off by raising explode.
 class ExplosiveBarrelScript : public Component {
     ZF_COMPONENT(ExplosiveBarrelScript)
 public:
@@ -41,8 +41,6 @@ public:
 
     void declareFields(FieldVisitor& f) override;
     void update() override;
-    /// Sets the barrel off (what a hit does).
-    void SetOff() { explode = true; }
 
 private:
     Routine Explosion();

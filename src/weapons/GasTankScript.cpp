@@ -5,10 +5,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
-#include "platform/core/MessageRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/services/ObjectPool.h"
 #include "weapons/EffectSwitches.h"
 #include "weapons/ExplosionBlast.h"
@@ -17,9 +17,6 @@
 namespace zf {
 
 ZF_REGISTER_COMPONENT(GasTankScript);
-// Hits raise the flag by its name: the operation is registered under the flag's name.
-static const bool isHitMessageRegistered [[maybe_unused]] =
-    MessageRegistry::add<GasTankScript>("isHit", &GasTankScript::SetOff);
 
 namespace {
 constexpr int32_t kPlayerShare = 4; // the player takes a quarter of a tank's damage

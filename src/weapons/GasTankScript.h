@@ -8,12 +8,13 @@ namespace zf {
 
 class AudioSource;
 class DamageManager;
+class ParticleSystem;
 class Rigidbody;
 
 /// A gas tank: once hit (isHit) it turns into a spinning, burning rocket driven along its own
 /// down axis, and explodes where it has flown after explosionTimer, like a barrel, leaving a
 /// destroyed tank and an explosion effect from the object pool. Every bump plays impactSound.
-/// The "isHit" message (a shot or a swing) sets it off.
+/// A shot, a swing or a blast sets it off by raising isHit.
 class GasTankScript : public Component {
     ZF_COMPONENT(GasTankScript)
 public:
@@ -40,9 +41,9 @@ public:
     float explosionForce = 4000;
     GameObject* lightObject = nullptr; ///< the flame light: on while burning
     /// The flame.
-    GameObject* flameParticles = nullptr;
+    ParticleSystem* flameParticles = nullptr;
     /// The smoke trail.
-    GameObject* smokeParticles = nullptr;
+    ParticleSystem* smokeParticles = nullptr;
     /// Plays the flame sound.
     AudioSource* flameSound = nullptr;
     /// Plays the bump sound.
@@ -57,8 +58,6 @@ public:
     void awake() override;
     void update() override;
     void onCollisionEnter(const Collision& collision) override;
-    /// Sets the tank off (what a hit does).
-    void SetOff() { isHit = true; }
 
 private:
     void fly(float frameTime);

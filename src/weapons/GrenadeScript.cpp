@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "weapons/EffectSwitches.h"
 #include "weapons/ExplosionBlast.h"
 #include "zombies/DamageManager.h"
@@ -48,7 +49,7 @@ void GrenadeScript::declareFields(FieldVisitor& f) {
     f.field("smokeParticles", smokeParticles);
     f.field("isFlashbang", isFlashbang);
     f.field("audioSource", audioSource);
-    f.field("groundTag", groundTag);
+    f.tag("groundTag", groundTag);
     f.field("damageManager", damageManager);
     f.field("impactConcreteSound", impactConcreteSound);
     f.field("impactWoodSound", impactWoodSound);

@@ -10,6 +10,7 @@ namespace zf {
 
 class AudioSource;
 class DamageManager;
+class ParticleSystem;
 class Rigidbody;
 
 /// A thrown grenade: spun and pushed forward when made, it bounces with a sound by surface.
@@ -49,7 +50,7 @@ public:
     /// Smoke grenade: delay from the end of the smoke to removal. [Unit: s] [Limit: >= 0]
     float destroyTimer = 0;
     /// Smoke grenade: the smoke.
-    GameObject* smokeParticles = nullptr;
+    ParticleSystem* smokeParticles = nullptr;
     /// A flashbang: the explosion also blinds the player in reach.
     bool isFlashbang = false;
     /// Plays the bounce sounds.

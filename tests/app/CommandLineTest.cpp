@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/CommandLine.h"
+#include "support/CaseNames.h"
 
 namespace zf {
 namespace {
+
+using test::PrintTo;
 
 std::optional<CommandLine> parse(std::vector<std::string> args, std::string& error) {
     return CommandLine::parse(args, error);

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/InputScript.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf {
 namespace {
+
+using test::PrintTo;
 
 InputScript parsed(std::string_view text) {
     std::string error;

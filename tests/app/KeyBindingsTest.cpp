@@ -9,14 +9,20 @@
 #include <SDL_mouse.h>
 
 #include "platform/input/KeyBindings.h"
+#include "support/CaseNames.h"
 
 namespace zf {
 namespace {
+
+using test::PrintTo;
 
 struct KeyCase {
     SDL_Scancode key;
     Control control;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << "scancode " << static_cast<int>(c.key) << " to control " << static_cast<int>(c.control);
+}
 
 class KeyBindingsTest : public ::testing::TestWithParam<KeyCase> {};
 

@@ -8,9 +8,12 @@
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/ClipBank.h"
 #include "platform/audio/ClipSynth.h"
+#include "support/CaseNames.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 const SynthClip& gameClip(const char* name) {
     const SynthClip* clip = ClipBank::game().find(name);
@@ -66,7 +69,8 @@ TEST_P(GunshotTest, CracksAtOnceAndDiesAway) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, GunshotTest,
-                         ::testing::Values("pistol_shot", "rifle_shot", "shotgun_shot", "sniper_shot"));
+                         ::testing::Values("pistol_shot", "rifle_shot", "shotgun_shot", "sniper_shot"),
+                         test::CaseName());
 
 TEST(ClipSynthTest, GeigerClipsClickFasterAtEachLevel) {
     int previous = 0;

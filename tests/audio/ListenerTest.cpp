@@ -6,10 +6,13 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ListenerPose.h"
 #include "platform/render/Camera.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 struct Heard {
     const char* what;

@@ -7,15 +7,19 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipBank.h"
 #include "platform/core/Log.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
 
+using test::PrintTo;
+
 struct Timing {
     const char* clip;
     float pitch;
 };
+void PrintTo(const Timing& c, std::ostream* os) { *os << c.clip << " at pitch " << c.pitch; }
 
 class NullTimingTest : public ::testing::TestWithParam<Timing> {};
 
@@ -38,8 +42,10 @@ TEST_P(NullTimingTest, PlaysForTheSynthesizedLengthAtItsPitch) {
     EXPECT_EQ(source.playCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, NullTimingTest, ::testing::Values(
-    Timing{"zombie_death_1", 1}, Timing{"explosion", 2}, Timing{"Land", 0.5f}, Timing{"m4_rifle_shot", 1}));
+INSTANTIATE_TEST_SUITE_P(Clips, NullTimingTest,
+                         ::testing::Values(Timing{"zombie_death_1", 1}, Timing{"explosion", 2}, Timing{"Land", 0.5f},
+                                           Timing{"m4_rifle_shot", 1}),
+                         test::CaseName());
 
 TEST(NullDeviceTest, ALoopingSourcePlaysUntilStopped) {
     TestWorld tw;

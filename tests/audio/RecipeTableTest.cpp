@@ -6,9 +6,12 @@
 #include "platform/audio/ClipBank.h"
 #include "platform/audio/ClipRecipeTable.h"
 #include "platform/core/Log.h"
+#include "support/CaseNames.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 struct BadRecipe {
     const char* what;
@@ -40,12 +43,27 @@ INSTANTIATE_TEST_SUITE_P(Recipes, BadRecipeTest, ::testing::Values(
     BadRecipe{"RepeatWithoutLength", R"({"layers": [{"repeat": 3}]})", "need a \"length\""}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST(RecipeTableTest, ATableThatIsNotJsonGivesNoClipsAndOneError) {
-    LogCapture log;
-    const ClipRecipeTable table = ClipRecipeTable::parse("{ not json", "broken.json");
-    EXPECT_TRUE(table.recipes().empty());
-    EXPECT_EQ(log.errors().size(), 1u);
-    EXPECT_TRUE(log.containsError("broken.json"));
+TEST(RecipeTableTest, ATableThatIsNotJsonGivesNoClipsAndOneErrorSayingWhy) {
+    struct Row {
+        std::string text;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"{ not json", "line 1, column 4"},
+        {R"({"clips": {"shot": {"length": 1e999, "layers": [{}]}}})", "number overflow parsing '1e999'"},
+        {R"({"clips": {"shot": )" + std::string(100000, '[') + std::string(100000, ']') + "}}", "nest deeper than"},
+        {"[1]", "not a JSON object"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        LogCapture log;
+        const ClipRecipeTable table = ClipRecipeTable::parse(row.text, "broken.json");
+        EXPECT_TRUE(table.recipes().empty());
+        EXPECT_EQ(table.errorCount(), 1);
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_TRUE(log.containsError("broken.json")) << log.errors().front();
+        EXPECT_TRUE(log.containsError(row.why)) << log.errors().front();
+    }
 }
 
 TEST(RecipeTableTest, AFamilyNeedsAClipThatExists) {
@@ -79,19 +97,22 @@ TEST_P(FamilyTest, ANameWithoutARecipeBorrowsItsFamilysSound) {
     EXPECT_TRUE(log.errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FamilyTest, ::testing::Values(
-    Borrowed{"ak47_shot", "rifle_shot"}, Borrowed{"Colt_Pistol_Fire", "pistol_shot"},
-    Borrowed{"sawnoff_shotgun_fire", "shotgun_shot"}, Borrowed{"rpg_launch", "rocket_launch"},
-    Borrowed{"grenade_explosion", "explosion"}, Borrowed{"flamethrower_loop", "flame_loop"},
-    Borrowed{"grenade_bounce_metal_2", "grenade_bounce_metal"}, Borrowed{"frag_bounce", "grenade_bounce_concrete"},
-    Borrowed{"smg_reload", "reload"}, Borrowed{"dry_fire_click", "empty_click"}, Borrowed{"shotgun_shell_drop", "shell_casing"},
-    Borrowed{"bullet_impact_wood", "impact_wood"}, Borrowed{"hit_flesh_3", "impact_flesh"},
-    Borrowed{"zombie_moan_9", "zombie_moan_1"}, Borrowed{"zombie_step_3", "zombie_step_1"},
-    Borrowed{"Footstep07", "Footstep01"}, Borrowed{"geiger_extreme", "geiger_medium"},
-    Borrowed{"flashbang_tinnitus", "flashbang_ring"}, Borrowed{"ammo_pickup", "pickup"},
-    Borrowed{"knife_swing", "whoosh"}, Borrowed{"game_theme", "menu_music"},
-    Borrowed{"marksman_shot_01", "sniper_shot"}, Borrowed{"grenade_wood_1", "grenade_bounce_wood"},
-    Borrowed{"casing_bounce_02", "casing"}, Borrowed{"reload_shotgun_shell", "reload"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, FamilyTest,
+    ::testing::Values(Borrowed{"ak47_shot", "rifle_shot"}, Borrowed{"Colt_Pistol_Fire", "pistol_shot"},
+                      Borrowed{"sawnoff_shotgun_fire", "shotgun_shot"}, Borrowed{"rpg_launch", "rocket_launch"},
+                      Borrowed{"grenade_explosion", "explosion"}, Borrowed{"flamethrower_loop", "flame_loop"},
+                      Borrowed{"grenade_bounce_metal_2", "grenade_bounce_metal"},
+                      Borrowed{"frag_bounce", "grenade_bounce_concrete"}, Borrowed{"smg_reload", "reload"},
+                      Borrowed{"dry_fire_click", "empty_click"}, Borrowed{"shotgun_shell_drop", "shell_casing"},
+                      Borrowed{"bullet_impact_wood", "impact_wood"}, Borrowed{"hit_flesh_3", "impact_flesh"},
+                      Borrowed{"zombie_moan_9", "zombie_moan_1"}, Borrowed{"zombie_step_3", "zombie_step_1"},
+                      Borrowed{"Footstep07", "Footstep01"}, Borrowed{"geiger_extreme", "geiger_medium"},
+                      Borrowed{"flashbang_tinnitus", "flashbang_ring"}, Borrowed{"ammo_pickup", "pickup"},
+                      Borrowed{"knife_swing", "whoosh"}, Borrowed{"game_theme", "menu_music"},
+                      Borrowed{"marksman_shot_01", "sniper_shot"}, Borrowed{"grenade_wood_1", "grenade_bounce_wood"},
+                      Borrowed{"casing_bounce_02", "casing"}, Borrowed{"reload_shotgun_shell", "reload"}),
+    test::CaseName());
 
 TEST(RecipeTableTest, ANameThatFitsNoFamilyIsAnErrorOnceAndSilent) {
     LogCapture log;

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class ClockTest : public ::testing::Test {
 protected:
@@ -93,6 +96,7 @@ TEST_F(ClockTest, FixedStepSeesTheFixedDelta) {
 struct IntRangeCase {
     int lo, hi, expectedMin, expectedMax;
 };
+void PrintTo(const IntRangeCase& c, std::ostream* os) { *os << c.lo << " to " << c.hi; }
 
 class RandomIntRangeTest : public ::testing::TestWithParam<IntRangeCase> {};
 
@@ -112,7 +116,8 @@ TEST_P(RandomIntRangeTest, StaysInRangeAndReachesBothEnds) {
 INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRangeTest,
                          ::testing::Values(IntRangeCase{-10, 10, -10, 9}, IntRangeCase{0, 1, 0, 0},
                                            IntRangeCase{0, 2, 0, 1}, IntRangeCase{7, 7, 7, 7},
-                                           IntRangeCase{-3, -1, -3, -2}));
+                                           IntRangeCase{-3, -1, -3, -2}),
+                         test::CaseName());
 
 TEST(RandomTest, IndexCoversAListAndAnEmptyListGivesZero) {
     Random r(5);

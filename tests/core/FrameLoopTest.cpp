@@ -3,10 +3,13 @@
 
 #include "Probe.h"
 #include "platform/core/Log.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 using Lines = std::vector<std::string>;
 

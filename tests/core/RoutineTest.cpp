@@ -5,10 +5,13 @@
 
 #include "Probe.h"
 #include "platform/core/Log.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 enum class WaitKind { Game, Real };
 

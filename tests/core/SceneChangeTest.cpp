@@ -6,10 +6,13 @@
 #include "Probe.h"
 #include "platform/core/Log.h"
 #include "platform/services/TextResources.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class SceneChangeTest : public ::testing::Test {
 protected:
@@ -144,7 +147,8 @@ TEST_P(BadSceneTest, CurrentSceneStaysAndTheErrorIsLogged) {
     EXPECT_EQ(yard->updates, before + 1) << "the current scene keeps running";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, BadSceneTest, ::testing::Values("Missing", "Broken", "NoObjects", "../Yard"));
+INSTANTIATE_TEST_SUITE_P(Scenes, BadSceneTest, ::testing::Values("Missing", "Broken", "NoObjects", "../Yard"),
+                         test::CaseName());
 
 } // namespace
 } // namespace zf::test

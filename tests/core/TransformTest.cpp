@@ -2,10 +2,13 @@
 // Euler angles apply z, then x, then y).
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";

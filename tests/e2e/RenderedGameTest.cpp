@@ -20,12 +20,15 @@
 #include "balance/BalanceSettings.h"
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
+#include "support/CaseNames.h"
 #include "support/GameProcess.h"
 #include "support/GameSceneFixture.h"
 #include "support/TestWorld.h"
 
 namespace zf {
 namespace {
+
+using test::PrintTo;
 
 namespace fs = std::filesystem;
 

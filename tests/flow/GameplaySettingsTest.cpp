@@ -6,6 +6,7 @@
 #include "balance/BalanceSettings.h"
 #include "flow/GameplaySettings.h"
 #include "localisation/MultiLanguages.h"
+#include "platform/app/StandardServices.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/services/Preferences.h"
@@ -37,11 +38,7 @@ const char* kStartScene = R"({ "objects": [
 
 /// One application run: a World over a save folder that outlives it.
 struct AppRun {
-    explicit AppRun(const TempDir& dir) : world([&] {
-        WorldOptions o;
-        o.dataDir = dir.path();
-        return o;
-    }()) {}
+    explicit AppRun(const TempDir& dir) : world(WorldOptions{}, standardServices(dir.path())) {}
     void loadStartScene() {
         world.replaceScenes(SceneFile::parseScene(world, "Startup", kStartScene, "test Startup"));
         world.step(1.0f / 60);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "PlayerRig.h"
+#include "support/CaseNames.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 /// Every sound the player's source started, frame by frame.
 struct Heard {

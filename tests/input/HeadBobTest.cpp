@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "PlayerRig.h"
+#include "support/CaseNames.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 struct BobCase {
     const char* name;

@@ -12,12 +12,15 @@
 #include "items/PlayerInventory.h"
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 #include "weapons/ArmControllerScript.h"
 #include "weapons/FP_SwitchWeapon.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 struct CatalogueItem {
     const char* name;

@@ -28,6 +28,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 #include "ui/GUIManager.h"
 #include "weapons/ArmControllerScript.h"
@@ -35,6 +36,8 @@
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 constexpr int32_t kPistol = 1, kKnife = 6, kRifle = 13, kMedicBag = 31;
 constexpr float kRowHeight = 70;
@@ -275,7 +278,7 @@ TEST_P(RowStateTest, ShowsTheEntryAndWhatCanBePressed) {
     else EXPECT_EQ(r->_count->text, std::to_string(inventory->GetItemByShortCutIndex(6)->count));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RowStateTest, ::testing::ValuesIn(kRowCases));
+INSTANTIATE_TEST_SUITE_P(Rows, RowStateTest, ::testing::ValuesIn(kRowCases), test::CaseName());
 
 TEST_F(WeaponShopTest, MeleeRowPutsTheNameInTheMiddle) {
     settle();

@@ -8,10 +8,13 @@
 #include "NavTestLevel.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 constexpr float kFrame = 1.0f / 30.0f;
 

@@ -11,10 +11,13 @@
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshSettings.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 namespace fs = std::filesystem;
 

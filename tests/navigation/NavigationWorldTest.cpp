@@ -10,10 +10,13 @@
 #include "platform/navigation/NavPath.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/services/SceneFile.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 TEST(NavigationWorldTest, BuildsWhenASceneWithSettingsLoads) {
     TestWorld tw;

@@ -4,10 +4,13 @@
 #include "PhysicsProbe.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 /// Ground with its top at y = 0 and a capsule of radius 0.5 and height 2 whose object stands at
 /// its feet (center 0, 1, 0).

@@ -9,10 +9,13 @@
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class RigidbodyTest : public ::testing::Test {
 protected:

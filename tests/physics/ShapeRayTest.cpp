@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/ShapeRay.h"
+#include "support/CaseNames.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 /// One Bullet object with the given shape, posed at origin with rotation, optionally as the one
 /// child of a compound (turned by childTurn relative to the object).

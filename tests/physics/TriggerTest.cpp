@@ -5,10 +5,13 @@
 #include "PhysicsProbe.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 /// A trigger volume at the origin and a kinematic box that the test walks through it along x.
 class TriggerTest : public ::testing::Test {

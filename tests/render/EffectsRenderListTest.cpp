@@ -10,10 +10,13 @@
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/OpacityGroup.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class EffectsRenderListTest : public ::testing::Test {
 protected:
@@ -178,7 +181,8 @@ TEST_P(EffectTemplateTest, SpawnedEffectEmits) {
 INSTANTIATE_TEST_SUITE_P(Templates, EffectTemplateTest,
                          ::testing::Values("Explosion", "ExplosionConcrete", "ExplosionDirt", "ExplosionEnemy",
                                            "ExplosionMetal", "ExplosionWood", "SmokeEffect", "Impact_Concrete",
-                                           "Impact_Dirt", "Impact_Enemy", "Impact_Metal", "Impact_Wood"));
+                                           "Impact_Dirt", "Impact_Enemy", "Impact_Metal", "Impact_Wood"),
+                         test::CaseName());
 
 } // namespace
 } // namespace zf::test

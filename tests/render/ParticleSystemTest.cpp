@@ -7,10 +7,13 @@
 #include "platform/core/MessageRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class ParticleSystemTest : public ::testing::Test {
 protected:

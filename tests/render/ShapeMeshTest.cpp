@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "platform/render/ShapeMesh.h"
+#include "support/CaseNames.h"
 
 namespace zf {
 namespace {
+
+using test::PrintTo;
 
 struct MeshCase {
     const char* name;

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/SurfacePattern.h"
+#include "support/CaseNames.h"
 
 namespace zf {
 namespace {
+
+using test::PrintTo;
 
 struct TagCase {
     const char* name;

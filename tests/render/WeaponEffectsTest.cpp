@@ -10,10 +10,13 @@
 #include "platform/render/RenderList.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TrailRenderer.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 GameObject* part(TestWorld& tw, const char* weapon, const char* path) {
     GameObject* original = tw->findTemplate(weapon);
@@ -44,8 +47,9 @@ TEST_P(MuzzleFlashTest, FlashesAndGlowAreWarmSprites) {
 
 INSTANTIATE_TEST_SUITE_P(Guns, MuzzleFlashTest,
                          ::testing::Values("Weapon_AssaultRifle", "Weapon_HeavyPistol", "Weapon_MarksmanRifle",
-                                           "Weapon_Pistol", "Weapon_PumpShotgun", "Weapon_RocketLauncher",
-                                           "Weapon_SMG", "Weapon_SawnOffShotgun"));
+                                           "Weapon_Pistol", "Weapon_PumpShotgun", "Weapon_RocketLauncher", "Weapon_SMG",
+                                           "Weapon_SawnOffShotgun"),
+                         test::CaseName());
 
 class SwingTrailTest : public MuzzleFlashTest {};
 
@@ -60,7 +64,7 @@ TEST_P(SwingTrailTest, BladeLeavesATrail) {
     EXPECT_GT(trail->color.a, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Melee, SwingTrailTest, ::testing::Values("Weapon_FireAxe", "Weapon_Knife"));
+INSTANTIATE_TEST_SUITE_P(Melee, SwingTrailTest, ::testing::Values("Weapon_FireAxe", "Weapon_Knife"), test::CaseName());
 
 class BulletHoleTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -101,7 +105,8 @@ TEST_P(BulletHoleTest, HoleLiesFlatOnTheSurface) {
     EXPECT_TRUE(log.errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Impacts, BulletHoleTest, ::testing::Values("Impact_Concrete", "Impact_Metal", "Impact_Wood"));
+INSTANTIATE_TEST_SUITE_P(Impacts, BulletHoleTest, ::testing::Values("Impact_Concrete", "Impact_Metal", "Impact_Wood"),
+                         test::CaseName());
 
 } // namespace
 } // namespace zf::test

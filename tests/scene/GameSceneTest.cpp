@@ -16,6 +16,7 @@
 #include "flow/GameplayManager.h"
 #include "flow/GameplaySettings.h"
 #include "flow/levelItem.h"
+#include "localisation/MultiLanguages.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -27,13 +28,16 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/services/AdvertService.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/SceneFile.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/TextMesh.h"
 #include "support/TestWorld.h"
+#include "ui/GUIManager.h"
 #include "ui/FPSDisplay.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
@@ -393,6 +397,36 @@ TEST_F(GameSceneTest, AFreshGameStartsTheTutorialInTheHallAndItsWaveComesFromThe
         if (!d->isPlayer) seen.insert(&d->gameObject());
     EXPECT_FALSE(seen.empty()) << "the tutorial's zombies came out";
     for (GameObject* z : seen) EXPECT_TRUE(tutorialZombies.count(z)) << z->path() << " is not a tutorial zombie";
+}
+
+TEST_F(GameSceneTest, InTheHubAPlayerWhoWalksUpToALockedDoorIsOfferedItsAreaAndBuysIt) {
+    tw->preferences().setInt("CurrentWave", 3); // past a played wave: the game starts in the hub
+    tw->preferences().setInt("PlayerMoney", 1000000);
+    ASSERT_NO_FATAL_FAILURE(load());
+    tw.frames(1);
+    ASSERT_EQ(gm->currentLevel, 0);
+    const int locked = 2;
+    const GameplayManager::Levels& warehouse = gm->levels[locked];
+    ASSERT_FALSE(warehouse.isOpen);
+    ASSERT_GT(warehouse.levelCost, 0);
+    auto* gui = tw->findObjectOfType<GUIManager>();
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(gui->levelShopWindow && gui->levelShopWindowText && gui->yesButton);
+
+    GameObject* player = tw->findWithTag("Player");
+    player->transform().setPosition(tw->find("LevelShop_2")->transform().position());
+    ASSERT_TRUE(runUntil(1, [&] { return gui->levelShopWindow->gameObject().activeSelf(); })) << "no offer";
+    EXPECT_EQ(gui->levelShopWindowText->text,
+              MultiLanguages::LEVEL_SHOP_MESSAGE() + " $" + std::to_string(warehouse.levelCost) + "?");
+    tw.frames(30); // the window opens
+    ASSERT_TRUE(gui->yesButton->click());
+    EXPECT_TRUE(warehouse.isOpen);
+    EXPECT_EQ(gm->playerMoney, 1000000 - warehouse.levelCost);
+    EXPECT_EQ(tw->preferences().getInt("OpenLevel2"), 1);
+    EXPECT_FALSE(tw->findIncludingInactive("Cost_Level_2")->getComponent<MeshRenderer>()->enabled());
+    const Quat door = tw->findIncludingInactive("Door_Level_2")->transform().localRotation();
+    EXPECT_GT(std::abs(glm::dot(door, quatFromEuler({0, -70, 0}))), 0.9999f) << "the door stands open";
+    EXPECT_TRUE(tw->system<AdvertService>().rewardRequests().empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/services/SceneFile.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 #include "weapons/ArmControllerScript.h"
 #include "zombies/EnemySpawner.h"
@@ -17,6 +18,8 @@
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 /// Loads one object named "Thing" with one component and returns the scene.
 std::unique_ptr<Scene> loadThing(TestWorld& tw, const std::string& component) {

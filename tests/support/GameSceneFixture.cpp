@@ -26,10 +26,16 @@ const char* kScene = R"({
         { "name": "MessagePosition" },
         { "name": "AddMoneyView", "active": false },
         { "name": "ModalWindow", "active": false, "components": [ { "type": "Animator", "controller": "Panel" } ],
-          "children": [ { "name": "ModalText", "components": [ { "type": "Label" } ] } ] }
+          "children": [ { "name": "ModalText", "components": [ { "type": "Label" } ] } ] },
+        { "name": "LevelShopWindow", "active": false, "components": [ { "type": "Animator", "controller": "Panel" } ],
+          "children": [ { "name": "LevelShopText", "components": [ { "type": "Label" } ] },
+                        { "name": "Yes", "components": [ { "type": "Button" } ] } ] }
     ] },
     { "name": "GUI", "components": [ { "type": "GUIManager", "modalWindow": "Canvas/ModalWindow",
-                                       "modalWindowText": "Canvas/ModalWindow/ModalText" } ] },
+                                       "modalWindowText": "Canvas/ModalWindow/ModalText",
+                                       "levelShopWindow": "Canvas/LevelShopWindow",
+                                       "levelShopWindowText": "Canvas/LevelShopWindow/LevelShopText",
+                                       "yesButton": "Canvas/LevelShopWindow/Yes" } ] },
     { "name": "Level_0", "children": [ { "name": "Player_Spawn_Level_0", "position": [0, 0, 0] } ] },
     { "name": "Level_1", "children": [
         { "name": "Player_Spawn_Level_1", "position": [10, 0, 0] },

@@ -11,8 +11,9 @@ class Label;
 namespace zf::test {
 
 /// A small game scene made from JSON text: a GameplayManager with its labels, a player, the
-/// hub and two playing areas with spawn points, and a game-over window. The real balance file
-/// is loaded (fresh for each fixture).
+/// hub and two playing areas with spawn points (area 2 locked, for 3000, behind "Door_Level_2"
+/// with its price sign "Cost_Level_2"), a game-over window and the level shop window. The real
+/// balance file is loaded (fresh for each fixture).
 class GameSceneFixture {
 public:
     explicit GameSceneFixture(TestWorld& tw);

@@ -5,6 +5,7 @@
 #include <random>
 #include <unistd.h>
 
+#include "platform/app/StandardServices.h"
 #include "platform/core/Log.h"
 #include "platform/services/TextResources.h"
 
@@ -30,9 +31,8 @@ TestWorld::TestWorld(uint32_t seed) {
     Log::setConsoleEnabled(std::getenv("ZEDFENCE_TEST_LOG") != nullptr);
     if (const char* assets = std::getenv("ZEDFENCE_ASSETS")) TextResources::setRoot(assets);
     WorldOptions options;
-    options.dataDir = dir_.path();
     options.seed = seed;
-    world_ = std::make_unique<World>(options);
+    world_ = std::make_unique<World>(options, standardServices(dir_.path()));
 }
 
 TestWorld::~TestWorld() { world_.reset(); }

@@ -39,9 +39,7 @@ private:
 
 TEST(BrowserTest, StartsTheOpenerWithTheAddressAsOneArgument) {
     FakeOpener opener;
-    TempDir data;
     WorldOptions options;
-    options.dataDir = data.path();
     options.headless = false;
     World world(options);
     const std::string address = "https://example.com/a;touch${IFS}pwned|b&c$(id)`id`'\"";
@@ -56,9 +54,7 @@ TEST(BrowserTest, StartsTheOpenerWithTheAddressAsOneArgument) {
 
 TEST(BrowserTest, RefusedAddressStartsNothing) {
     FakeOpener opener;
-    TempDir data;
     WorldOptions options;
-    options.dataDir = data.path();
     options.headless = false;
     World world(options);
     EXPECT_FALSE(world.system<Browser>().open("file:///etc/passwd"));

@@ -9,10 +9,13 @@
 #include "platform/input/FirstPersonController.h"
 #include "platform/services/AdvertService.h"
 #include "platform/ui/Label.h"
+#include "support/CaseNames.h"
 #include "ui/GUIManager.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -77,7 +80,7 @@ TEST_P(PanelTest, OpensAndClosesWithItsAnimation) {
     EXPECT_FALSE(gui.IsPanelOpened());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPanel, PanelTest, ::testing::ValuesIn(kPanels));
+INSTANTIATE_TEST_SUITE_P(EveryPanel, PanelTest, ::testing::ValuesIn(kPanels), test::CaseName());
 
 class GUIManagerPanelsTest : public ::testing::Test {
 protected:

@@ -13,10 +13,13 @@
 #include "platform/services/Preferences.h"
 #include "platform/services/TextResources.h"
 #include "platform/ui/Button.h"
+#include "support/CaseNames.h"
 #include "ui/GUIManager.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 /// An asset folder holding the two scenes the game switches between, each with a marker object;
 /// the panel controller is loaded from the real assets before it is used.
@@ -103,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, RevivalTest,
     ::testing::Values(RevivalCase{"watched", true, "Congratulations on receiving the Blood Pack Award!", true},
                       RevivalCase{"not watched", false,
-                                  "Only by watching the complete video can you receive the Blood Pack reward!",
-                                  false}));
+                                  "Only by watching the complete video can you receive the Blood Pack reward!", false}),
+    test::CaseName());
 
 TEST_F(GUIManagerWindowsTest, RevivalAnsweredAfterTheSceneIsGoneIsIgnored) {
     SceneFolder folder;
@@ -138,7 +141,12 @@ TEST_F(GUIManagerWindowsTest, YesButtonBuysOnlyTheLastAreaBoundAndCloses) {
     tw.seconds(0.3);
     ASSERT_TRUE(gui.yesButton->click());
     EXPECT_EQ(oldListenerCalls, 0);
-    EXPECT_EQ(scene.boughtAreas(), std::vector<int>{3});
+    GameplayManager& game = *scene.game;
+    EXPECT_TRUE(game.levels[3].isOpen);
+    EXPECT_FALSE(game.levels[2].isOpen);
+    EXPECT_EQ(game.playerMoney, PanelScene::kMoney - PanelScene::kAreaPrice) << "paid once";
+    EXPECT_EQ(prefs().getInt("OpenLevel3"), 1);
+    EXPECT_FALSE(prefs().hasKey("OpenLevel2"));
     EXPECT_EQ(adverts().count(AdvertMoment::LevelChoice), 1);
     tw.seconds(0.5);
     EXPECT_FALSE(gui.levelShopWindow->gameObject().activeSelf());
@@ -150,6 +158,7 @@ struct StarCase {
     int lit;
     bool canRate;
 };
+void PrintTo(const StarCase& c, std::ostream* os) { *os << "star " << c.pressed; }
 
 class StarTest : public GUIManagerWindowsTest, public ::testing::WithParamInterface<StarCase> {};
 
@@ -169,7 +178,8 @@ TEST_P(StarTest, LightsTheStarsUpToThePressedOne) {
 
 INSTANTIATE_TEST_SUITE_P(Presses, StarTest,
                          ::testing::Values(StarCase{"3", 3, true}, StarCase{"1", 1, true}, StarCase{"5", 5, true},
-                                           StarCase{"0", 0, false}, StarCase{"three", 0, false}));
+                                           StarCase{"0", 0, false}, StarCase{"three", 0, false}),
+                         test::CaseName());
 
 TEST_F(GUIManagerWindowsTest, ASecondPressDimsTheStarsAfterIt) {
     gui.ClickStart(5);

@@ -3,7 +3,6 @@
 #include "flow/GameplayManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
-#include "platform/core/MessageRegistry.h"
 #include "platform/input/FirstPersonController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -11,25 +10,15 @@
 #include "ui/GUIManager.h"
 
 namespace zf::test {
-namespace {
-
-/// Answers the yes button's purchase the way the game manager does, and remembers the areas.
-class AreaPurchases : public Component {
-    ZF_COMPONENT(AreaPurchases)
-public:
-    std::vector<int> bought;
-    void BuyLevel(int level) { bought.push_back(level); }
-};
-ZF_REGISTER_MESSAGE(AreaPurchases, BuyLevel);
-
-} // namespace
 
 PanelScene::PanelScene(TestWorld& t) : tw(t) {
     kit = &tw->createObject("Player").addComponent<FirstPersonController>();
     GameObject& manager = tw->createObject("GameplayManager");
     manager.setActive(false);
     game = &manager.addComponent<GameplayManager>();
-    manager.addComponent<AreaPurchases>();
+    game->levels.resize(4);
+    for (size_t area = 2; area < game->levels.size(); ++area) game->levels[area].levelCost = kAreaPrice;
+    game->playerMoney = kMoney;
 
     gui = &tw->createObject("GUI").addComponent<GUIManager>();
     gui->gameManager = game;
@@ -72,9 +61,5 @@ bool PanelScene::controlsShown() const { return active("Joystick"); }
 bool PanelScene::active(const char* name) const { return tw->find(name) != nullptr; }
 
 float PanelScene::timeScale() const { return tw->clock().timeScale(); }
-
-const std::vector<int>& PanelScene::boughtAreas() const {
-    return game->gameObject().getComponent<AreaPurchases>()->bought;
-}
 
 } // namespace zf::test

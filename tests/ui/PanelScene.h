@@ -17,10 +17,13 @@ namespace zf::test {
 /// A game scene's interface made in code: the player's kit, three touch controls, the five panels
 /// (inactive, each with an Animator playing assets/animations/Panel.json) with their texts and
 /// buttons, five rate stars with a "Fill" child each, and a game manager on an object that stays
-/// inactive (its progress keys are all the interface touches). The manager's object also records
-/// the areas bought through it.
+/// inactive (its progress keys are all the interface touches). The manager has the hub and three
+/// areas, of which 2 and 3 are locked at kAreaPrice, and kMoney.
 class PanelScene {
 public:
+    static constexpr int kAreaPrice = 100;
+    static constexpr int kMoney = 1000;
+
     explicit PanelScene(TestWorld& tw);
 
     /// The panel's state on its first layer, "" when it plays nothing.
@@ -28,7 +31,6 @@ public:
     bool controlsShown() const;
     bool active(const char* name) const;
     float timeScale() const;
-    const std::vector<int>& boughtAreas() const;
 
     TestWorld& tw;
     FirstPersonController* kit = nullptr;

@@ -5,11 +5,14 @@
 #include "platform/core/MessageRegistry.h"
 #include "platform/services/AdvertService.h"
 #include "platform/ui/OpacityGroup.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 #include "ui/newMain.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class newMainTest : public ::testing::Test {
 protected:
@@ -40,6 +43,9 @@ struct ArrowCase {
     int stage;
     float alpha;
 };
+void PrintTo(const ArrowCase& c, std::ostream* os) {
+    *os << (c.tutorial ? "tutorial stage " : "game stage ") << c.stage;
+}
 
 class ShopArrowTest : public newMainTest, public ::testing::WithParamInterface<ArrowCase> {};
 
@@ -56,7 +62,8 @@ TEST_P(ShopArrowTest, ShowsDuringTheTutorialsShopStageOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShopArrowTest,
                          ::testing::Values(ArrowCase{true, 6, 1}, ArrowCase{true, 5, 0}, ArrowCase{true, 7, 0},
-                                           ArrowCase{false, 6, 0}));
+                                           ArrowCase{false, 6, 0}),
+                         test::CaseName());
 
 TEST_F(newMainTest, ViewsSignalTheirAdvertMoments) {
     press("showShopView");

@@ -11,12 +11,15 @@
 #include "platform/input/PlayerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 #include "weapons/AimScript.h"
 #include "weapons/DestroyObjects.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 constexpr float kFrame = 1.0f / 64;
 const Vec3 kHip{0.2f, -0.2f, 0.3f};

@@ -15,6 +15,7 @@
 #include "items/PlayerInventory.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/app/StandardServices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/input/CameraLook.h"
@@ -59,9 +60,7 @@ protected:
         GameplaySettings::ResetForTests();
         BalanceSettings::Reset();
         SceneFile::resetErrorCount();
-        WorldOptions options;
-        options.dataDir = saves.path();
-        world = std::make_unique<World>(options);
+        world = std::make_unique<World>(WorldOptions{}, standardServices(saves.path()));
         ASSERT_TRUE(world->loadSceneNow("Arena"));
         ASSERT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
         player = world->findWithTag("Player");

@@ -4,6 +4,7 @@
 #include "ExplosionYard.h"
 
 #include "platform/core/Transform.h"
+#include "support/CaseNames.h"
 #include "weapons/ExplosiveBarrelScript.h"
 #include "weapons/GasTankScript.h"
 #include "weapons/GrenadeScript.h"
@@ -12,6 +13,8 @@
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 enum class Explosive { Barrel, GasTank, Grenade, Flashbang, SmokeGrenade, Rocket };
 

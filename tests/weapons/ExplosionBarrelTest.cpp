@@ -2,7 +2,6 @@
 // death push it leaves, setting off once, chains, dead zombies, the menu's zombies.
 #include "ExplosionYard.h"
 
-#include "platform/core/MessageRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "ui/MenuDamageManager.h"
@@ -13,12 +12,14 @@
 namespace zf::test {
 namespace {
 
-TEST(ExplosiveBarrel, SetOffTwiceInOneFrameExplodesOnce) {
+TEST(ExplosiveBarrel, SetOffAgainWhileWaitingExplodesOnce) {
     ExplosionYard yard;
     YardZombie z = yard.zombie({4, 0, 0});
     ExplosiveBarrelScript& barrel = yard.barrel({0, 0, 0});
     barrel.explode = true; // an explosion nearby
-    EXPECT_TRUE(MessageRegistry::send(barrel.gameObject(), "explode", MessageArgument{"true", 1, 1})) << "and a shot";
+    yard.frames(1);
+    ASSERT_TRUE(barrel.routineStarted);
+    barrel.explode = true; // and a shot before it goes off
     yard.seconds(1);
     EXPECT_FLOAT_EQ(z.health->maxHP - z.health->currentHP, 100);
     EXPECT_EQ(yard.activeCopies("Blast"), 1);

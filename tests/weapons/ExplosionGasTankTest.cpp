@@ -5,14 +5,17 @@
 #include <algorithm>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/MessageRegistry.h"
 #include "platform/core/Transform.h"
+#include "platform/render/ParticleSystem.h"
+#include "support/CaseNames.h"
 #include "weapons/ExplosiveBarrelScript.h"
 #include "weapons/GasTankScript.h"
 #include "zombies/DamageManager.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 TEST(GasTank, ABumpBeforeItIsHitOnlySounds) {
     ExplosionYard yard;
@@ -21,7 +24,7 @@ TEST(GasTank, ABumpBeforeItIsHitOnlySounds) {
     yard.seconds(6);
     EXPECT_GE(tank.impactSound->playCount(), 1);
     EXPECT_EQ(tank.flameSound->playCount(), 0);
-    EXPECT_FALSE(tank.flameParticles->activeSelf());
+    EXPECT_FALSE(tank.flameParticles->gameObject().activeSelf());
     EXPECT_FALSE(tank.routineStarted);
     EXPECT_EQ(yard.activeCopies("Blast"), 0);
 }
@@ -30,7 +33,7 @@ TEST(GasTank, OnceHitItFliesBurningAndExplodesAfterItsTimerWhereItHasFlown) {
     ExplosionYard yard;
     GasTankScript& tank = yard.gasTank({0, 0, 0}, {180, 0, 0}); // upside down: it takes off upwards
     const Vec3 start = tank.transform().position();
-    ASSERT_TRUE(MessageRegistry::send(tank.gameObject(), "isHit", MessageArgument{"true", 1, 1})) << "a shot";
+    tank.isHit = true; // a shot
     const double hitAt = yard.tw->clock().time();
     Vec3 last = start;
     float longestStep = 0; // frames without a physics step do not move it
@@ -38,7 +41,8 @@ TEST(GasTank, OnceHitItFliesBurningAndExplodesAfterItsTimerWhereItHasFlown) {
         yard.frames(1);
         if (yard.activeCopies("Tank") == 0) break;
         EXPECT_TRUE(tank.lightObject->activeSelf()) << "burning";
-        EXPECT_TRUE(tank.flameParticles->activeSelf());
+        EXPECT_TRUE(tank.flameParticles->gameObject().activeSelf());
+        EXPECT_TRUE(tank.flameParticles->isPlaying());
         longestStep = std::max(longestStep, glm::distance(last, tank.transform().position()));
         last = tank.transform().position();
     }

@@ -10,6 +10,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MotionBlur.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/services/ObjectPool.h"
 #include "platform/ui/OpacityGroup.h"
 #include "weapons/ExplosionScript.h"
@@ -116,6 +117,9 @@ GasTankScript& ExplosionYard::gasTank(const Vec3& position, const Vec3& eulerDeg
     GameObject& flame = w.createObject("Flame", &o.transform());
     auto& roar = flame.addComponent<AudioSource>();
     roar.clip = "roar";
+    auto& fire = flame.addComponent<ParticleSystem>();
+    fire.playOnAwake = false;
+    fire.looping = true;
     flame.setActive(false);
     GameObject& light = w.createObject("Light", &o.transform());
     auto& tank = o.addComponent<GasTankScript>();
@@ -126,7 +130,7 @@ GasTankScript& ExplosionYard::gasTank(const Vec3& position, const Vec3& eulerDeg
     tank.maxRotationSpeed = 12;
     tank.moveSpeed = 9000;
     tank.lightObject = &light;
-    tank.flameParticles = &flame;
+    tank.flameParticles = &fire;
     tank.flameSound = &roar;
     tank.impactSound = &bump;
     o.setActive(true);
@@ -176,8 +180,11 @@ GrenadeScript& ExplosionYard::grenade(const Vec3& position, const std::string& k
         script.destroyTimer = 2;
         GameObject& smoke = w.createStaged(w.templateScene(), "Smoke");
         smoke.transform().setParent(&t.transform(), false);
+        auto& puffs = smoke.addComponent<ParticleSystem>();
+        puffs.playOnAwake = false;
+        puffs.looping = true;
         smoke.setActive(false);
-        script.smokeParticles = &smoke;
+        script.smokeParticles = &puffs;
     }
     GameObject& copy = w.instantiate(t, position, Quat(1, 0, 0, 0));
     return *copy.getComponent<GrenadeScript>();

@@ -6,6 +6,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace zf::test {
 namespace {
@@ -168,6 +169,32 @@ TEST_F(FireTest, MuzzleFlashAndLightShowForOneFlashOnly) {
     arm.gameObject().setActive(false);
     arm.gameObject().setActive(true);
     for (const GameObject* o : flash) EXPECT_FALSE(o->activeSelf()) << o->name;
+}
+
+TEST_F(FireTest, AShotPlaysTheParticleSystemsThatAreSwitchedOn) {
+    struct Effect {
+        const char* name;
+        bool wanted;
+        ParticleSystem* system = nullptr;
+    };
+    Effect effects[] = {{"Smoke", true}, {"Sparks", false}, {"Tracers", true}};
+    ArmControllerScript& arm = addWeapon([&](ArmControllerScript& a) {
+        for (Effect& e : effects) {
+            e.system = &tw->createObject(e.name, &a.transform()).addComponent<ParticleSystem>();
+            e.system->playOnAwake = false;
+        }
+        auto& c = a.Components;
+        c.smokeParticles = effects[0].system;
+        c.sparkParticles = effects[1].system;
+        c.bulletTracerParticles = effects[2].system;
+        c.playSmoke = effects[0].wanted;
+        c.playSparks = effects[1].wanted;
+        c.playTracers = effects[2].wanted;
+    });
+    settle();
+    for (const Effect& e : effects) EXPECT_FALSE(e.system->isPlaying()) << e.name << " before the shot";
+    ASSERT_EQ(holdFire(arm, 1), 1);
+    for (const Effect& e : effects) EXPECT_EQ(e.system->isPlaying(), e.wanted) << e.name;
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MotionBlur.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/OpacityGroup.h"
+#include "support/CaseNames.h"
 #include "weapons/FlashbangEffectScript.h"
 #include "weapons/GrenadeScript.h"
 #include "zombies/DamageManager.h"
@@ -18,19 +20,27 @@
 namespace zf::test {
 namespace {
 
+using test::PrintTo;
+
 TEST(SmokeGrenade, SmokesForItsTimeThenGoes) {
     ExplosionYard yard;
     GrenadeScript& smoke = yard.grenade({0, 0.2f, 0}, "smoke");
-    GameObject* cloud = smoke.smokeParticles;
-    ASSERT_NE(cloud, nullptr);
+    const ParticleSystem* puffs = smoke.smokeParticles;
+    ASSERT_NE(puffs, nullptr);
+    const GameObject* cloud = &puffs->gameObject();
+    ASSERT_NE(cloud->transform().parent(), nullptr);
+    EXPECT_EQ(&cloud->transform().parent()->gameObject(), &smoke.gameObject()) << "the copy's own cloud";
     yard.seconds(0.9);
     EXPECT_FALSE(cloud->activeSelf()) << "not before startSmokeTime";
     yard.seconds(0.2);
     EXPECT_TRUE(cloud->activeSelf());
+    EXPECT_TRUE(puffs->isPlaying()) << "its particles are played, not only shown";
     yard.seconds(3.8);
     EXPECT_TRUE(cloud->activeSelf()) << "for stopSmokeTime";
+    EXPECT_TRUE(puffs->isPlaying());
     yard.seconds(0.2);
     EXPECT_FALSE(cloud->activeSelf());
+    EXPECT_FALSE(puffs->isPlaying());
     EXPECT_EQ(yard.activeCopies("Grenade"), 1) << "removed destroyTimer after the smoke";
     yard.seconds(2);
     EXPECT_EQ(yard.activeCopies("Grenade"), 0);
@@ -94,6 +104,7 @@ struct Bounce {
     const char* tag;
     const char* clip; ///< what the grenade's source plays
 };
+void PrintTo(const Bounce& c, std::ostream* os) { *os << c.tag; }
 
 class GrenadeBounceTest : public ::testing::TestWithParam<Bounce> {};
 

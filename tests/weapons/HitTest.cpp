@@ -7,27 +7,16 @@
 #include <map>
 
 #include "platform/animation/Animator.h"
-#include "platform/core/MessageRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Collider.h"
+#include "weapons/ExplosiveBarrelScript.h"
+#include "weapons/GasTankScript.h"
 #include "zombies/DamageManager.h"
 #include "zombies/RagdollZombie.h"
 
 namespace zf::test {
-
-/// Stands in for a barrel's or tank's component: records the flags a hit raises.
-class PropFlags : public Component {
-    ZF_COMPONENT(PropFlags)
-public:
-    int explodeCalls = 0;
-    int isHitCalls = 0;
-    void explode(int raised) { explodeCalls += raised; }
-    void isHit(int raised) { isHitCalls += raised; }
-};
-ZF_REGISTER_MESSAGE(PropFlags, explode);
-ZF_REGISTER_MESSAGE(PropFlags, isHit);
 
 namespace {
 
@@ -128,18 +117,22 @@ TEST_F(HitTest, ImpactEffectIsChosenBySurfaceTag) {
 TEST_F(HitTest, LooseBodiesArePushedAndBarrelsAndTanksAreSetOff) {
     struct Row {
         const char* tag;
-        int explode, isHit;
+        bool explode, isHit;
     };
-    const Row rows[] = {{"ExplosiveBarrel", 1, 0}, {"GasTank", 0, 1}, {"Wood", 0, 0}};
+    const Row rows[] = {{"ExplosiveBarrel", true, false}, {"GasTank", false, true}, {"Wood", false, false}};
     ArmControllerScript& arm = addWeapon({}, 1.0f);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tag);
+        // Both props' components on every box: the tag alone says which one the shot sets off.
         GameObject& prop = addBox("Prop", row.tag, 5, true);
-        PropFlags& flags = prop.addComponent<PropFlags>();
+        auto& barrel = prop.addComponent<ExplosiveBarrelScript>();
+        barrel.minTime = barrel.maxTime = 60; // it would not go off before the box is gone
+        auto& tank = prop.addComponent<GasTankScript>();
+        tank.explosionTimer = 60;
         frames(2);
         arm.Shoot();
-        EXPECT_EQ(flags.explodeCalls, row.explode);
-        EXPECT_EQ(flags.isHitCalls, row.isHit);
+        EXPECT_EQ(barrel.explode, row.explode);
+        EXPECT_EQ(tank.isHit, row.isHit);
         frames(2);
         EXPECT_GT(prop.getComponent<Rigidbody>()->velocity().z, 1) << "pushed along the shot";
         tw->destroy(prop);

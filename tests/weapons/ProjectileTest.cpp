@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/CaseNames.h"
 #include "weapons/ProjectileScript.h"
 #include "zombies/DamageManager.h"
 #include "zombies/RagdollZombie.h"
@@ -14,12 +15,15 @@
 namespace zf::test {
 namespace {
 
+using test::PrintTo;
+
 const char* const kEffects[] = {"Metal blast", "Concrete blast", "Dirt blast", "Wood blast", "Enemy blast"};
 
 struct Strike {
     const char* tag;
     const char* effect; ///< nullptr: none of the five
 };
+void PrintTo(const Strike& c, std::ostream* os) { *os << c.tag; }
 
 class RocketStrikeTest : public ::testing::TestWithParam<Strike> {};
 

@@ -12,6 +12,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "support/CaseNames.h"
 #include "weapons/CasingScript.h"
 #include "weapons/GrenadeScript.h"
 #include "weapons/ImpactScript.h"
@@ -19,6 +21,8 @@
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 class SequenceTest : public WeaponTest {
 public:
@@ -141,7 +145,7 @@ TEST_P(GameGrenadeThrowTest, LandsAndGoesOffNearWhereItFalls) {
         if (!grenade || exploded) continue;
         seen = true;
         at = grenade->transform().position();
-        if (auto* smoke = grenade->getComponent<GrenadeScript>()->smokeParticles) smoking = smoking || smoke->activeSelf();
+        if (auto* smoke = grenade->getComponent<GrenadeScript>()->smokeParticles) smoking = smoking || smoke->gameObject().activeSelf();
         const Vec3 v = grenade->getComponent<Rigidbody>()->velocity();
         if (at.y > kRadius + 0.02f) continue; // in the air
         if (!touchdown) touchdown = at * Vec3(1, 0, 1);

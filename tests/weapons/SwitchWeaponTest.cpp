@@ -20,6 +20,7 @@
 #include "platform/services/SceneFile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
+#include "support/CaseNames.h"
 #include "support/TestWorld.h"
 #include "ui/GUIManager.h"
 #include "weapons/AimScript.h"
@@ -29,6 +30,8 @@
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 enum class Kind { Usable, Gun, Melee, Grenade };
 
@@ -138,6 +141,7 @@ struct ChangeCase {
     const char* ammo;       ///< magazine label + pack label
     bool zoomAndReload;     ///< the zoom and reload controls are shown
 };
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << "item " << c.id << " " << c.shownWeapon; }
 
 class ChangeGunTest : public SwitchWeaponTest, public ::testing::WithParamInterface<ChangeCase> {};
 

@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/services/DamageIndicator.h"
 #include "platform/ui/OpacityGroup.h"
+#include "support/CaseNames.h"
 #include "zombies/DamageManager.h"
 #include "zombies/DirtObject.h"
 #include "zombies/SmartZombieAI.h"
@@ -13,12 +14,15 @@
 namespace zf::test {
 namespace {
 
+using test::PrintTo;
+
 struct Radiation {
     float distance;
     int32_t level;
     float damage; // per dose, with the default damageRadiation 2
     const char* clip;
 };
+void PrintTo(const Radiation& c, std::ostream* os) { *os << "level " << c.level << " at " << c.distance << " m"; }
 
 class SmartZombieAIRadiationTest : public ZombieTest, public testing::WithParamInterface<Radiation> {};
 
@@ -78,6 +82,7 @@ struct ThrowWindow {
     float yaw;     // 180: its forward ray finds nothing to throw at
     int decisions; // in 12 seconds
 };
+void PrintTo(const ThrowWindow& c, std::ostream* os) { *os << c.distance << " m turned " << c.yaw; }
 
 class SmartZombieAIThrowWindowTest : public ZombieTest, public testing::WithParamInterface<ThrowWindow> {};
 

@@ -10,11 +10,14 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
+#include "support/CaseNames.h"
 #include "zombies/DamageManager.h"
 #include "zombies/SmartZombieAI.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 using SmartZombieAIStateTest = ZombieTest;
 
@@ -49,6 +52,7 @@ struct StateEffect {
     bool stopped;
     const char* animatorState;
 };
+void PrintTo(const StateEffect& c, std::ostream* os) { *os << "state " << c.state << " " << c.animatorState; }
 
 // Entering a state sets the animator and the agent once; the agent's speed follows "Speed".
 class SmartZombieAIStateEffectTest : public ZombieTest, public testing::WithParamInterface<StateEffect> {};

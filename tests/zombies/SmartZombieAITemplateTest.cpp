@@ -4,11 +4,14 @@
 #include "ZombieFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "support/CaseNames.h"
 #include "zombies/DamageManager.h"
 #include "zombies/SmartZombieAI.h"
 
 namespace zf::test {
 namespace {
+
+using test::PrintTo;
 
 struct TemplateCase {
     const char* name;

@@ -9,8 +9,6 @@
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
-#include "platform/services/SceneFile.h"
-#include "platform/services/UserFolders.h"
 
 namespace zf {
 namespace {
@@ -71,8 +69,14 @@ private:
 };
 } // namespace
 
-World::World(WorldOptions options)
+WorldServices::WorldServices() = default;
+WorldServices::WorldServices(WorldServices&&) noexcept = default;
+WorldServices& WorldServices::operator=(WorldServices&&) noexcept = default;
+WorldServices::~WorldServices() = default;
+
+World::World(WorldOptions options, WorldServices services)
     : options_(std::move(options)), random_(options_.seed), routines_(clock_),
+      sceneSource_(std::move(services.scenes)), preferences_(std::move(services.preferences)),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", Scene::Kind::Persistent)),
       templates_(std::make_unique<Scene>("Templates", Scene::Kind::Templates)) {
     persistent_->live_ = true;
@@ -99,8 +103,8 @@ World* World::current() { return g_current; }
 
 Preferences& World::preferences() {
     if (!preferences_) {
-        const auto dir = options_.dataDir.empty() ? UserFolders::dataDir() : options_.dataDir;
-        preferences_ = std::make_unique<Preferences>(dir / "preferences.db");
+        Log::info("this world was given no preference store: its progress is kept in memory only");
+        preferences_ = Preferences::inMemory();
     }
     return *preferences_;
 }
@@ -239,7 +243,11 @@ std::shared_ptr<SceneLoad> World::loadSceneAsync(std::string name) {
 bool World::loadSceneNow(const std::string& name) { return loadNamed(name); }
 
 bool World::loadNamed(const std::string& name) {
-    std::unique_ptr<Scene> scene = SceneFile::loadScene(*this, name);
+    if (!sceneSource_) {
+        Log::error("scene \"" + name + "\" cannot be loaded: this world was given no scene source");
+        return false;
+    }
+    std::unique_ptr<Scene> scene = sceneSource_->loadScene(*this, name);
     if (!scene) {
         Log::error("scene \"" + name + "\" could not be loaded; the current scene stays");
         return false;
@@ -283,7 +291,11 @@ void World::replaceScenes(std::unique_ptr<Scene> scene) {
 GameObject* World::findTemplate(const std::string& name) {
     for (auto& [n, o] : templateIndex_)
         if (n == name) return o;
-    GameObject* root = SceneFile::loadTemplate(*this, name);
+    if (!sceneSource_) {
+        Log::error("template \"" + name + "\" cannot be loaded: this world was given no scene source");
+        return nullptr;
+    }
+    GameObject* root = sceneSource_->loadTemplate(*this, name);
     if (root) templateIndex_.emplace_back(name, root);
     return root;
 }

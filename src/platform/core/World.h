@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneSource.h"
 #include "platform/core/System.h"
 
 namespace zf {
@@ -21,9 +21,20 @@ namespace zf {
 class Preferences;
 
 struct WorldOptions {
-    std::filesystem::path dataDir;   ///< save folder (preferences store)
     uint32_t seed = 1;
     bool headless = true;
+};
+
+/// What a World is given from outside at start-up: where its scenes come from and where the
+/// saved progress is kept. Without a scene source every load fails with an error; without a
+/// preference store the progress lives in memory for the World's life.
+struct WorldServices {
+    std::unique_ptr<SceneSource> scenes;
+    std::unique_ptr<Preferences> preferences;
+    WorldServices();
+    WorldServices(WorldServices&&) noexcept;
+    WorldServices& operator=(WorldServices&&) noexcept;
+    ~WorldServices();
 };
 
 /// A scene load requested in the background; replaced when ready (at the end of a later frame).
@@ -38,7 +49,7 @@ struct SceneLoad {
 /// the engine systems and the frame loop. One World at a time is current (World::current()).
 class World {
 public:
-    explicit World(WorldOptions options = {});
+    explicit World(WorldOptions options = {}, WorldServices services = {});
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -162,6 +173,7 @@ private:
     Clock clock_;
     Random random_;
     RoutineScheduler routines_;
+    std::unique_ptr<SceneSource> sceneSource_;
     std::unique_ptr<Preferences> preferences_;
     std::vector<std::unique_ptr<Scene>> scenes_;   // regular scenes; the last is active
     std::unique_ptr<Scene> persistent_;

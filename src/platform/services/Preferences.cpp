@@ -119,6 +119,12 @@ Preferences::Preferences(fs::path file) : file_(std::move(file)) {
     persistent_ = true;
 }
 
+Preferences::Preferences(MemoryOnly) { openInMemory(); }
+
+std::unique_ptr<Preferences> Preferences::inMemory() {
+    return std::unique_ptr<Preferences>(new Preferences(MemoryOnly{}));
+}
+
 Preferences::~Preferences() = default;
 
 Preferences::OpenResult Preferences::openFile(std::string& why) {

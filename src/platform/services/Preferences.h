@@ -29,6 +29,9 @@ class Preferences {
 public:
     /// Opens (or creates) the store at `file`, creating its parent folders.
     explicit Preferences(std::filesystem::path file);
+    /// A store that lives in memory only (persistent() answers false): for a program that keeps
+    /// no progress.
+    static std::unique_ptr<Preferences> inMemory();
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -53,6 +56,8 @@ private:
     using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
     enum class OpenResult { Ok, Damaged, Failed };
+    struct MemoryOnly {};
+    explicit Preferences(MemoryOnly);
 
     OpenResult openFile(std::string& why);
     void openInMemory();
