@@ -29,6 +29,7 @@
 #include "flow/GameplayManager.h"
 #include "flow/GameplaySettings.h"
 #include "localisation/MultiLanguages.h"
+#include "platform/app/StandardServices.h"
 #include "platform/app/UiLayer.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
@@ -107,7 +108,7 @@ void BM_GarageWave(benchmark::State& state) {
         return;
     }
     {
-        auto world = std::make_unique<World>(WorldOptions{folder, 7, false});
+        auto world = std::make_unique<World>(WorldOptions{7, false}, standardServices(folder));
         world->preferences().setInt("NeedTutorial", 0);
         world->preferences().setInt("OpenLevel" + std::to_string(kGarage), 1);
         if (!world->loadSceneNow("GameScene")) {
