@@ -98,14 +98,18 @@ void keepScreenshot(const fs::path& shot, const std::string& name) {
     EXPECT_GE(regions, 4u) << name << " is nearly flat";
 }
 
-// Points of a 1280x720 screen (fractions of it) in the hub: the HUD's shop button, the pistol's
-// magazine (the owned list's second row), the submachine gun (the for-sale list's second item),
-// the shop's back button, the level list's button of area i (from 1) and the level shop
+// Points of a 1280x720 screen (fractions of it) in the hub: the HUD's shop button, in the list
+// shop the pistol's magazine (the owned list's second row) and the submachine gun (the for-sale
+// list's second item), the shop's back button, the level list's button of area i (from 1) and the level shop
 // window's yes button.
 constexpr const char* kShopButton = "0.823 0.315";
 constexpr const char* kPistolMagazine = "0.407 0.361";
 constexpr const char* kSubmachineGun = "0.205 0.361";
 constexpr const char* kShopBack = "0.927 0.093";
+// The shop's tabbed panel: "+1 more" for the item shown, the step to the next item, its buy button.
+constexpr const char* kPanelOneMore = "0.745 0.897";
+constexpr const char* kPanelNext = "0.94 0.454";
+constexpr const char* kPanelBuy = "0.745 0.768";
 constexpr const char* kYes = "0.396 0.639";
 std::string levelButton(int area) { return "0.177 " + std::to_string(0.352 + 0.102 * (area - 1)); }
 // From the hub's spawn point: a few steps south, a quarter turn to face the warehouse door
@@ -178,15 +182,17 @@ TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) 
     }
 
     // Before the wave, back through the shop door's passage (a fade) into the hub; there the list
-    // shop sells a magazine and the submachine gun, the level list's warehouse button asks about
+    // shop sells a magazine and the submachine gun, the tabbed panel another pistol magazine and
+    // the next pistol (selected in its slot), the level list's warehouse button asks about
     // the locked warehouse and yes buys it; pressed again it fades the player into it.
     std::ostringstream script;
     script << "frame 0 hold back\ntime 1.0 release back\n"
            << "time 4.0 click " << kShopButton << "\ntime 4.8 click " << kPistolMagazine << "\ntime 5.5 click "
-           << kSubmachineGun << "\ntime 6.2 click " << kShopBack << "\ntime 7.5 click " << levelButton(2)
-           << "\ntime 8.3 click " << kYes << "\ntime 10.5 click " << levelButton(2) << "\n";
+           << kSubmachineGun << "\ntime 5.9 click " << kPanelOneMore << "\ntime 6.3 click " << kPanelNext
+           << "\ntime 6.7 click " << kPanelBuy << "\ntime 7.2 click " << kShopBack << "\ntime 8.5 click "
+           << levelButton(2) << "\ntime 9.3 click " << kYes << "\ntime 11.5 click " << levelButton(2) << "\n";
     const int32_t packBefore = Preferences(game.data / "preferences.db").getInt("CurrentAmmoInPack1");
-    const ProgramRun run = game.play(script.str(), 850);
+    const ProgramRun run = game.play(script.str(), 910);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err.find("game scene:"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("level shop: area 2 is open and saved"), std::string::npos) << run.out;
@@ -212,19 +218,24 @@ TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) 
 
     ASSERT_TRUE(test::loadRealBalance());
     const int32_t magazine = BalanceSettings::GetItemsSettings(1, 1), gun = BalanceSettings::GetItemsSettings(9, 0);
+    const int32_t pistol = BalanceSettings::GetItemsSettings(2, 0);
     BalanceSettings::Reset();
     const int32_t warehouse = areaPrice(2);
     ASSERT_GT(magazine, 0);
     ASSERT_GT(gun, 0);
+    ASSERT_GT(pistol, 0);
     ASSERT_GT(warehouse, 0);
-    EXPECT_EQ(manager["playerMoney"], kMoney - magazine - gun - warehouse);
+    const int32_t paid = 2 * magazine + gun + pistol + warehouse;
+    EXPECT_EQ(manager["playerMoney"], kMoney - paid);
     Preferences prefs(game.data / "preferences.db");
     EXPECT_EQ(prefs.getInt("OpenLevel2"), 1) << run.out;
     EXPECT_EQ(prefs.getInt("OpenLevel3"), 0);
     EXPECT_EQ(prefs.getInt("CurrentLevel"), 2);
-    EXPECT_EQ(prefs.getInt("WeaponID9"), 1);
-    EXPECT_EQ(prefs.getInt("CurrentAmmoInPack1"), packBefore + 12) << "one magazine of the pistol";
-    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - magazine - gun - warehouse) << "each paid once";
+    EXPECT_EQ(prefs.getInt("WeaponID9"), 1) << "the list's weapon";
+    EXPECT_EQ(prefs.getInt("WeaponID2"), 1) << "the panel's weapon";
+    EXPECT_EQ(prefs.getInt("useID1"), 2) << "selected in its slot";
+    EXPECT_EQ(prefs.getInt("CurrentAmmoInPack1"), packBefore + 24) << "a magazine of the pistol from each shop form";
+    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - paid) << "each paid once";
     if (game.windowed) keepScreenshot(game.shot, "e2e-flow-warehouse.png");
 }
 
