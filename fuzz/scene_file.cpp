@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/app/StandardServices.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/services/SceneFile.h"
@@ -54,9 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zf::fuzz::FuzzFolder::clear();
     const std::string_view scene = writeTemplates(std::string_view(reinterpret_cast<const char*>(data), size));
-    zf::WorldOptions options;
-    options.dataDir = zf::fuzz::FuzzFolder::path() / "data";
-    zf::World world(options);
+    zf::World world(zf::WorldOptions{}, zf::standardServices(zf::fuzz::FuzzFolder::path() / "data"));
     std::unique_ptr<zf::Scene> staged = zf::SceneFile::parseScene(world, "Fuzz", std::string(scene), "fuzz.json");
     zf::SceneFile::resetErrorCount();
     return 0;
