@@ -32,15 +32,8 @@ using test::PrintTo;
 
 namespace fs = std::filesystem;
 
-std::string findOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return (fs::path(dir) / program);
-    return {};
-}
-
 using test::ProgramRun;
+using test::findOnPath;
 using test::environmentWithout;
 using test::runProgram;
 
