@@ -27,7 +27,6 @@
 #include <epoxy/gl.h>
 
 #include "flow/GameplayManager.h"
-#include "flow/GameplaySettings.h"
 #include "localisation/MultiLanguages.h"
 #include "platform/app/StandardServices.h"
 #include "platform/app/UiLayer.h"
@@ -40,25 +39,22 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderList.h"
 #include "platform/services/Preferences.h"
-#include "platform/services/TextResources.h"
 #include "platform/ui/FontAtlas.h"
 #include "zombies/DamageManager.h"
 #include "zombies/SmartZombieAI.h"
 
+#include "support/RenderedBench.h"
+
 namespace {
 
 using namespace zf;
+using bench::RenderedBench;
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 600;
 constexpr int kZombies = 100;
 constexpr int kGarage = 4;
 constexpr int kWidth = 1280, kHeight = 720;
-
-std::filesystem::path assetFolder() {
-    if (const char* env = std::getenv("ZEDFENCE_ASSETS")) return env;
-    return ZEDFENCE_SOURCE_ASSETS;
-}
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
@@ -77,29 +73,11 @@ std::vector<std::string> interfaceTexts() {
 
 void BM_GarageWave(benchmark::State& state) {
     Log::setConsoleEnabled(false);
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("zedfence-bench-garage-" + std::to_string(::getpid()));
-    std::error_code made;
-    std::filesystem::create_directories(folder / "cache", made);
-    ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
-    TextResources::setRoot(assetFolder());
-    GameplaySettings::ResetForTests();
-
+    RenderedBench rendered("garage");
+    if (!rendered.open(state, "build/bench/bench_garage_wave")) return;
+    Window& window = *rendered.window;
+    GlRenderer& renderer = rendered.renderer;
     std::string error;
-    Window::Settings settings;
-    settings.vsync = false;
-    auto window = Window::open(settings, error);
-    if (!window) {
-        state.SkipWithError(("no display (" + error +
-                             "): run under xvfb-run -a -s \"-screen 0 1280x720x24\" build/bench/bench_garage_wave")
-                                .c_str());
-        return;
-    }
-    GlRenderer renderer;
-    if (!renderer.init(error)) {
-        state.SkipWithError(("GL renderer: " + error).c_str());
-        return;
-    }
     FontAtlas atlas;
     atlas.addTexts(interfaceTexts());
     auto ui = std::make_unique<UiLayer>(atlas);
@@ -108,7 +86,7 @@ void BM_GarageWave(benchmark::State& state) {
         return;
     }
     {
-        auto world = std::make_unique<World>(WorldOptions{7, false}, standardServices(folder));
+        auto world = std::make_unique<World>(WorldOptions{7, false}, standardServices(rendered.folder));
         world->preferences().setInt("NeedTutorial", 0);
         world->preferences().setInt("OpenLevel" + std::to_string(kGarage), 1);
         if (!world->loadSceneNow("GameScene")) {
@@ -165,9 +143,9 @@ void BM_GarageWave(benchmark::State& state) {
                 world->step(kFrame);
                 const auto drawn = Clock::now();
                 list.build(*world, aspect);
-                stats = renderer.draw(list, window->pixelWidth(), window->pixelHeight());
-                const int interfaceCalls = ui->draw(*world, window->pixelWidth(), window->pixelHeight());
-                window->present();
+                stats = renderer.draw(list, window.pixelWidth(), window.pixelHeight());
+                const int interfaceCalls = ui->draw(*world, window.pixelWidth(), window.pixelHeight());
+                window.present();
                 glFinish();
                 renderTimes.push_back(msSince(drawn));
                 frameTimes.push_back(msSince(start));
@@ -194,9 +172,6 @@ void BM_GarageWave(benchmark::State& state) {
         world.reset();
     }
     ui.reset();
-    GameplaySettings::ResetForTests();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 BENCHMARK(BM_GarageWave)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

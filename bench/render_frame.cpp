@@ -24,7 +24,6 @@
 
 #include <epoxy/gl.h>
 
-#include "flow/GameplaySettings.h"
 #include "platform/app/StandardServices.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
@@ -33,23 +32,20 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderList.h"
-#include "platform/services/TextResources.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/SmartZombieAI.h"
 
+#include "support/RenderedBench.h"
+
 namespace {
 
 using namespace zf;
+using bench::RenderedBench;
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 600;
 constexpr int kWidth = 1280, kHeight = 720;
-
-std::filesystem::path assetFolder() {
-    if (const char* env = std::getenv("ZEDFENCE_ASSETS")) return env;
-    return ZEDFENCE_SOURCE_ASSETS;
-}
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
@@ -62,32 +58,13 @@ double percentile(std::vector<double> values, double p) {
 void BM_RenderFrame(benchmark::State& state) {
     const int zombies = static_cast<int>(state.range(0));
     Log::setConsoleEnabled(false);
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("zedfence-bench-render-" + std::to_string(::getpid()));
-    std::error_code made;
-    std::filesystem::create_directories(folder / "cache", made);
-    ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
-    TextResources::setRoot(assetFolder());
-    GameplaySettings::ResetForTests();
-
+    RenderedBench rendered("render");
     const auto startup = Clock::now();
-    std::string error;
-    Window::Settings settings;
-    settings.vsync = false;
-    auto window = Window::open(settings, error);
-    if (!window) {
-        state.SkipWithError(("no display (" + error +
-                             "): run under xvfb-run -a -s \"-screen 0 1280x720x24\" build/bench/bench_render_frame")
-                                .c_str());
-        return;
-    }
-    GlRenderer renderer;
-    if (!renderer.init(error)) {
-        state.SkipWithError(("GL renderer: " + error).c_str());
-        return;
-    }
+    if (!rendered.open(state, "build/bench/bench_render_frame")) return;
+    Window& window = *rendered.window;
+    GlRenderer& renderer = rendered.renderer;
     {
-        auto world = std::make_unique<World>(WorldOptions{7, true}, standardServices(folder));
+        auto world = std::make_unique<World>(WorldOptions{7, true}, standardServices(rendered.folder));
         if (!world->loadSceneNow("Arena")) {
             state.SkipWithError("the Arena did not load");
             return;
@@ -118,8 +95,8 @@ void BM_RenderFrame(benchmark::State& state) {
             const auto listStart = Clock::now();
             list.build(*world, static_cast<float>(kWidth) / kHeight);
             listTimes.push_back(msSince(listStart));
-            const RenderStats stats = renderer.draw(list, window->pixelWidth(), window->pixelHeight());
-            window->present();
+            const RenderStats stats = renderer.draw(list, window.pixelWidth(), window.pixelHeight());
+            window.present();
             glFinish();
             return stats;
         };
@@ -152,9 +129,6 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["startup_ms"] = startupMs;
         world.reset();
     }
-    GameplaySettings::ResetForTests();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 BENCHMARK(BM_RenderFrame)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,6 +12,14 @@
 
 namespace zf {
 
+void AreaFade::findParties(World& world, GameObject*& player, OpacityGroup*& overlay, GameplayManager*& manager,
+                           FirstPersonController*& controller) {
+    player = world.findWithTag("Player");
+    if (GameObject* found = world.find("BlackScreen")) overlay = found->getComponent<OpacityGroup>();
+    manager = world.findObjectOfType<GameplayManager>();
+    controller = player ? player->getComponent<FirstPersonController>() : nullptr;
+}
+
 void AreaFade::begin(bool& needShowScreen, bool& needHideScreen, OpacityGroup* overlay,
                      FirstPersonController* controller) {
     needShowScreen = true;

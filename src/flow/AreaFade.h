@@ -17,6 +17,10 @@ public:
     /// Opacity gained or lost per second of game time: a full fade takes 2 s.
     static constexpr float kOpacityPerSecond = 0.5f;
 
+    /// Finds who takes part in a move: the player (tag "Player"), the overlay (object
+    /// "BlackScreen"), the game manager and the player's controller; each is nullptr when missing.
+    static void findParties(World& world, GameObject*& player, OpacityGroup*& overlay, GameplayManager*& manager,
+                            FirstPersonController*& controller);
     /// Starts fading in: the flags say so, the overlay is cleared and the player's control is off.
     static void begin(bool& needShowScreen, bool& needHideScreen, OpacityGroup* overlay,
                       FirstPersonController* controller);

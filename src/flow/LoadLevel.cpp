@@ -37,11 +37,7 @@ void LoadLevel::declareFields(FieldVisitor& f) {
 }
 
 void LoadLevel::start() {
-    World& w = world();
-    player = w.findWithTag("Player");
-    if (GameObject* overlay = w.find("BlackScreen")) blackScreen = overlay->getComponent<OpacityGroup>();
-    gameManager = w.findObjectOfType<GameplayManager>();
-    playerController = player ? player->getComponent<FirstPersonController>() : nullptr;
+    AreaFade::findParties(world(), player, blackScreen, gameManager, playerController);
     if (!mainAudioSource) mainAudioSource = gameObject().getComponent<AudioSource>();
     if (!gameManager) Log::error(gameObject().path() + ": no game manager; the passage leads nowhere");
 }

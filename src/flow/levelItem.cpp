@@ -40,10 +40,7 @@ void levelItem::declareFields(FieldVisitor& f) {
 
 void levelItem::start() {
     World& w = world();
-    player = w.findWithTag("Player");
-    if (GameObject* overlay = w.find("BlackScreen")) blackScreen = overlay->getComponent<OpacityGroup>();
-    gameManager = w.findObjectOfType<GameplayManager>();
-    playerController = player ? player->getComponent<FirstPersonController>() : nullptr;
+    AreaFade::findParties(w, player, blackScreen, gameManager, playerController);
     mainAudioSource = gameObject().getComponent<AudioSource>();
     guiManager = w.findObjectOfType<GUIManager>();
     auto* button = gameObject().getComponent<Button>();

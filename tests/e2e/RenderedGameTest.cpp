@@ -367,65 +367,91 @@ INSTANTIATE_TEST_SUITE_P(Starts, GameSceneWindowTest,
                          ::testing::Values(GameSceneStart{"hall", 0, 1, 0}, GameSceneStart{"hub", 1, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-/// The hub's shop in its list form, played by clicks from an input script on a 1280 x 720 screen
-/// (in a window and headless): the HUD's shop button opens it, the pistol gets one more magazine
-/// and the submachine gun is bought. What was paid and bought is in the store after the run.
-class ListShopRunTest : public RenderedGameTest, public ::testing::WithParamInterface<bool> {};
+/// The hub's shop played by clicks from an input script on a 1280 x 720 screen, in a window
+/// (with a screenshot) or headless. The store starts with the tutorial done, waves fought (so the
+/// game starts in the hub) and kMoney to spend.
+class ShopRunTest : public RenderedGameTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static constexpr int32_t kMoney = 5000;
+
+    bool windowed() const { return GetParam(); }
+    fs::path data() const { return dir.path() / "data"; }
+    fs::path shot() const { return dir.path() / "shop.png"; }
+
+    ProgramRun play(const std::string& clicks) {
+        fs::create_directories(data());
+        {
+            Log::setConsoleEnabled(false);
+            Preferences prefs(data() / "preferences.db");
+            prefs.setInt("NeedTutorial", 0);
+            prefs.setInt("CurrentWave", 2); // waves fought: the game starts in the hub
+            prefs.setInt("PlayerMoney", kMoney);
+        }
+        const fs::path script = dir.path() / "shop.txt";
+        std::ofstream(script) << clicks;
+        std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", "170",
+                                         "--frame-time", "0.0166", "--input", script.string(),
+                                         "--data-dir", data().string(), "--assets", assets().string()};
+        if (windowed()) {
+            args.insert(args.begin(), {xvfbRun, "-a", "-s", "-screen 0 1280x720x24"});
+            args.insert(args.end(), {"--screenshot", shot().string()});
+        } else {
+            args.push_back("--headless");
+        }
+        return runProgram(args, environmentWithout({}), dir.path());
+    }
+
+    /// The price of an item's row in the real balance (0 when the balance does not load).
+    static int32_t price(int item, int row) {
+        if (!test::loadRealBalance()) return 0;
+        const int32_t value = BalanceSettings::GetItemsSettings(item, row);
+        BalanceSettings::Reset();
+        return value;
+    }
+};
+
+/// Counts the pixels of a screenshot's rectangle [x0, x1) x [y0, y1) that match `matches`.
+template <typename Match>
+size_t countPixels(const stbi_uc* pixels, int width, int x0, int y0, int x1, int y1, Match matches) {
+    size_t count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += matches(pixels + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)));
+    return count;
+}
+
+bool isDark(const stbi_uc* p) { return p[0] + p[1] + p[2] < 140; }
+bool isGold(const stbi_uc* p) { return p[0] > 200 && p[1] > 160 && p[2] < 140; }
+
+/// The list form: the HUD's shop button opens it, the pistol gets one more magazine and the
+/// submachine gun is bought. What was paid and bought is in the store after the run.
+class ListShopRunTest : public ShopRunTest {};
 
 TEST_P(ListShopRunTest, ShopButtonOpensTheListAndAMagazineAndAWeaponAreBought) {
-    const bool windowed = GetParam();
-    const fs::path data = dir.path() / "data";
-    fs::create_directories(data);
-    constexpr int32_t kMoney = 5000;
-    {
-        Log::setConsoleEnabled(false);
-        Preferences prefs(data / "preferences.db");
-        prefs.setInt("NeedTutorial", 0);
-        prefs.setInt("CurrentWave", 2); // waves fought: the game starts in the hub
-        prefs.setInt("PlayerMoney", kMoney);
-    }
     // The hub's shop button, then the pistol's magazine (the owned list's second row) and the
     // submachine gun (the for-sale list's second item).
-    const fs::path script = dir.path() / "shop.txt";
-    std::ofstream(script) << "frame 30 click 0.823 0.315\n"
-                             "frame 80 click 0.407 0.361\n"
-                             "frame 120 click 0.205 0.361\n";
-    const fs::path shot = dir.path() / "shop.png";
-    std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", "170",
-                                     "--frame-time", "0.0166", "--input", script.string(),
-                                     "--data-dir", data.string(), "--assets", assets().string()};
-    if (windowed) {
-        args.insert(args.begin(), {xvfbRun, "-a", "-s", "-screen 0 1280x720x24"});
-        args.insert(args.end(), {"--screenshot", shot.string()});
-    } else {
-        args.push_back("--headless");
-    }
-    const ProgramRun run = runProgram(args, environmentWithout({}), dir.path());
+    const ProgramRun run = play("frame 30 click 0.823 0.315\n"
+                                "frame 80 click 0.407 0.361\n"
+                                "frame 120 click 0.205 0.361\n");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
-    ASSERT_TRUE(test::loadRealBalance());
-    const int32_t magazine = BalanceSettings::GetItemsSettings(1, 1), gun = BalanceSettings::GetItemsSettings(9, 0);
-    BalanceSettings::Reset();
+    const int32_t magazine = price(1, 1), gun = price(9, 0);
     ASSERT_GT(magazine, 0);
     ASSERT_GT(gun, 0);
-    Preferences prefs(data / "preferences.db");
+    Preferences prefs(data() / "preferences.db");
     EXPECT_EQ(prefs.getInt("WeaponID9"), 1) << run.out;
     EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - magazine - gun) << "the magazine and the gun, paid once each";
-    if (!windowed) return;
+    if (!windowed()) return;
 
     std::error_code ignored;
-    fs::copy_file(shot, "e2e-shop-list.png", fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(shot(), "e2e-shop-list.png", fs::copy_options::overwrite_existing, ignored);
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+    stbi_uc* pixels = stbi_load(shot().string().c_str(), &width, &height, &channels, 3);
     ASSERT_NE(pixels, nullptr) << "the screenshot is not a PNG";
     // The list's dark panel covers the left half, its prices are in gold.
-    size_t dark = 0, panel = 0, gold = 0;
-    for (int y = 160; y < 690; ++y)
-        for (int x = 20; x < 620; ++x, ++panel) {
-            const stbi_uc* p = pixels + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
-            dark += p[0] + p[1] + p[2] < 140;
-            gold += p[0] > 200 && p[1] > 160 && p[2] < 140;
-        }
+    const size_t panel = size_t{620 - 20} * size_t{690 - 160};
+    const size_t dark = countPixels(pixels, width, 20, 160, 620, 690, isDark);
+    const size_t gold = countPixels(pixels, width, 20, 160, 620, 690, isGold);
     stbi_image_free(pixels);
     EXPECT_GT(dark, panel * 7 / 10) << "the list's panel is not on the screen";
     EXPECT_GT(gold, 300u) << "no prices in the list";
@@ -434,70 +460,37 @@ TEST_P(ListShopRunTest, ShopButtonOpensTheListAndAMagazineAndAWeaponAreBought) {
 INSTANTIATE_TEST_SUITE_P(Modes, ListShopRunTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Windowed" : "Headless"; });
 
-/// The hub's shop panel (the tabbed form), played the same way: the shop button shows it at the
-/// pistol, which gets one more magazine; the step button shows the heavy pistol, which is bought
-/// and so selected in its slot. What was paid, bought and selected is in the store after the run.
-class PanelShopRunTest : public RenderedGameTest, public ::testing::WithParamInterface<bool> {};
+/// The shop panel (the tabbed form): the shop button shows it at the pistol, which gets one more
+/// magazine; the step button shows the heavy pistol, which is bought and so selected in its slot.
+/// What was paid, bought and selected is in the store after the run.
+class PanelShopRunTest : public ShopRunTest {};
 
 TEST_P(PanelShopRunTest, ShopButtonShowsThePanelAndAMagazineAndAWeaponAreBought) {
-    const bool windowed = GetParam();
-    const fs::path data = dir.path() / "data";
-    fs::create_directories(data);
-    constexpr int32_t kMoney = 5000;
-    {
-        Log::setConsoleEnabled(false);
-        Preferences prefs(data / "preferences.db");
-        prefs.setInt("NeedTutorial", 0);
-        prefs.setInt("CurrentWave", 2); // waves fought: the game starts in the hub
-        prefs.setInt("PlayerMoney", kMoney);
-    }
     // The shop button, the panel's "+1 more", its step to the next item, its buy button.
-    const fs::path script = dir.path() / "panel.txt";
-    std::ofstream(script) << "frame 30 click 0.823 0.315\n"
-                             "frame 80 click 0.745 0.897\n"
-                             "frame 100 click 0.94 0.454\n"
-                             "frame 120 click 0.745 0.768\n";
-    const fs::path shot = dir.path() / "panel.png";
-    std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", "170",
-                                     "--frame-time", "0.0166", "--input", script.string(),
-                                     "--data-dir", data.string(), "--assets", assets().string()};
-    if (windowed) {
-        args.insert(args.begin(), {xvfbRun, "-a", "-s", "-screen 0 1280x720x24"});
-        args.insert(args.end(), {"--screenshot", shot.string()});
-    } else {
-        args.push_back("--headless");
-    }
-    const ProgramRun run = runProgram(args, environmentWithout({}), dir.path());
+    const ProgramRun run = play("frame 30 click 0.823 0.315\n"
+                                "frame 80 click 0.745 0.897\n"
+                                "frame 100 click 0.94 0.454\n"
+                                "frame 120 click 0.745 0.768\n");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
-    ASSERT_TRUE(test::loadRealBalance());
-    const int32_t magazine = BalanceSettings::GetItemsSettings(1, 1), gun = BalanceSettings::GetItemsSettings(2, 0);
-    BalanceSettings::Reset();
+    const int32_t magazine = price(1, 1), gun = price(2, 0);
     ASSERT_GT(magazine, 0);
     ASSERT_GT(gun, 0);
-    Preferences prefs(data / "preferences.db");
+    Preferences prefs(data() / "preferences.db");
     EXPECT_EQ(prefs.getInt("WeaponID2"), 1) << run.out;
     EXPECT_EQ(prefs.getInt("useID1"), 2) << "a weapon bought in the panel is selected in its slot";
     EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - magazine - gun) << "the magazine and the gun, paid once each";
-    if (!windowed) return;
+    if (!windowed()) return;
 
     std::error_code ignored;
-    fs::copy_file(shot, "e2e-shop-panel.png", fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(shot(), "e2e-shop-panel.png", fs::copy_options::overwrite_existing, ignored);
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+    stbi_uc* pixels = stbi_load(shot().string().c_str(), &width, &height, &channels, 3);
     ASSERT_NE(pixels, nullptr) << "the screenshot is not a PNG";
     // The panel's dark face covers the right half; the tab highlight and the prices are gold.
-    size_t dark = 0, panel = 0, gold = 0;
-    for (int y = 200; y < 690; ++y)
-        for (int x = 670; x < 1240; ++x, ++panel) {
-            const stbi_uc* p = pixels + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
-            dark += p[0] + p[1] + p[2] < 140;
-        }
-    for (int y = 150; y < 200; ++y)
-        for (int x = 660; x < 760; ++x) {
-            const stbi_uc* p = pixels + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
-            gold += p[0] > 200 && p[1] > 160 && p[2] < 140;
-        }
+    const size_t panel = size_t{1240 - 670} * size_t{690 - 200};
+    const size_t dark = countPixels(pixels, width, 670, 200, 1240, 690, isDark);
+    const size_t gold = countPixels(pixels, width, 660, 150, 760, 200, isGold);
     stbi_image_free(pixels);
     EXPECT_GT(dark, panel * 6 / 10) << "the panel is not on the screen";
     EXPECT_GT(gold, 200u) << "no highlight under the first tab";
