@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"SceneAboveTheAssets", {"--scene", "../../etc/passwd"}, "refused"},
                       BadArgs{"SceneThroughAParent", {"--scene", "Arena/../../x"}, "refused"},
                       BadArgs{"SceneByAbsolutePath", {"--scene", "/etc/passwd"}, "refused"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf

@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyBindingsTest,
                                            KeyCase{SDL_SCANCODE_SPACE, Control::Jump},
                                            KeyCase{SDL_SCANCODE_LSHIFT, Control::Run},
                                            KeyCase{SDL_SCANCODE_E, Control::Nail}),
-                         [](const auto& info) {
-                             std::string name = SDL_GetScancodeName(info.param.key);
+                         [](const auto& caseInfo) {
+                             std::string name = SDL_GetScancodeName(caseInfo.param.key);
                              std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return name;
                          });

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NailCase{"NailKeyHeld", "frame 0 hold forward\ntime 1.6 release forward\ntime 2 hold nail\n", 3},
                       NailCase{"NailKeyNotHeld", "frame 0 hold forward\ntime 1.6 release forward\n", 0},
                       NailCase{"HeldOutsideTheDoorway", "time 2 hold nail\n", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The same scripted fight as headless, in the window: the game drawn and played together still
 // fires, kills and pays (the run is repeatable with the fixed seed and frame time).
@@ -294,7 +294,7 @@ TEST_P(LocalisedHudTest, TheWaveHudIsDrawnAndThePauseButtonOpensTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LocalisedHudTest, ::testing::Values("en", "de", "kr", "cn"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param); });
 
 /// The game scene in a window, started from a store whose tutorial is done: a game that has
 /// fought no wave yet starts in the hall, one that has starts in the hub. The screenshot shows
@@ -371,7 +371,7 @@ TEST_P(GameSceneWindowTest, StartsInItsAreaAndShowsItsRoom) {
 
 INSTANTIATE_TEST_SUITE_P(Starts, GameSceneWindowTest,
                          ::testing::Values(GameSceneStart{"hall", 0, 1, 0}, GameSceneStart{"hub", 1, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 /// The hub's shop in its list form, played by clicks from an input script on a 1280 x 720 screen
 /// (in a window and headless): the HUD's shop button opens it, the pistol gets one more magazine
@@ -438,7 +438,7 @@ TEST_P(ListShopRunTest, ShopButtonOpensTheListAndAMagazineAndAWeaponAreBought) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ListShopRunTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Windowed" : "Headless"; });
+                         [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
 
 } // namespace
 } // namespace zf

@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "rounds"},
         BrokenCase{"PathInsideTheTree", R"({"name": "Gun", "children": [{"name": "Barrel", "layer": "x"}]})",
                    "Gun/Barrel"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(SceneFileTest, ACopyOfATemplateCanChangeItsDescendants) {
     auto scene = parse(nlohmann::json::parse(R"([

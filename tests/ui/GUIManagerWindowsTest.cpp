@@ -77,8 +77,6 @@ struct RevivalCase {
     bool reloads;
 };
 
-std::ostream& operator<<(std::ostream& out, const RevivalCase& c) { return out << c.name; }
-
 class RevivalTest : public GUIManagerWindowsTest, public ::testing::WithParamInterface<RevivalCase> {};
 
 TEST_P(RevivalTest, AsksForTheBloodPackVideo) {
