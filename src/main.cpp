@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "flow/AdvertAlert.h"
 #include "localisation/MultiLanguages.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
@@ -21,6 +22,7 @@
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/services/AdvertService.h"
 #include "platform/services/SceneFile.h"
 #include "platform/services/TextResources.h"
 #include "platform/ui/FontAtlas.h"
@@ -40,6 +42,7 @@ struct Display {
 
 /// Every text the game can show, in every language: the font atlas holds exactly their glyphs.
 std::vector<std::string> everyText() {
+    using zf::AdvertAlert;
     using zf::MultiLanguages;
     const std::string current = MultiLanguages::Language;
     std::vector<std::string> texts = MultiLanguages::GetLanguages();
@@ -48,6 +51,10 @@ std::vector<std::string> everyText() {
         for (std::string_view key : MultiLanguages::Keys()) texts.push_back(MultiLanguages::Text(key));
     }
     MultiLanguages::Language = current;
+    for (const AdvertAlert& alert : AdvertAlert::all()) {
+        texts.emplace_back(alert.chinese);
+        texts.emplace_back(alert.english);
+    }
     return texts;
 }
 
@@ -148,6 +155,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         World world(wo, standardServices(options->dataDir));
+        if (auto answer = AdvertService::answerNamed(options->advert)) world.system<AdvertService>().setAnswer(*answer);
         if (!world.loadSceneNow(options->scene)) {
             Log::error("the start scene \"" + options->scene + "\" could not be loaded from " +
                        TextResources::root().string());

@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "balance/BalanceSettings.h"
+#include "flow/AdvertAlert.h"
 #include "flow/levelItem.h"
+#include "items/MedicBag.h"
 #include "localisation/MultiLanguages.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FieldVisitor.h"
@@ -30,6 +32,14 @@
 namespace zf {
 
 ZF_REGISTER_COMPONENT(GameplayManager);
+// The reward panels' buttons.
+ZF_REGISTER_MESSAGE(GameplayManager, showBuyBloodView);
+ZF_REGISTER_MESSAGE(GameplayManager, hideBuyBloodView);
+ZF_REGISTER_MESSAGE(GameplayManager, onBuyBoold);
+ZF_REGISTER_MESSAGE(GameplayManager, showbloodTigView);
+ZF_REGISTER_MESSAGE(GameplayManager, hidebloodTigView);
+ZF_REGISTER_MESSAGE(GameplayManager, receiveMoney);
+ZF_REGISTER_MESSAGE(GameplayManager, hideMoneyView);
 // A scene button hands its argument over as text: the area index is read under the operation's name.
 static const bool zfMessage_GameplayManager_BuyLevel [[maybe_unused]] =
     MessageRegistry::add<GameplayManager>("BuyLevel", &GameplayManager::BuyLevelFromButton);
@@ -115,6 +125,7 @@ void setLabelEnabled(Label* label, bool on) {
 void GameplayManager::awake() {
     World& w = world();
     lifeToken_ = std::make_shared<char>();
+    playerController_ = w.findObjectOfType<FirstPersonController>(true);
     audioSource = gameObject().getComponent<AudioSource>();
     guiManager = w.findObjectOfType<GUIManager>();
     offScreenArrow = w.findObjectOfType<OffScreenIndicator>();
@@ -572,7 +583,12 @@ void GameplayManager::SwitchLevel(int32_t levelIndex) {
             timerForPlayer->color = Color::white();
             timerForPlayer->text = MultiLanguages::SCORE() + ": " + std::to_string(playerScore);
         }
-        if (scoreForPlayer) scoreForPlayer->text = MultiLanguages::ZOMBIE_COUNT() + ": " + std::to_string(killCount);
+        // The hub shows the statistics: the kills too, not only their text under a label that
+        // StopGame has just switched off.
+        if (scoreForPlayer) {
+            scoreForPlayer->setEnabled(true);
+            scoreForPlayer->text = MultiLanguages::ZOMBIE_COUNT() + ": " + std::to_string(killCount);
+        }
     }
     prefs().setInt("CurrentLevel", currentLevel);
 }
@@ -635,13 +651,12 @@ void GameplayManager::BuyLevel(int32_t levelIndex) {
         std::weak_ptr<char> alive = lifeToken_;
         world().system<AdvertService>().requestRewardedVideo("unlocklevel", [this, alive, index](bool watched) {
             if (alive.expired()) return;
-            AdvertService& adverts = world().system<AdvertService>();
             if (!watched) {
-                adverts.showAlert("观看完整视频才能解锁关卡!", "Watch the complete video to unlock levels!");
+                AdvertAlert::LevelNeedsWholeVideo.show(world());
                 return;
             }
             openArea(index);
-            adverts.showAlert("恭喜解锁关卡成功!", "Congratulations on successfully unlocking the level!");
+            AdvertAlert::LevelUnlocked.show(world());
         });
         return;
     }
@@ -780,6 +795,57 @@ void GameplayManager::runTutorialStageEntry() {
         break;
     default: break;
     }
+}
+
+// ---- Rewards for watched adverts --------------------------------------------------------------
+
+void GameplayManager::showPausingPanel(GameObject* panel, bool show) {
+    if (panel) panel->setActive(show);
+    world().clock().setTimeScale(show ? 0.0f : 1.0f);
+    if (playerController_) playerController_->controlEnabled = !show;
+}
+
+void GameplayManager::showBuyBloodView() { showPausingPanel(bloodView, true); }
+
+void GameplayManager::hideBuyBloodView() { showPausingPanel(bloodView, false); }
+
+void GameplayManager::showbloodTigView() { showPausingPanel(bloodTigView, true); }
+
+void GameplayManager::hidebloodTigView() { showPausingPanel(bloodTigView, false); }
+
+void GameplayManager::hideMoneyView() {
+    if (AddMoneyView) AddMoneyView->setActive(false);
+}
+
+void GameplayManager::onBuyBoold() {
+    // The answer comes in a later frame: by then this scene may be gone.
+    std::weak_ptr<char> alive = lifeToken_;
+    world().system<AdvertService>().requestRewardedVideo("bloodpack", [this, alive](bool watched) {
+        if (alive.expired()) return;
+        if (!watched) {
+            // The panel stays, and the game stays paused, for another try.
+            AdvertAlert::BloodPackNeedsWholeVideo.show(world());
+            return;
+        }
+        if (auto* bags = world().findObjectOfType<MedicBag>(true)) bags->AddMedicBag(kAdvertMedicBags);
+        else Log::error("medic bag reward: no medic bag in the scene to add " + std::to_string(kAdvertMedicBags) + " bags");
+        hideBuyBloodView();
+        AdvertAlert::BloodPackReceived.show(world());
+    });
+}
+
+void GameplayManager::receiveMoney() {
+    std::weak_ptr<char> alive = lifeToken_;
+    world().system<AdvertService>().requestRewardedVideo("admoney", [this, alive](bool watched) {
+        if (alive.expired()) return;
+        if (!watched) {
+            AdvertAlert::MoneyNeedsWholeVideo.show(world());
+            return;
+        }
+        AddMoney(kAdvertMoney);
+        hideMoneyView();
+        AdvertAlert::MoneyReceived.show(world());
+    });
 }
 
 } // namespace zf

@@ -11,6 +11,7 @@
 namespace zf {
 
 class AudioSource;
+class FirstPersonController;
 class GUIManager;
 class Label;
 class MeshRenderer;
@@ -221,6 +222,23 @@ public:
     void StartTutorialWave();
     void StopTutorialWave(float delay);
 
+    // Rewards for watched adverts (the three reward panels' buttons)
+    /// Shows bloodView (medic bags for a video), pauses the game and takes the player's control.
+    void showBuyBloodView();
+    void hideBuyBloodView();
+    /// Asks for the "bloodpack" video: watched to the end, 2 medic bags and the panel closes.
+    void onBuyBoold();
+    /// Shows bloodTigView (a medic bag was picked up), pauses the game and takes the player's control.
+    void showbloodTigView();
+    void hidebloodTigView();
+    /// Asks for the "admoney" video: watched to the end, 1000 money and the panel closes.
+    void receiveMoney();
+    void hideMoneyView();
+    /// Money granted by a watched "admoney" video.
+    static constexpr int32_t kAdvertMoney = 1000;
+    /// Medic bags granted by a watched "bloodpack" video.
+    static constexpr int32_t kAdvertMedicBags = 2;
+
     /// The label colour of the running countdown (tests read it).
     const Color& countdownColor() const { return countdownColor_; }
     /// Height below which the player has fallen out of the level: the lowest floor of every area
@@ -248,9 +266,12 @@ private:
     class Preferences& prefs() const;
 
     Color countdownColor_ = Color::white();
-    float fallLimit_ = -std::numeric_limits<float>::infinity();
     /// Lets a late advert answer know whether this manager still exists.
     std::shared_ptr<char> lifeToken_;
+    /// The first-person controller kit, whose control the reward panels switch off while they pause.
+    FirstPersonController* playerController_ = nullptr;
+    void showPausingPanel(GameObject* panel, bool show);
+    float fallLimit_ = -std::numeric_limits<float>::infinity();
 };
 
 } // namespace zf

@@ -3,6 +3,7 @@
 #include "flow/GameplayManager.h"
 #include "items/ItemData.h"
 #include "items/PlayerInventory.h"
+#include "items/UnitPurchase.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -193,23 +194,7 @@ void GUIItemCollector::BuyOneUnit(const ItemCollectorRef&) {
     ItemData& record = *_item->item;
     Log::info(std::string("是这样么？") + (weapon ? "true" : "false"));
     if (!gameManager) return;
-    if (gameManager->playerMoney < record.priceUnit) {
-        showAddMoneyView();
-        return;
-    }
-    if (weapon) {
-        const int32_t before = heldRounds(*weapon);
-        weapon->AddMag();
-        // A full weapon takes no magazine, and the player keeps his money.
-        if (heldRounds(*weapon) <= before) {
-            Log::info("shop: " + record.itemName + " is full; no magazine bought");
-            return;
-        }
-    } else {
-        _item->count += 1;
-        world().preferences().setInt("MedicBagCount", _item->count);
-    }
-    gameManager->RemoveMoney(record.priceUnit);
+    UnitPurchase::BuyOneUnit(world(), *gameManager, record, weapon, _item.get());
 }
 
 void GUIItemCollector::UseWeapon(const ItemCollectorRef& itemCollector) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "flow/AdvertAlert.h"
 #include "flow/GameplayManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/FieldVisitor.h"
@@ -268,14 +269,15 @@ void GUIManager::offerRevival() {
     std::weak_ptr<char> alive = lifeToken_;
     world().system<AdvertService>().requestRewardedVideo(kBloodPackReward, [this, alive](bool watched) {
         if (alive.expired()) return;
-        AdvertService& adverts = world().system<AdvertService>();
         if (!watched) {
-            adverts.showAlert("观看完整视频才能获得血包奖励!",
-                              "Only by watching the complete video can you receive the Blood Pack reward!");
+            AdvertAlert::BloodPackNeedsWholeVideo.show(world());
             return;
         }
+        // A revival goes on from the saved progress: without this the game-over flag would make
+        // the new scene clear it, as a restart does.
+        world().preferences().setInt("PlayerDead", 0);
         RestartGameScene();
-        adverts.showAlert("恭喜获得血包奖励!", "Congratulations on receiving the Blood Pack Award!");
+        AdvertAlert::BloodPackReceived.show(world());
     });
 }
 

@@ -124,7 +124,7 @@ void ArmControllerScript::reloadSettings::declareFields(FieldVisitor& f) {
 
 void ArmControllerScript::impactTags::declareFields(FieldVisitor& f) {
     ExplosionSurfaceTags::declareFields(f);
-    f.field("enemyImpactStaticTag", enemyImpactStaticTag);
+    f.tag("enemyImpactStaticTag", enemyImpactStaticTag);
 }
 
 void ArmControllerScript::components::declareFields(FieldVisitor& f) {

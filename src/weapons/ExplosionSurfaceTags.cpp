@@ -5,15 +5,15 @@
 namespace zf {
 
 void ExplosionSurfaceTags::declareFields(FieldVisitor& f) {
-    f.field("metalImpactStaticTag", metalImpactStaticTag);
-    f.field("metalImpactTag", metalImpactTag);
-    f.field("woodImpactStaticTag", woodImpactStaticTag);
-    f.field("woodImpactTag", woodImpactTag);
-    f.field("concreteImpactStaticTag", concreteImpactStaticTag);
-    f.field("concreteImpactTag", concreteImpactTag);
-    f.field("dirtImpactStaticTag", dirtImpactStaticTag);
-    f.field("dirtImpactTag", dirtImpactTag);
-    f.field("enemyImpactTag", enemyImpactTag);
+    f.tag("metalImpactStaticTag", metalImpactStaticTag);
+    f.tag("metalImpactTag", metalImpactTag);
+    f.tag("woodImpactStaticTag", woodImpactStaticTag);
+    f.tag("woodImpactTag", woodImpactTag);
+    f.tag("concreteImpactStaticTag", concreteImpactStaticTag);
+    f.tag("concreteImpactTag", concreteImpactTag);
+    f.tag("dirtImpactStaticTag", dirtImpactStaticTag);
+    f.tag("dirtImpactTag", dirtImpactTag);
+    f.tag("enemyImpactTag", enemyImpactTag);
 }
 
 } // namespace zf

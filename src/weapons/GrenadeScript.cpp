@@ -49,7 +49,7 @@ void GrenadeScript::declareFields(FieldVisitor& f) {
     f.field("smokeParticles", smokeParticles);
     f.field("isFlashbang", isFlashbang);
     f.field("audioSource", audioSource);
-    f.field("groundTag", groundTag);
+    f.tag("groundTag", groundTag);
     f.field("damageManager", damageManager);
     f.field("impactConcreteSound", impactConcreteSound);
     f.field("impactWoodSound", impactWoodSound);

@@ -2,6 +2,8 @@
 // faults that are reported by file and item while the rest still plays.
 #include "AnimationFixture.h"
 
+#include <optional>
+
 #include "platform/animation/ControllerFile.h"
 
 namespace zf::test {
@@ -64,11 +66,17 @@ TEST_F(ControllerFileTest, NamesOutsideTheAssetFolderAreRefused) {
 TEST_F(ControllerFileTest, UnreadableFilesLeaveTheAnimatorStill) {
     struct Row {
         const char* name;
-        const char* text; ///< nullptr: no file
+        std::optional<std::string> text; ///< nullopt: no file
+        const char* why;                 ///< what the error line says besides the file
     };
-    for (const Row& row : {Row{"Broken", R"({"layers": [)"}, Row{"List", "[1, 2]"}, Row{"Absent", nullptr}}) {
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    for (const Row& row : {Row{"Broken", R"({"layers": [)", "line 1, column 13"}, Row{"List", "[1, 2]", "not a JSON object"},
+                           Row{"Absent", std::nullopt, "no such animator controller"},
+                           Row{"Overflow", R"({"parameters": [{"name": "Speed", "type": "float", "default": 1e999}]})",
+                               "number overflow parsing '1e999'"},
+                           Row{"Deep", R"({"layers": )" + deep + "}", "nest deeper than"}}) {
         SCOPED_TRACE(row.name);
-        if (row.text) write(std::string("animations/") + row.name + ".json", row.text);
+        if (row.text) write(std::string("animations/") + row.name + ".json", *row.text);
         log.clear();
         Animator& a = rig(row.name);
         a.SetBool("Open", true);
@@ -78,6 +86,7 @@ TEST_F(ControllerFileTest, UnreadableFilesLeaveTheAnimatorStill) {
         EXPECT_EQ(a.currentStateName(), "");
         EXPECT_FALSE(a.IsInTransition(0));
         EXPECT_EQ(errorsWith({std::string("animations/") + row.name + ".json"}), 1) << "reported once, by file";
+        EXPECT_EQ(errorsWith({std::string("animations/") + row.name + ".json", row.why}), 1) << "and why";
     }
 }
 
@@ -134,6 +143,10 @@ TEST_F(ControllerFileTest, FaultsAreReportedByFileAndItemAndTheRestPlays) {
          R"({"name": "Open", "type": "bool"})",
          R"({"name": "Open", "type": "bool"}, {"name": "Level", "type": "vector"})",
          {"animations/Faulty.json", "parameter 1"}},
+        {"event that calls no operation",
+         R"("parameters": [)",
+         R"("clips": {"Knock": {"length": 1, "events": [{"time": 0.5, "function": "Knock"}]}}, "parameters": [)",
+         {"animations/Faulty.json", "clip \"Knock\"", "\"Knock\" is not an operation of any component"}},
         {"unknown condition mode",
          R"("transitions": [)",
          R"("transitions": [{"from": "Opening", "to": "Closed", "conditions": [{"parameter": "Open", "mode": "maybe"}]}, )",

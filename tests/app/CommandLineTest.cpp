@@ -30,6 +30,18 @@ TEST(CommandLineTest, InputScreenshotAndFrameTime) {
     EXPECT_FALSE(c->headless);
 }
 
+TEST(CommandLineTest, AdvertAnswer) {
+    std::string error;
+    for (const char* answer : {"watched", "closed"}) {
+        auto c = parse({"--advert", answer}, error);
+        ASSERT_TRUE(c) << error;
+        EXPECT_EQ(c->advert, answer);
+    }
+    auto plain = parse({}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_TRUE(plain->advert.empty()) << "the player ends the videos";
+}
+
 struct BadArgs {
     const char* name;
     std::vector<std::string> args;
@@ -60,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"EmptyScene", {"--scene", ""}, "--scene needs a value, not an empty one"},
                       BadArgs{"SceneAboveTheAssets", {"--scene", "../../etc/passwd"}, "refused"},
                       BadArgs{"SceneThroughAParent", {"--scene", "Arena/../../x"}, "refused"},
-                      BadArgs{"SceneByAbsolutePath", {"--scene", "/etc/passwd"}, "refused"}),
+                      BadArgs{"SceneByAbsolutePath", {"--scene", "/etc/passwd"}, "refused"},
+                      BadArgs{"AdvertAnswerUnknown", {"--advert", "skipped"}, "\"watched\" or \"closed\""},
+                      BadArgs{"AdvertAnswerMissing", {"--advert"}, "needs a value"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace

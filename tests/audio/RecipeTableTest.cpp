@@ -43,12 +43,27 @@ INSTANTIATE_TEST_SUITE_P(Recipes, BadRecipeTest, ::testing::Values(
     BadRecipe{"RepeatWithoutLength", R"({"layers": [{"repeat": 3}]})", "need a \"length\""}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.what); });
 
-TEST(RecipeTableTest, ATableThatIsNotJsonGivesNoClipsAndOneError) {
-    LogCapture log;
-    const ClipRecipeTable table = ClipRecipeTable::parse("{ not json", "broken.json");
-    EXPECT_TRUE(table.recipes().empty());
-    EXPECT_EQ(log.errors().size(), 1u);
-    EXPECT_TRUE(log.containsError("broken.json"));
+TEST(RecipeTableTest, ATableThatIsNotJsonGivesNoClipsAndOneErrorSayingWhy) {
+    struct Row {
+        std::string text;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"{ not json", "line 1, column 4"},
+        {R"({"clips": {"shot": {"length": 1e999, "layers": [{}]}}})", "number overflow parsing '1e999'"},
+        {R"({"clips": {"shot": )" + std::string(100000, '[') + std::string(100000, ']') + "}}", "nest deeper than"},
+        {"[1]", "not a JSON object"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        LogCapture log;
+        const ClipRecipeTable table = ClipRecipeTable::parse(row.text, "broken.json");
+        EXPECT_TRUE(table.recipes().empty());
+        EXPECT_EQ(table.errorCount(), 1);
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_TRUE(log.containsError("broken.json")) << log.errors().front();
+        EXPECT_TRUE(log.containsError(row.why)) << log.errors().front();
+    }
 }
 
 TEST(RecipeTableTest, AFamilyNeedsAClipThatExists) {

@@ -196,6 +196,102 @@ TEST_F(GameBinaryTest, AScriptedClickPressesTheInterfaceHeadless) {
     EXPECT_TRUE(menuFound);
 }
 
+// The command line picks how the advert stand-in's videos end: a game-over window's revival
+// button, pressed by the script, asks for the medic bag video; watched, the game goes on from the
+// saved progress, closed early, the window stays and the alert says why.
+struct AdvertRun {
+    const char* answer;
+    const char* ending;
+    const char* alert;
+    int playerDead;
+};
+
+struct AdvertAnswerTest : GameBinaryTest, ::testing::WithParamInterface<AdvertRun> {};
+
+TEST_P(AdvertAnswerTest, TheCommandLineChoosesTheAnswer) {
+    const AdvertRun& c = GetParam();
+    TempDir assets;
+    fs::copy(sourceAssets(), assets.path(), fs::copy_options::recursive);
+    std::ofstream(assets.path() / "scenes" / "GameOver.json") << R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "ModalWindow", "components": [{"type": "Animator", "controller": "Panel"}], "children": [
+          {"name": "Revive", "components": [{"type": "Button", "onClick": [
+            {"target": "GUI", "method": "RestartGame", "argument": "false"}]}]}]}]},
+      {"name": "GUI", "components": [{"type": "GUIManager", "modalWindow": "Canvas/ModalWindow"}]}]})";
+    {
+        Preferences store(data() / "preferences.db");
+        store.setInt("PlayerDead", 1);
+        store.setInt("CurrentWave", 6);
+    }
+    const fs::path script = dir.path() / "revive.txt";
+    std::ofstream(script) << "frame 10 click 0.5 0.5\n";
+    const ProgramRun r = runGame({"--headless", "--scene", "GameOver", "--frames", "400", "--advert", c.answer, "--input",
+                                  script.string(), "--data-dir", data().string(), "--assets", assets.path().string()},
+                                 dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("rewarded video asked for: \"bloodpack\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("rewarded video \"bloodpack\" ") + c.ending), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("alert: ") + c.alert), std::string::npos) << r.out;
+    Preferences store(data() / "preferences.db");
+    EXPECT_EQ(store.getInt("PlayerDead"), c.playerDead);
+    EXPECT_EQ(store.getInt("CurrentWave"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AdvertAnswerTest,
+    ::testing::Values(AdvertRun{"watched", "watched to the end", "Congratulations on receiving the Blood Pack Award!", 0},
+                      AdvertRun{"closed", "closed early",
+                                "Only by watching the complete video can you receive the Blood Pack reward!", 1}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.answer); });
+
+// The real binary in the game scene, past the tutorial, in the hall at its first countdown: the
+// player sidesteps onto the medic bag beside the spawn point. The hint panel opens and the game
+// stands still (the countdown with it) until the panel's OK button is pressed.
+struct PickUpRun {
+    const char* name;
+    bool pressOk;
+};
+
+struct MedicBagPickUpTest : GameBinaryTest, ::testing::WithParamInterface<PickUpRun> {};
+
+TEST_P(MedicBagPickUpTest, ShowsTheHintAndPausesUntilItIsClosed) {
+    {
+        Preferences store(data() / "preferences.db");
+        store.setInt("NeedTutorial", 0);
+        store.setInt("CurrentWave", 0);
+        store.setInt("PlayerMoney", 500);
+    }
+    const fs::path script = dir.path() / "pick-up.txt";
+    std::ofstream(script) << "frame 0 hold back\ntime 0.25 release back\ntime 0.3 hold right\ntime 2.25 release right\n"
+                          << (GetParam().pressOk ? "frame 200 click 0.5 0.556\n" : "");
+    const fs::path dump = dir.path() / "dump.json";
+    const ProgramRun r = runGame({"--headless", "--scene", "GameScene", "--frames", "460", "--input", script.string(),
+                              "--dump", dump.string(), "--data-dir", data().string(), "--assets",
+                              sourceAssets().string()},
+                             dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto state = nlohmann::json::parse(readFile(dump), nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    bool bagLeft = false, hintOpen = false;
+    for (auto& scene : state["scenes"])
+        for (auto& o : scene["objects"]) {
+            if (o["path"] == "Level_1/Items/MedicBag_1_0") bagLeft = o["active"];
+            if (o["path"] == "Canvas/BloodTigView") hintOpen = o["active"];
+        }
+    EXPECT_FALSE(bagLeft) << "collected once, then gone";
+    EXPECT_EQ(hintOpen, !GetParam().pressOk);
+    const float countdown = component(state, "GameplayManager", "GameplayManager")["currCountdownValue"];
+    // Ten seconds from the start; the pick-up comes a little over 2 s in.
+    if (GetParam().pressOk) EXPECT_LT(countdown, 6) << "time went on after OK";
+    else EXPECT_GE(countdown, 7) << "the countdown stood still behind the hint";
+    Preferences store(data() / "preferences.db");
+    EXPECT_EQ(store.getInt("MedicBagCount"), 2) << "the starter bag and the one picked up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, MedicBagPickUpTest,
+                         ::testing::Values(PickUpRun{"hint_left_open", false}, PickUpRun{"ok_pressed", true}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 // The real binary plays the Arena from an input script: out into the yard, a quarter turn toward
 // the first spawn point, then a pistol shot every 0.4 s as the zombies come. With the fixed
 // seed and frame time the run is the same every time: shots are fired, a zombie dies and pays,

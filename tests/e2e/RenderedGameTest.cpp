@@ -440,5 +440,77 @@ TEST_P(ListShopRunTest, ShopButtonOpensTheListAndAMagazineAndAWeaponAreBought) {
 INSTANTIATE_TEST_SUITE_P(Modes, ListShopRunTest, ::testing::Bool(),
                          [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
 
+/// The hub's shop panel (the tabbed form), played the same way: the shop button shows it at the
+/// pistol, which gets one more magazine; the step button shows the heavy pistol, which is bought
+/// and so selected in its slot. What was paid, bought and selected is in the store after the run.
+class PanelShopRunTest : public RenderedGameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PanelShopRunTest, ShopButtonShowsThePanelAndAMagazineAndAWeaponAreBought) {
+    const bool windowed = GetParam();
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    constexpr int32_t kMoney = 5000;
+    {
+        Log::setConsoleEnabled(false);
+        Preferences prefs(data / "preferences.db");
+        prefs.setInt("NeedTutorial", 0);
+        prefs.setInt("CurrentWave", 2); // waves fought: the game starts in the hub
+        prefs.setInt("PlayerMoney", kMoney);
+    }
+    // The shop button, the panel's "+1 more", its step to the next item, its buy button.
+    const fs::path script = dir.path() / "panel.txt";
+    std::ofstream(script) << "frame 30 click 0.823 0.315\n"
+                             "frame 80 click 0.745 0.897\n"
+                             "frame 100 click 0.94 0.454\n"
+                             "frame 120 click 0.745 0.768\n";
+    const fs::path shot = dir.path() / "panel.png";
+    std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", "170",
+                                     "--frame-time", "0.0166", "--input", script.string(),
+                                     "--data-dir", data.string(), "--assets", assets().string()};
+    if (windowed) {
+        args.insert(args.begin(), {xvfbRun, "-a", "-s", "-screen 0 1280x720x24"});
+        args.insert(args.end(), {"--screenshot", shot.string()});
+    } else {
+        args.push_back("--headless");
+    }
+    const ProgramRun run = runProgram(args, environmentWithout({}), dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    ASSERT_TRUE(test::loadRealBalance());
+    const int32_t magazine = BalanceSettings::GetItemsSettings(1, 1), gun = BalanceSettings::GetItemsSettings(2, 0);
+    BalanceSettings::Reset();
+    ASSERT_GT(magazine, 0);
+    ASSERT_GT(gun, 0);
+    Preferences prefs(data / "preferences.db");
+    EXPECT_EQ(prefs.getInt("WeaponID2"), 1) << run.out;
+    EXPECT_EQ(prefs.getInt("useID1"), 2) << "a weapon bought in the panel is selected in its slot";
+    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - magazine - gun) << "the magazine and the gun, paid once each";
+    if (!windowed) return;
+
+    std::error_code ignored;
+    fs::copy_file(shot, "e2e-shop-panel.png", fs::copy_options::overwrite_existing, ignored);
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "the screenshot is not a PNG";
+    // The panel's dark face covers the right half; the tab highlight and the prices are gold.
+    size_t dark = 0, panel = 0, gold = 0;
+    for (int y = 200; y < 690; ++y)
+        for (int x = 670; x < 1240; ++x, ++panel) {
+            const stbi_uc* p = pixels + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
+            dark += p[0] + p[1] + p[2] < 140;
+        }
+    for (int y = 150; y < 200; ++y)
+        for (int x = 660; x < 760; ++x) {
+            const stbi_uc* p = pixels + 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
+            gold += p[0] > 200 && p[1] > 160 && p[2] < 140;
+        }
+    stbi_image_free(pixels);
+    EXPECT_GT(dark, panel * 6 / 10) << "the panel is not on the screen";
+    EXPECT_GT(gold, 200u) << "no highlight under the first tab";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PanelShopRunTest, ::testing::Bool(),
+                         [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
+
 } // namespace
 } // namespace zf

@@ -90,6 +90,7 @@ TEST_F(LevelShopTest, EnoughMoneyPaysThePriceAndOpensTheArea) {
 
 struct VideoCase {
     const char* name;
+    AdvertService::Answer answer;
     bool watched;
     const char* alert;
 };
@@ -99,11 +100,13 @@ class UnlockByVideoTest : public LevelShopTest, public ::testing::WithParamInter
 TEST_P(UnlockByVideoTest, TooLittleMoneyOffersAVideoThatOpensTheAreaForFree) {
     const VideoCase& c = GetParam();
     GameplayManager& m = hubWith(500);
-    adverts().setRewardedVideoAnswer(c.watched);
+    adverts().setAnswer(c.answer);
     m.BuyLevel(kLockedArea);
     ASSERT_EQ(adverts().rewardRequests(), std::vector<std::string>{"unlocklevel"});
     expectLocked(m); // nothing before the answer
     tw.frames(1);
+    expectLocked(m);
+    tw.seconds(AdvertService::kVideoSeconds + 0.1);
     if (c.watched) expectOpened(m);
     else expectLocked(m);
     EXPECT_EQ(m.playerMoney, 500) << "no money is taken either way";
@@ -113,16 +116,18 @@ TEST_P(UnlockByVideoTest, TooLittleMoneyOffersAVideoThatOpensTheAreaForFree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, UnlockByVideoTest,
-    ::testing::Values(VideoCase{"Watched", true, "Congratulations on successfully unlocking the level!"},
-                      VideoCase{"NotWatched", false, "Watch the complete video to unlock levels!"}),
+    ::testing::Values(VideoCase{"Watched", AdvertService::Answer::Watched, true,
+                                "Congratulations on successfully unlocking the level!"},
+                      VideoCase{"ClosedEarly", AdvertService::Answer::Closed, false,
+                                "Watch the complete video to unlock levels!"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(LevelShopTest, AnAnswerAfterTheSceneIsGoneIsDropped) {
     GameplayManager& m = hubWith(500);
-    adverts().setRewardedVideoAnswer(true);
+    adverts().setAnswer(AdvertService::Answer::Watched);
     m.BuyLevel(kLockedArea);
     tw->replaceScenes(SceneFile::parseScene(tw.world(), "MenuScene", R"({"objects": []})", "test MenuScene"));
-    tw.frames(2);
+    tw.seconds(AdvertService::kVideoSeconds + 0.1);
     EXPECT_EQ(prefs().getInt("OpenLevel2", -1), 0);
     EXPECT_TRUE(adverts().alerts().empty());
 }

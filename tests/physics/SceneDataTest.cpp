@@ -5,6 +5,7 @@
 #include "PhysicsProbe.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TagManager.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -14,6 +15,9 @@
 
 namespace zf::test {
 namespace {
+
+/// The test scene's own layer beside the game's (scene files may only use named layers).
+const bool kRagdollLayerNamed [[maybe_unused]] = TagManager::addLayer(8, "Test Ragdoll");
 
 const char* kScene = R"({ "objects": [
   { "name": "Physics", "components": [ { "type": "PhysicsSettings", "gravity": [0, -20, 0],

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "balance/BalanceSettings.h"
 #include "flow/GameplayManager.h"
 #include "flow/GameplaySettings.h"
+#include "flow/LoadLevel.h"
 #include "flow/levelItem.h"
 #include "localisation/MultiLanguages.h"
 #include "platform/animation/Animator.h"
@@ -22,8 +24,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/input/FirstPersonController.h"
 #include "platform/navigation/NavPath.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
@@ -37,8 +41,8 @@
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/TextMesh.h"
 #include "support/TestWorld.h"
-#include "ui/GUIManager.h"
 #include "ui/FPSDisplay.h"
+#include "ui/GUIManager.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/PlankPlace.h"
@@ -211,6 +215,17 @@ TEST_F(GameSceneTest, TheAreasAreWiredAsTheGameManagerExpectsAndLaterAreasCostAn
         EXPECT_FALSE(tw->findIncludingInactive("NewDoor_GunShop_" + n)->getComponent<MeshRenderer>()->enabled())
             << "the open shop door shows only between waves";
         EXPECT_EQ(namedInArea(i, "Passage_Hub_").size(), 1u) << "a passage into the hub";
+        // Passages both ways, each heard on a source that the switch leaves on.
+        for (auto [name, into, at] : {std::tuple{"Passage_Hub_" + n, 0, i}, std::tuple{"Passage_Level_" + n, i, 0}}) {
+            GameObject* o = tw->findIncludingInactive(name);
+            LoadLevel* passage = o ? o->getComponent<LoadLevel>() : nullptr;
+            ASSERT_NE(passage, nullptr) << name;
+            EXPECT_EQ(areaOf(*o), at) << name;
+            EXPECT_EQ(passage->levelIndex, into) << name;
+            EXPECT_FALSE(passage->sounds.empty()) << name;
+            ASSERT_NE(passage->mainAudioSource, nullptr) << name;
+            EXPECT_EQ(areaOf(passage->mainAudioSource->gameObject()), -1) << name << " is heard from inside an area";
+        }
 
         const auto places = inArea<PlankPlace>(i);
         EXPECT_GE(places.size(), 2u) << "doorways with plank places";
@@ -397,6 +412,125 @@ TEST_F(GameSceneTest, AFreshGameStartsTheTutorialInTheHallAndItsWaveComesFromThe
         if (!d->isPlayer) seen.insert(&d->gameObject());
     EXPECT_FALSE(seen.empty()) << "the tutorial's zombies came out";
     for (GameObject* z : seen) EXPECT_TRUE(tutorialZombies.count(z)) << z->path() << " is not a tutorial zombie";
+}
+
+TEST_F(GameSceneTest, InTheBreakThePlayerWalksThroughTheShopDoorIntoTheHubAndThroughItsDoorBackIntoTheHall) {
+    ASSERT_NO_FATAL_FAILURE(load());
+    GameObject* player = tw->findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* body = player->getComponent<CharacterController>();
+    auto* controller = player->getComponent<FirstPersonController>();
+    auto* health = player->getComponent<DamageManager>();
+    ASSERT_TRUE(body && controller && health);
+    OpacityGroup* overlay = tw->findIncludingInactive("BlackScreen")->getComponent<OpacityGroup>();
+    auto living = [&] {
+        std::vector<DamageManager*> out;
+        for (DamageManager* d : tw->findObjectsOfType<DamageManager>())
+            if (!d->isPlayer && !d->isDead) out.push_back(d);
+        return out;
+    };
+    // The first wave of the hall, won.
+    ASSERT_TRUE(runUntil(gm->openDoorTime, [&] { return gm->isWave; }));
+    ASSERT_TRUE(runUntil(240, [&] {
+        health->currentHP = health->maxHP;
+        for (DamageManager* z : living()) z->ApplyDamage(10000);
+        return !gm->isWave;
+    }));
+    ASSERT_EQ(gm->currentLevel, 1);
+    ASSERT_GT(gm->currCountdownValue, 0) << "the break's countdown runs";
+
+    // Walks (at 3 m/s, as far as the walls let him) toward a place until the passage takes him.
+    auto walkInto = [&](LoadLevel* passage) {
+        const Vec3 target = passage->transform().position();
+        return runUntil(10, [&] {
+            if (passage->needShowScreen) return true;
+            Vec3 way = target - player->transform().position();
+            way.y = 0;
+            if (glm::length(way) > 0.05f) body->Move(glm::normalize(way) * (3.0f / 60));
+            return false;
+        });
+    };
+    auto where = [&] {
+        const Vec3 at = player->transform().position();
+        return std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z);
+    };
+    LoadLevel* shopPassage = tw->findIncludingInactive("Passage_Hub_1")->getComponent<LoadLevel>();
+    LoadLevel* hubPassage = tw->findIncludingInactive("Passage_Level_1")->getComponent<LoadLevel>();
+    ASSERT_TRUE(shopPassage && hubPassage);
+    EXPECT_EQ(shopPassage->levelIndex, 0);
+    EXPECT_EQ(hubPassage->levelIndex, 1);
+    ASSERT_TRUE(walkInto(shopPassage)) << "the shop door's passage never took the player, at "
+                                       << where();
+    EXPECT_FALSE(controller->controlEnabled) << "no control while the screen darkens";
+    EXPECT_EQ(tw->system<AdvertService>().count(AdvertMoment::InGamePause), 1) << "the passage took the player once";
+    ASSERT_TRUE(runUntil(2.2, [&] { return gm->currentLevel == 0; }));
+    for (int i = 0; i < kAreas; ++i) EXPECT_EQ(area(i)->activeSelf(), i == 0) << "area " << i;
+    EXPECT_LT(glm::distance(player->transform().position(),
+                            tw->findIncludingInactive("Player_Spawn_Level_0")->transform().position()), 0.05f);
+    EXPECT_FALSE(gm->isGame);
+    EXPECT_EQ(gm->currCountdownValue, 0) << "the break's countdown is cancelled in the hub";
+    EXPECT_TRUE(controller->controlEnabled);
+    EXPECT_GT(overlay->alpha, 0.9f);
+    tw.seconds(1);
+    EXPECT_NEAR(overlay->alpha, 0.5f, 0.05f) << "the hub fades in from black over 2 s";
+    tw.seconds(1.1);
+    EXPECT_EQ(overlay->alpha, 0);
+    // The hall's door stands open, the locked areas' doors stay shut behind their prices.
+    const Quat open = quatFromEuler({0, -70, 0});
+    for (int i = 1; i < kAreas; ++i) {
+        const Quat door = tw->findIncludingInactive("Door_Level_" + std::to_string(i))->transform().localRotation();
+        EXPECT_EQ(std::abs(glm::dot(door, open)) > 0.9999f, gm->levels[size_t(i)].isOpen) << "door of area " << i;
+        if (i >= 2) {
+            EXPECT_TRUE(tw->findIncludingInactive("Cost_Level_" + std::to_string(i))->getComponent<MeshRenderer>()->enabled());
+        }
+    }
+
+    ASSERT_TRUE(walkInto(hubPassage)) << "the hub door's passage never took the player, at "
+                                      << where();
+    ASSERT_TRUE(runUntil(2.2, [&] { return gm->currentLevel == 1; }));
+    EXPECT_EQ(overlay->alpha, 0) << "the hall is clear at once";
+    EXPECT_LT(glm::distance(player->transform().position(),
+                            tw->findIncludingInactive("Player_Spawn_Level_1")->transform().position()), 0.05f);
+    tw.frames(2);
+    EXPECT_TRUE(gm->isGame);
+    EXPECT_FLOAT_EQ(gm->currCountdownValue, gm->openDoorTime * 0.5f) << "a new countdown";
+    EXPECT_EQ(tw->preferences().getInt("CurrentLevel"), 1);
+}
+
+TEST_F(GameSceneTest, InTheHubTheLevelListSellsTheWarehouseAtItsPriceAndThenTakesThePlayerThere) {
+    tw->preferences().setInt("CurrentWave", 2);
+    tw->preferences().setInt("PlayerMoney", 2000);
+    ASSERT_NO_FATAL_FAILURE(load());
+    tw.frames(2);
+    ASSERT_EQ(gm->currentLevel, 0) << "a game with waves behind it starts in the hub";
+    auto* gui = tw->findObjectOfType<GUIManager>();
+    ASSERT_NE(gui, nullptr);
+    auto press = [&](int area) {
+        GameObject* b = tw->find("Canvas/NewMainView/LevelList/LevelButton_" + std::to_string(area));
+        return b && b->getComponent<Button>()->click();
+    };
+    ASSERT_TRUE(press(2));
+    tw.frames(1);
+    EXPECT_TRUE(gui->levelShopWindow->gameObject().activeSelf());
+    EXPECT_EQ(gui->levelShopWindowText->text,
+              MultiLanguages::LEVEL_SHOP_MESSAGE() + " " + std::to_string(gm->levels[2].levelCost) + "?");
+    tw.frames(30); // the window opens
+    ASSERT_TRUE(gui->yesButton->click());
+    EXPECT_TRUE(gm->levels[2].isOpen);
+    EXPECT_EQ(gm->playerMoney, 2000 - gm->levels[2].levelCost);
+    levelItem* warehouse = gm->levelBtns[1];
+    EXPECT_FALSE(warehouse->Lock()) << "the list is refreshed after the purchase";
+    EXPECT_FALSE(warehouse->lockIcon->activeSelf());
+    EXPECT_TRUE(warehouse->cText->activeSelf());
+    tw.seconds(1); // the window closes
+
+    ASSERT_TRUE(press(2));
+    ASSERT_TRUE(runUntil(2.2, [&] { return gm->currentLevel == 2; }));
+    EXPECT_EQ(tw->find("BlackScreen")->getComponent<OpacityGroup>()->alpha, 0);
+    EXPECT_LT(glm::distance(tw->findWithTag("Player")->transform().position(),
+                            tw->findIncludingInactive("Player_Spawn_Level_2")->transform().position()), 0.05f);
+    tw.frames(2);
+    EXPECT_FLOAT_EQ(gm->currCountdownValue, gm->openDoorTime * 0.5f);
 }
 
 TEST_F(GameSceneTest, InTheHubAPlayerWhoWalksUpToALockedDoorIsOfferedItsAreaAndBuysIt) {

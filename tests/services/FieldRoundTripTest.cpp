@@ -22,6 +22,7 @@ public:
     void field(const char*, int32_t& v, const FieldLimits& limits) override { v = static_cast<int32_t>(nudged(v, 1, limits)); }
     void field(const char*, float& v, const FieldLimits& limits) override { v = static_cast<float>(nudged(v, 0.5, limits)); }
     void field(const char*, std::string& v) override { v += "~"; }
+    void tag(const char*, std::string& v) override { v = v == "Wall" ? "Door" : "Wall"; } // still a known tag
     void field(const char*, Vec3& v) override { v += Vec3(1, 2, 3); }
     void field(const char*, Color& v) override { v = {0.125f, 0.25f, 0.5f, 0.75f}; }
     void field(const char*, GameObject*&) override {}

@@ -2,6 +2,7 @@
 // and broken files that log an error naming the file, the object and the field without stopping
 // the rest of the scene from loading.
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,17 @@ public:
             f.field("spread", spread);
         }
     };
+    /// A list of records holding references.
+    struct Waypoint {
+        GameObject* at = nullptr;
+        Label* sign = nullptr;
+        float wait = 0;
+        void declareFields(FieldVisitor& f) {
+            f.field("at", at);
+            f.field("sign", sign);
+            f.field("wait", wait);
+        }
+    };
     int32_t count = -1;
     float speed = -1;
     bool armed = false;
@@ -42,6 +54,8 @@ public:
     Label* label = nullptr;
     std::vector<GameObject*> stops;
     Tuning tuning;
+    std::vector<Waypoint> route;
+    std::string surface = "Untagged"; ///< a tag
 
     void declareFields(FieldVisitor& f) override {
         f.field("count", count);
@@ -55,6 +69,8 @@ public:
         f.field("label", label);
         f.field("stops", stops);
         f.field("tuning", tuning);
+        f.field("route", route);
+        f.tag("surface", surface);
     }
 };
 ZF_REGISTER_COMPONENT(FieldSampler);
@@ -177,7 +193,27 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"name": "Gun", "components": [{"type": "FieldSampler", "tuning": {"rounds": "three"}}]})",
                    "rounds"},
         BrokenCase{"PathInsideTheTree", R"({"name": "Gun", "children": [{"name": "Barrel", "layer": "x"}]})",
-                   "Gun/Barrel"}),
+                   "Gun/Barrel"},
+        BrokenCase{"NumberBeyondAFloat", R"({"name": "Gun", "components": [{"type": "FieldSampler", "speed": 1e300}]})",
+                   "field \"speed\": expected a number"},
+        BrokenCase{"ColourBeyondAFloat",
+                   R"({"name": "Gun", "components": [{"type": "FieldSampler", "tint": [1, -1e300, 0]}]})",
+                   "field \"tint\""},
+        BrokenCase{"PositionBeyondAFloat", R"({"name": "Gun", "position": [0, 1e39, 0]})", "\"position\""},
+        BrokenCase{"LayerBeyond32Bits", R"({"name": "Gun", "layer": 4294967296})", "\"layer\""},
+        BrokenCase{"UnknownTag", R"({"name": "Gun", "tag": "Playr"})", "\"tag\": \"Playr\" is not a known tag"},
+        BrokenCase{"UnknownTagInAField", R"({"name": "Gun", "components": [{"type": "FieldSampler", "surface": "Mud"}]})",
+                   "\"Gun [FieldSampler]\": field \"surface\": \"Mud\" is not a known tag"},
+        BrokenCase{"LayerWithoutAName", R"({"name": "Gun", "layer": 7})", "\"layer\": layer 7 has no name"},
+        BrokenCase{"ButtonCallingNoOperation",
+                   R"({"name": "Gun", "components": [{"type": "Button", "onClick": [{"target": "Sound", "method": "Fire"}]}]})",
+                   "\"Gun [Button]\": field \"onClick[0].method\": \"Fire\" is not an operation of any component"},
+        BrokenCase{"ButtonCallingWhatItsTargetLacks",
+                   R"({"name": "Gun", "components": [{"type": "Button", "onClick": [{"target": "Sound", "method": "Play"}]}]})",
+                   "field \"onClick[0].method\": no component of \"Sound\" answers \"Play\""},
+        BrokenCase{"FieldOfARecordInAList",
+                   R"({"name": "Gun", "components": [{"type": "FieldSampler", "route": [{}, {"wait": "long"}]}]})",
+                   "field \"route[1].wait\""}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(SceneFileTest, ACopyOfATemplateCanChangeItsDescendants) {
@@ -217,6 +253,183 @@ TEST_F(SceneFileTest, FilesThatAreNotScenesGiveNoSceneAndAnError) {
     EXPECT_FALSE(tw->loadSceneNow("DoesNotExist"));
 }
 
+TEST_F(SceneFileTest, AComponentListedTwiceOnACopyKeepsTheReferencesOfBoth) {
+    // The second entry's longer lists grow the copy's lists after the first entry's references
+    // were read and before they are resolved.
+    auto scene = parse(nlohmann::json::parse(R"([
+      {"name": "Post", "components": [{"type": "Label", "text": "here"}]},
+      {"name": "Far"},
+      {"template": "Spark", "name": "Copy", "components": [
+        {"type": "FieldSampler", "pattern": "@Spark", "stops": ["Post"], "route": [{"at": "Post", "sign": "Post"}]},
+        {"type": "FieldSampler", "pattern": null,
+         "stops": ["Post", "Far", "Post", "Far", "Post", "Far", "Post", "Far", "Far"],
+         "route": [{"wait": 1}, {"wait": 2, "at": "Far"}, {}, {}, {}, {}, {}, {}, {"sign": "Post"}]}]}
+    ])"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
+    GameObject* post = scene->findByPath("Post");
+    GameObject* far = scene->findByPath("Far");
+    GameObject* copy = scene->findByPath("Copy");
+    ASSERT_NE(copy, nullptr);
+    auto* s = copy->getComponent<FieldSampler>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->stops, (std::vector<GameObject*>{post, far, post, far, post, far, post, far, far}));
+    ASSERT_EQ(s->route.size(), 9u);
+    EXPECT_EQ(s->route[0].at, post) << "set by the first entry, kept by the second";
+    EXPECT_EQ(s->route[0].sign, post->getComponent<Label>());
+    EXPECT_FLOAT_EQ(s->route[0].wait, 1);
+    EXPECT_EQ(s->route[1].at, far);
+    EXPECT_EQ(s->route[8].sign, post->getComponent<Label>());
+    EXPECT_EQ(s->route[8].at, nullptr);
+    EXPECT_EQ(s->pattern, nullptr) << "the later entry's null wins over the earlier reference";
+    EXPECT_EQ(s->target, copy) << "the template's own reference still points at the copy";
+}
+
+/// An asset folder's templates and a scene that together are hostile to the loader.
+struct HostileCase {
+    std::string name;
+    std::map<std::string, std::string> templates; ///< name -> file text
+    std::string scene;
+    std::vector<std::string> fragments; ///< all in one error line
+    bool sceneLoads;                    ///< false: the whole file is refused
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+std::string nestedChildren(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+/// T0 copies T1, which copies T2, and so on: a chain of distinct templates.
+std::map<std::string, std::string> templateChain(int length) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < length; ++i)
+        files["T" + std::to_string(i)] = i + 1 < length ? R"({"children": [{"template": "T)" + std::to_string(i + 1) + R"("}]})"
+                                                          : std::string(R"({"name": "Last"})");
+    return files;
+}
+
+/// D0 holds a copy of D1 at its deepest level, D1 one of D2, and so on; each is levels deep.
+std::map<std::string, std::string> templateTower(int count, int levels) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < count; ++i) {
+        std::string text = R"({"name": "D)" + std::to_string(i) + R"(", "children": [)";
+        for (int d = 2; d < levels; ++d) text += R"({"name": "N", "children": [)";
+        text += i + 1 < count ? R"({"template": "D)" + std::to_string(i + 1) + R"("})" : std::string(R"({"name": "End"})");
+        for (int d = 2; d < levels; ++d) text += "]}";
+        files["D" + std::to_string(i)] = text + "]}";
+    }
+    return files;
+}
+
+class HostileFileTest : public SceneFileTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileFileTest, IsALoadErrorNamingTheFileAndTheCause) {
+    const HostileCase& c = GetParam();
+    for (const auto& [name, text] : c.templates) std::ofstream(tw.dataDir() / "templates" / (name + ".json")) << text;
+    auto scene = SceneFile::parseScene(tw.world(), "Test", c.scene, "test.json");
+    EXPECT_EQ(scene != nullptr, c.sceneLoads);
+    EXPECT_GE(SceneFile::errorCount(), 1);
+    bool named = false;
+    for (const std::string& line : log.errors()) {
+        bool all = true;
+        for (const std::string& f : c.fragments) all = all && line.find(f) != std::string::npos;
+        named = named || all;
+    }
+    std::string errors;
+    for (const std::string& line : log.errors()) errors += line + "\n";
+    EXPECT_TRUE(named) << errors;
+    if (scene) {
+        EXPECT_NE(scene->findByPath("Sound"), nullptr) << "the rest of the scene loads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneFile, HostileFileTest,
+    ::testing::Values(
+        HostileCase{"NumberTooLargeForADoubleInAScene",
+                    {},
+                    "{\"objects\": [{\"name\": \"Gun\",\n \"components\": [{\"type\": \"FieldSampler\", \"speed\": 1e999}]}]}",
+                    {"test.json", "not valid JSON", "number overflow parsing '1e999'", "line 2"},
+                    false},
+        HostileCase{"NumberTooLargeForADoubleInATemplate",
+                    {{"Hot", R"({"name": "Hot", "position": [0, -1e999, 0]})"}},
+                    R"({"objects": [{"template": "Hot"}, {"name": "Sound"}]})",
+                    {"templates/Hot.json", "number overflow"},
+                    true},
+        HostileCase{"TemplateThatCopiesItself",
+                    {{"Loop", R"({"name": "Loop", "children": [{"name": "Inner", "children": [{"template": "Loop"}]}]})"}},
+                    R"({"objects": [{"template": "Loop"}, {"name": "Sound"}]})",
+                    {"templates/Loop.json", "object \"Loop/Inner/Loop\"", "includes itself: Loop -> Loop"},
+                    true},
+        HostileCase{"TemplatesThatCopyEachOther",
+                    {{"A", R"({"name": "A", "children": [{"template": "B"}]})"},
+                     {"B", R"({"name": "B", "children": [{"template": "A"}]})"}},
+                    R"({"objects": [{"template": "A"}, {"name": "Sound"}]})",
+                    {"templates/B.json", "template \"A\" includes itself: A -> B -> A"},
+                    true},
+        HostileCase{"CycleThroughATemplateReference",
+                    {{"A", R"({"name": "A", "children": [{"template": "B"}]})"},
+                     {"B", R"({"name": "B", "components": [{"type": "FieldSampler", "pattern": "@A"}]})"}},
+                    R"({"objects": [{"template": "A"}, {"name": "Sound"}]})",
+                    {"templates/B.json", "field \"pattern\"", "A -> B -> A"},
+                    true},
+        HostileCase{"TemplatesNestedTooDeep", templateChain(20),
+                    R"({"objects": [{"template": "T0"}, {"name": "Sound"}]})",
+                    {"templates/T15.json", "templates nest more than 16 deep: T0 -> T1 -> T2"},
+                    true},
+        HostileCase{"CopyOfATemplateThatWouldNestTooDeep", templateTower(2, 40),
+                    R"({"objects": [{"template": "D0"}, {"name": "Sound"}]})",
+                    {"templates/D0.json", "a copy of template \"D1\" here would nest objects deeper than 64 levels"},
+                    true},
+        HostileCase{"TemplatesAsDeepAsEachMayBeInTheLongestChain", templateTower(16, 64),
+                    R"({"objects": [{"template": "D0"}, {"name": "Sound"}]})",
+                    {"templates/D14.json", "object \"D14/N/N/N", "a copy of template \"D15\" here would nest"},
+                    true},
+        HostileCase{"ChildrenEightyDeep", {}, nestedChildren(80).insert(13, R"({"name": "Sound"}, )"),
+                    {"test.json", "object \"N/N/N/N", "objects nest deeper than 64 levels"},
+                    true},
+        HostileCase{"ChildrenTenThousandDeep", {}, nestedChildren(10000),
+                    {"test.json", "not valid JSON", "nest deeper than 200 levels"},
+                    false}),
+    [](const auto& caseInfo) { return caseInfo.param.name; });
+
+TEST_F(SceneFileTest, TemplatesThatNameThemselvesOrShareAPartAreNoCycle) {
+    std::ofstream(tw.dataDir() / "templates" / "Mine.json")
+        << R"({"name": "Mine", "components": [{"type": "FieldSampler", "pattern": "@Mine"}],
+              "children": [{"template": "Spark"}, {"template": "Spark", "name": "Spark2"}]})";
+    auto scene = parse(nlohmann::json::parse(R"([{"template": "Mine"}, {"template": "Mine", "name": "Mine2"}])"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
+    GameObject* mine = tw->findTemplate("Mine");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->getComponent<FieldSampler>()->pattern, mine);
+    EXPECT_NE(scene->findByPath("Mine2/Spark2/Core/Glow"), nullptr);
+
+}
+
+TEST_F(SceneFileTest, ObjectsNestedAsDeepAsAllowedLoadWhole) {
+    auto deep = SceneFile::parseScene(tw.world(), "Deep", nestedChildren(64), "deep.json");
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
+    std::string deepest = "N";
+    for (int i = 1; i < 64; ++i) deepest += "/N";
+    EXPECT_NE(deep->findByPath(deepest), nullptr);
+
+    // The longest chain of templates, each holding a copy of the next.
+    for (const auto& [name, text] : templateTower(16, 4))
+        std::ofstream(tw.dataDir() / "templates" / (name + ".json")) << text;
+    auto tower = parse(nlohmann::json::parse(R"([{"template": "D0"}])"));
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(SceneFile::errorCount(), 0) << (log.errors().empty() ? "" : log.errors().front());
+    std::string top = "D0";
+    for (int i = 1; i < 16; ++i) top += "/N/N/D" + std::to_string(i);
+    EXPECT_NE(tower->findByPath(top + "/N/N/End"), nullptr);
+}
+
 TEST_F(SceneFileTest, NamesOutsideTheAssetFolderAreRefusedRatherThanMissing) {
     // Even when the file is there (scenes/../Outside is the asset folder's Outside.json): the
     // name alone decides.
@@ -231,6 +444,5 @@ TEST_F(SceneFileTest, NamesOutsideTheAssetFolderAreRefusedRatherThanMissing) {
         EXPECT_FALSE(log.containsError("not found"));
     }
 }
-
 } // namespace
 } // namespace zf::test

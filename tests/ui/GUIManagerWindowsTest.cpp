@@ -47,6 +47,7 @@ protected:
     void gameOver() {
         prefs().setInt("PlayerMoney", 1234);
         prefs().setInt("CurrentWave", 7);
+        prefs().setInt("PlayerDead", 1);
         gui.OpenModalWindow(false, "You died...");
         tw.seconds(0.3);
     }
@@ -72,9 +73,10 @@ TEST_F(GUIManagerWindowsTest, RestartClearsProgressAndReloadsTheGame) {
 
 struct RevivalCase {
     const char* name;
-    bool watched;
+    AdvertService::Answer answer;
     const char* alert;
     bool reloads;
+    int playerDead; ///< the game-over flag the new scene finds: 0 keeps the progress
 };
 
 class RevivalTest : public GUIManagerWindowsTest, public ::testing::WithParamInterface<RevivalCase> {};
@@ -83,15 +85,17 @@ TEST_P(RevivalTest, AsksForTheBloodPackVideo) {
     const RevivalCase& c = GetParam();
     SceneFolder folder;
     gameOver();
-    adverts().setRewardedVideoAnswer(c.watched);
+    adverts().setAnswer(c.answer);
     MessageRegistry::Argument revive;
     revive.text = "false";
     ASSERT_TRUE(MessageRegistry::send(gui.gameObject(), "RestartGame", revive));
     ASSERT_EQ(adverts().rewardRequests(), std::vector<std::string>{"bloodpack"});
-    EXPECT_TRUE(adverts().alerts().empty()) << "nothing happens before the answer";
     tw.frames(1);
+    EXPECT_TRUE(adverts().alerts().empty()) << "nothing happens before the answer";
+    tw.seconds(AdvertService::kVideoSeconds + 0.1);
     EXPECT_EQ(adverts().alerts(), std::vector<std::string>{c.alert});
-    EXPECT_EQ(prefs().getInt("PlayerMoney"), 1234) << "revival stores nothing itself";
+    EXPECT_EQ(prefs().getInt("PlayerMoney"), 1234) << "revival clears nothing";
+    EXPECT_EQ(prefs().getInt("PlayerDead"), c.playerDead);
     tw.frames(3);
     EXPECT_EQ(tw->find("GameSceneLoaded") != nullptr, c.reloads);
     if (!c.reloads) {
@@ -102,18 +106,20 @@ TEST_P(RevivalTest, AsksForTheBloodPackVideo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RevivalTest,
-    ::testing::Values(RevivalCase{"watched", true, "Congratulations on receiving the Blood Pack Award!", true},
-                      RevivalCase{"not watched", false,
-                                  "Only by watching the complete video can you receive the Blood Pack reward!", false}),
+    ::testing::Values(RevivalCase{"watched", AdvertService::Answer::Watched,
+                                  "Congratulations on receiving the Blood Pack Award!", true, 0},
+                      RevivalCase{"closed early", AdvertService::Answer::Closed,
+                                  "Only by watching the complete video can you receive the Blood Pack reward!",
+                                  false, 1}),
     test::CaseName());
 
 TEST_F(GUIManagerWindowsTest, RevivalAnsweredAfterTheSceneIsGoneIsIgnored) {
     SceneFolder folder;
     gameOver();
-    adverts().setRewardedVideoAnswer(true);
+    adverts().setAnswer(AdvertService::Answer::Watched);
     gui.RestartGame(false);
     ASSERT_TRUE(tw->loadSceneNow("MenuScene")); // the player left before the video ended
-    tw.frames(3);
+    tw.seconds(AdvertService::kVideoSeconds + 0.1);
     EXPECT_TRUE(adverts().alerts().empty());
     EXPECT_EQ(tw->find("GameSceneLoaded"), nullptr);
 }

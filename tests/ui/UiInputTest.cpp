@@ -231,13 +231,14 @@ TEST(UiDropdownFileTest, TheSceneFilesBindingsHearEveryNewValue) {
           {"name": "Quality", "components": [{"type": "Dropdown", "options": ["Low", "High"], "onValueChanged": [
             {"target": "Settings", "method": "SetQuality"}, {"target": "Settings", "method": "SetVolume"}]}]}]}]})";
     tw->replaceScenes(SceneFile::parseScene(tw.world(), "Hud", text, "hud.json"));
-    ASSERT_TRUE(log.errors().empty()) << log.errors().front();
+    ASSERT_EQ(log.errors().size(), 1u) << "the binding nothing answers is named at load";
+    EXPECT_TRUE(log.containsError("hud.json: object \"Hud/Quality [Dropdown]\": field \"onValueChanged[1].method\""));
+    EXPECT_TRUE(log.containsError("\"SetVolume\""));
     auto* dropdown = tw->find("Quality")->getComponent<Dropdown>();
     dropdown->setValue(1);
     dropdown->setValue(0);
     EXPECT_EQ(tw->find("Settings")->getComponent<QualityRecorder>()->levels, (std::vector<int>{1, 0}));
-    ASSERT_EQ(log.errors().size(), 2u) << "one for each change that nothing answered";
-    EXPECT_TRUE(log.containsError("SetVolume"));
+    ASSERT_EQ(log.errors().size(), 3u) << "and again for each change that nothing answered";
 }
 
 TEST(UiDropdownFileTest, AValueOutsideTheOptionsIsLoggedAndClamped) {

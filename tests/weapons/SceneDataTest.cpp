@@ -22,7 +22,7 @@ TEST(WeaponSceneData, SettingsRecordsAreReadByTheirSceneNames) {
          "meleeSettings": {"hitDistance": 1.5},
          "shootSettings": {"automaticFire": true, "fireRate": 750, "pellets": 8, "projectile": "Pistol/Spawn"},
          "reloadSettings": {"usesInsert": true, "bulletInMag": ["Pistol/Spawn"]},
-         "impactTags": {"dirtImpactTag": "Mud"},
+         "impactTags": {"dirtImpactTag": "Wall"},
          "components": {"useMuzzleflash": true, "muzzleflashSideSprites": ["a", "b"], "weaponTrail": "Pistol/Spawn"},
          "templates": {"woodImpactTemplate": "Pistol/Spawn"},
          "spawnpoints": {"bulletSpawnPoint": "Pistol/Spawn", "casingSpawnPoints": ["Pistol/Spawn", "Pistol"]},
@@ -48,7 +48,7 @@ TEST(WeaponSceneData, SettingsRecordsAreReadByTheirSceneNames) {
     EXPECT_EQ(arm->ShootSettings.projectile, spawn);
     EXPECT_TRUE(arm->ReloadSettings.usesInsert);
     EXPECT_EQ(arm->ReloadSettings.bulletInMag, std::vector<GameObject*>{spawn});
-    EXPECT_EQ(arm->ImpactTags.dirtImpactTag, "Mud");
+    EXPECT_EQ(arm->ImpactTags.dirtImpactTag, "Wall");
     EXPECT_EQ(arm->ImpactTags.enemyImpactStaticTag, "Enemy (Static)");
     EXPECT_TRUE(arm->Components.useMuzzleflash);
     EXPECT_EQ(arm->Components.muzzleflashSideSprites, (std::vector<std::string>{"a", "b"}));

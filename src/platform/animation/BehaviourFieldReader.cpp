@@ -6,16 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 namespace zf {
 namespace {
-/// A number that fits a float (a larger one would not convert safely).
-bool isFloat(const nlohmann::json& v) {
-    if (!v.is_number()) return false;
-    const double d = v.get<double>();
-    return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
-}
+bool isFloat(const nlohmann::json& v) { return JsonText::isFloat(v); }
 bool isNumberArray(const nlohmann::json& v, size_t size) {
     return v.is_array() && v.size() == size && std::all_of(v.begin(), v.end(), isFloat);
 }

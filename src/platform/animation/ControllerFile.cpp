@@ -11,7 +11,9 @@
 
 #include "platform/animation/BehaviourFieldReader.h"
 #include "platform/animation/StateBehaviour.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageRegistry.h"
 #include "platform/services/TextResources.h"
 
 namespace zf {
@@ -21,12 +23,7 @@ using json = nlohmann::json;
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
-/// A JSON number that fits a float (a larger one would not convert safely).
-bool isFloat(const json& value) {
-    if (!value.is_number()) return false;
-    const double d = value.get<double>();
-    return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
-}
+bool isFloat(const json& value) { return JsonText::isFloat(value); }
 
 std::string shortNumber(float value) {
     std::ostringstream out;
@@ -153,6 +150,11 @@ std::shared_ptr<AnimationClip> readClip(const json& data, const std::string& nam
             const std::string function = e.is_object() ? r.text(e, "function") : std::string();
             if (function.empty() || !e.contains("time") || !isFloat(e["time"])) {
                 r.error("event " + std::to_string(i) + " needs a \"time\" and a \"function\"; left out");
+                continue;
+            }
+            if (!MessageRegistry::known(function)) {
+                r.error("event " + std::to_string(i) + ": " + quoted(function) +
+                        " is not an operation of any component; left out");
                 continue;
             }
             const float time = e["time"].get<float>();
@@ -354,13 +356,15 @@ bool ControllerFile::acceptableName(std::string_view name, std::string& why) {
 
 std::shared_ptr<AnimatorController> ControllerFile::parse(std::string_view text, const std::string& name,
                                                           const std::string& file) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string why;
+    const std::optional<json> parsed = JsonText::parse(text, why);
+    if (!parsed || !parsed->is_object()) {
         Log::error(file + ": controller " + quoted(name) +
-                   (doc.is_discarded() ? " is not valid JSON" : " is not a JSON object") +
+                   (!parsed ? " is not valid JSON (" + why + ")" : std::string(" is not a JSON object")) +
                    "; animators using it stay still");
         return nullptr;
     }
+    const json& doc = *parsed;
     auto controller = std::make_shared<AnimatorController>(name, file);
     const MemberReader r(controller->where());
     readParameters(*controller, doc, r);
@@ -391,11 +395,11 @@ std::shared_ptr<const AnimationClip> ControllerFile::loadClip(std::string_view n
 
     std::shared_ptr<const AnimationClip> clip;
     if (const auto text = TextResources::load(asset)) {
-        const json data = json::parse(*text, nullptr, false);
-        if (data.is_discarded())
-            Log::error(asset + ".json: not valid JSON; the clip is not loaded");
+        std::string parseError;
+        if (const std::optional<json> data = JsonText::parse(*text, parseError))
+            clip = readClip(*data, std::string(name), MemberReader(asset + ".json"));
         else
-            clip = readClip(data, std::string(name), MemberReader(asset + ".json"));
+            Log::error(asset + ".json: not valid JSON (" + parseError + "); the clip is not loaded");
     }
     cache[key] = clip; // a missing or broken clip is not read again
     return clip;

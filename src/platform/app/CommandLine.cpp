@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/services/AdvertService.h"
 #include "platform/services/TextResources.h"
 
 namespace zf {
@@ -9,7 +10,7 @@ namespace zf {
 const char* CommandLine::usage() {
     return "usage: zedfence [--headless] [--frames N] [--scene NAME] [--assets DIR] [--data-dir DIR]\n"
            "                [--seed N] [--dump FILE] [--input FILE] [--screenshot FILE]\n"
-           "                [--frame-time SECONDS] [--language CODE]\n"
+           "                [--frame-time SECONDS] [--language CODE] [--advert watched|closed]\n"
            "  --headless      no window and no audio device\n"
            "  --frames N      stop after N frames\n"
            "  --scene NAME    start scene (default Startup)\n"
@@ -22,6 +23,8 @@ const char* CommandLine::usage() {
            "  --frame-time S  every frame steps the game S seconds (0.001 to 0.1), whatever the\n"
            "                  real frame took: repeatable windowed runs\n"
            "  --language CODE the interface language for this run (en cn ru es de pt kr jp)\n"
+           "  --advert watched|closed  every rewarded video is watched to the end, or closed\n"
+           "                  early, instead of as the player ends it\n"
            "Without a display (or with --headless) the game runs headless.\n";
 }
 
@@ -88,6 +91,12 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
         } else if (a == "--language") {
             if (!value(c.language)) return std::nullopt;
+        } else if (a == "--advert") {
+            if (!value(c.advert)) return std::nullopt;
+            if (!AdvertService::answerNamed(c.advert)) {
+                error = "--advert needs \"watched\" or \"closed\", not \"" + c.advert + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!value(c.screenshot)) return std::nullopt;
         } else {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/TextResources.h"
 
@@ -22,7 +24,7 @@ struct RecipeError {
 
 float number(const Json& value, const std::string& key, float low, float high) {
     if (!value.is_number()) throw RecipeError{"\"" + key + "\" must be a number"};
-    const float v = value.get<float>();
+    const float v = JsonText::isFloat(value) ? value.get<float>() : std::numeric_limits<float>::infinity();
     if (!(v >= low && v <= high))
         throw RecipeError{"\"" + key + "\" is " + value.dump() + ", outside " + Json(low).dump() + " to " + Json(high).dump()};
     return v;
@@ -133,8 +135,14 @@ ClipRecipeTable ClipRecipeTable::parse(std::string_view text, const std::string&
         Log::error("sound recipes " + fileName + ": " + what);
         ++table.errors_;
     };
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    std::string why;
+    const std::optional<Json> parsed = JsonText::parse(text, why);
+    if (!parsed) {
+        fail("not valid JSON (" + why + "); no sounds are made from it");
+        return table;
+    }
+    const Json& root = *parsed;
+    if (!root.is_object()) {
         fail("not a JSON object; no sounds are made from it");
         return table;
     }

@@ -48,6 +48,12 @@ public:
     virtual void record(const char* name, const std::function<void(FieldVisitor&)>& body) = 0;
     virtual void list(const char* name, const ListAccess& access) = 0;
 
+    /// A text naming an operation that is called on receiver (a reference of the same record):
+    /// the scene loader checks that a component of the receiver answers it.
+    virtual void operation(const char* name, std::string& value, GameObject* const& receiver) { field(name, value); }
+    /// A text naming a tag: the scene loader checks that it is a known tag (TagManager).
+    virtual void tag(const char* name, std::string& value) { field(name, value); }
+
     /// A reference to a component of type T.
     template <class T>
         requires std::is_base_of_v<Component, T>

@@ -41,4 +41,12 @@ bool MessageRegistry::send(GameObject& target, std::string_view name, const Argu
 
 bool MessageRegistry::known(std::string_view name) { return table().count(name) > 0; }
 
+bool MessageRegistry::answers(const GameObject& target, std::string_view name) {
+    auto [begin, end] = table().equal_range(name);
+    for (const auto& c : target.components())
+        for (auto it = begin; it != end; ++it)
+            if (it->second.accepts(*c)) return true;
+    return false;
+}
+
 } // namespace zf

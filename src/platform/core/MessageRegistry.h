@@ -54,6 +54,8 @@ public:
     static bool send(GameObject& target, std::string_view name) { return send(target, name, Argument{}); }
     /// Whether some component type has an operation of that name.
     static bool known(std::string_view name);
+    /// Whether some component of the object answers the name (send would reach it).
+    static bool answers(const GameObject& target, std::string_view name);
 
 private:
     static bool addHandler(std::string_view name, Handler handler, std::function<bool(const Component&)> accepts);

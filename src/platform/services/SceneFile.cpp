@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/FieldVisitor.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageRegistry.h"
+#include "platform/core/TagManager.h"
 #include "platform/core/World.h"
 #include "platform/services/TextResources.h"
 
@@ -22,26 +27,99 @@ using nlohmann::json;
 namespace {
 int g_errors = 0;
 
+/// Objects nest at most this deep in one file (the shipped files nest at most 6).
+constexpr int kMaxObjectDepth = 64;
+/// Templates load others (copies or "@" references) at most this deep (the shipped ones 3 deep).
+constexpr size_t kMaxTemplateChain = 16;
+
+/// A template being loaded. While its objects are built, a copy of itself inside them would
+/// include itself; once built, its references (even "@" to itself) may resolve.
+struct ChainEntry {
+    std::string name;
+    bool building = true;
+};
+/// The templates being loaded, outermost first.
+std::vector<ChainEntry> g_templateChain;
+
+/// Keeps a template on the chain while it loads.
+class ChainLink {
+public:
+    explicit ChainLink(const std::string& name) { g_templateChain.push_back({name}); }
+    ~ChainLink() { g_templateChain.pop_back(); }
+    ChainLink(const ChainLink&) = delete;
+    ChainLink& operator=(const ChainLink&) = delete;
+    void built() { g_templateChain.back().building = false; }
+};
+
+std::string chainText(size_t from, const std::string& next) {
+    std::string text;
+    for (size_t i = from; i < g_templateChain.size(); ++i) text += g_templateChain[i].name + " -> ";
+    return text + next;
+}
+
+/// An object reference read from the file, resolved once every object exists.
+struct PendingRef {
+    std::string ref;
+    std::string objectPath;
+};
+
 /// Where a load is, for error lines: file, object path and field.
 struct LoadContext {
+    LoadContext(World& w, std::string fileName, Scene& into) : world(w), file(std::move(fileName)), scene(into) {}
+
     World& world;
     std::string file;
     Scene& scene;
     GameObject* templateRoot = nullptr; // set while loading a template
-    std::vector<std::function<void()>> pendingRefs;
+    /// References by component and field path ("stops[2]", "tuning.target"), not by the field's
+    /// address: a later entry for the same component may still grow or shrink its lists.
+    std::vector<Component*> refOwners;
+    std::unordered_map<Component*, std::map<std::string, PendingRef>> pendingRefs;
+    /// Components whose operation names are checked once their receivers are resolved.
+    std::vector<std::pair<Component*, std::string>> operationOwners; // with their object paths
 
     void error(const std::string& objectPath, const std::string& what) {
         ++g_errors;
         Log::error(file + ": object \"" + objectPath + "\": " + what);
     }
 
+    void remember(Component& owner, const std::string& field, PendingRef ref) {
+        auto [it, added] = pendingRefs.try_emplace(&owner);
+        if (added) refOwners.push_back(&owner);
+        it->second[field] = std::move(ref);
+    }
+    void forget(Component& owner, const std::string& field) {
+        if (auto it = pendingRefs.find(&owner); it != pendingRefs.end()) it->second.erase(field);
+    }
+    void rememberOperations(Component& owner, const std::string& objectPath) {
+        for (const auto& [c, path] : operationOwners)
+            if (c == &owner) return;
+        operationOwners.emplace_back(&owner, objectPath);
+    }
+    /// Sets the remembered references, then checks the operation names against their receivers.
+    void resolvePending();
+
+    /// The named template (loaded on first use); nullptr with an error when it is missing, when
+    /// it would include itself, or when templates nest too deep.
+    GameObject* templateNamed(const std::string& name, const std::string& objectPath, const std::string& where) {
+        for (size_t i = 0; i < g_templateChain.size(); ++i)
+            if (g_templateChain[i].building && g_templateChain[i].name == name) {
+                error(objectPath, where + "template \"" + name + "\" includes itself: " + chainText(i, name));
+                return nullptr;
+            }
+        if (g_templateChain.size() >= kMaxTemplateChain) {
+            error(objectPath, where + "templates nest more than " + std::to_string(kMaxTemplateChain) +
+                                  " deep: " + chainText(0, name));
+            return nullptr;
+        }
+        GameObject* t = world.findTemplate(name);
+        if (!t) error(objectPath, where + "template \"" + name + "\" not found");
+        return t;
+    }
+
     GameObject* resolve(const std::string& ref, const std::string& objectPath, const std::string& field) {
         if (ref.empty()) return nullptr;
-        if (ref[0] == '@') {
-            GameObject* t = world.findTemplate(ref.substr(1));
-            if (!t) error(objectPath, "field \"" + field + "\": template \"" + ref.substr(1) + "\" not found");
-            return t;
-        }
+        if (ref[0] == '@') return templateNamed(ref.substr(1), objectPath, "field \"" + field + "\": ");
         GameObject* found = nullptr;
         if (templateRoot) {
             if (ref == ".") found = templateRoot;
@@ -54,13 +132,24 @@ struct LoadContext {
     }
 };
 
-bool isNumber(const json& j) { return j.is_number(); }
+bool isNumber(const json& j) { return JsonText::isFloat(j); }
+
+std::string unknownTag(const std::string& tag) {
+    std::string known;
+    for (const std::string& t : TagManager::tags()) known += (known.empty() ? "\"" : ", \"") + t + "\"";
+    return "\"" + tag + "\" is not a known tag (" + known + ")";
+}
+
+/// The field path of a list element: "stops[2]"; its record fields follow as "stops[2].target".
+std::string elementPath(const std::string& prefix, const char* list, size_t index) {
+    return prefix + list + "[" + std::to_string(index) + "]";
+}
 
 /// Sets declared fields from a component's JSON object.
 class ReadVisitor final : public FieldVisitor {
 public:
-    ReadVisitor(LoadContext& ctx, const json& data, std::string objectPath, std::string prefix)
-        : ctx_(ctx), data_(data), objectPath_(std::move(objectPath)), prefix_(std::move(prefix)) {}
+    ReadVisitor(LoadContext& ctx, Component& owner, const json& data, std::string objectPath, std::string prefix)
+        : ctx_(ctx), owner_(owner), data_(data), objectPath_(std::move(objectPath)), prefix_(std::move(prefix)) {}
 
     void field(const char* name, bool& v) override {
         if (const json* j = take(name)) {
@@ -103,7 +192,7 @@ public:
     void field(const char* name, Color& v) override {
         if (const json* j = take(name)) {
             if (j->is_array() && (j->size() == 3 || j->size() == 4) &&
-                std::all_of(j->begin(), j->end(), [](const json& e) { return e.is_number(); })) {
+                std::all_of(j->begin(), j->end(), isNumber)) {
                 v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
                      j->size() == 4 ? (*j)[3].get<float>() : 1.0f};
             } else {
@@ -113,29 +202,36 @@ public:
     }
     void field(const char* name, GameObject*& v) override {
         if (const json* j = take(name)) {
-            if (j->is_null()) v = nullptr;
-            else if (j->is_string()) {
-                GameObject** slot = &v;
-                std::string ref = j->get<std::string>(), field = prefix_ + name, path = objectPath_;
-                LoadContext* ctx = &ctx_;
-                ctx_.pendingRefs.push_back([slot, ref, field, path, ctx] { *slot = ctx->resolve(ref, path, field); });
+            if (j->is_null()) {
+                v = nullptr;
+                ctx_.forget(owner_, prefix_ + name);
+            } else if (j->is_string()) {
+                ctx_.remember(owner_, prefix_ + name, {j->get<std::string>(), objectPath_});
             } else bad(name, "an object path or \"@template\"");
         }
     }
     void componentRef(const char* name, const ComponentRefAccess& a) override {
         if (const json* j = take(name)) {
-            if (j->is_null()) a.set(nullptr);
-            else if (j->is_string()) {
-                std::string ref = j->get<std::string>(), field = prefix_ + name, path = objectPath_;
-                LoadContext* ctx = &ctx_;
-                ctx_.pendingRefs.push_back([a, ref, field, path, ctx] {
-                    GameObject* o = ctx->resolve(ref, path, field);
-                    if (!o) return;
-                    Component* c = a.findOn(*o);
-                    if (!c) ctx->error(path, "field \"" + field + "\": \"" + ref + "\" has no component of the needed type");
-                    a.set(c);
-                });
+            if (j->is_null()) {
+                a.set(nullptr);
+                ctx_.forget(owner_, prefix_ + name);
+            } else if (j->is_string()) {
+                ctx_.remember(owner_, prefix_ + name, {j->get<std::string>(), objectPath_});
             } else bad(name, "an object path");
+        }
+    }
+    void operation(const char* name, std::string& v, GameObject* const&) override {
+        if (const json* j = take(name)) {
+            if (!j->is_string()) return bad(name, "the name of an operation");
+            v = j->get<std::string>();
+            ctx_.rememberOperations(owner_, objectPath_);
+        }
+    }
+    void tag(const char* name, std::string& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_string()) return bad(name, "a tag");
+            v = j->get<std::string>();
+            if (!TagManager::knownTag(v)) ctx_.error(objectPath_, "field \"" + prefix_ + name + "\": " + unknownTag(v));
         }
     }
     void record(const char* name, const std::function<void(FieldVisitor&)>& body) override {
@@ -144,7 +240,7 @@ public:
                 ctx_.error(objectPath_, "field \"" + prefix_ + "\": expected an object");
                 return;
             }
-            ReadVisitor inner(ctx_, data_, objectPath_, prefix_ + ".");
+            ReadVisitor inner(ctx_, owner_, data_, objectPath_, prefix_ + ".");
             body(inner);
             inner.reportUnknown();
             return;
@@ -154,7 +250,7 @@ public:
                 bad(name, "an object");
                 return;
             }
-            ReadVisitor inner(ctx_, *j, objectPath_, prefix_ + name + ".");
+            ReadVisitor inner(ctx_, owner_, *j, objectPath_, prefix_ + name + ".");
             body(inner);
             inner.reportUnknown();
         }
@@ -170,8 +266,8 @@ public:
                 const json& value = (*j)[i];
                 // A plain element is read as the one field "" of a wrapper object.
                 const json wrapped = json::object({{"", value}});
-                ReadVisitor ev(ctx_, value.is_object() ? value : wrapped, objectPath_,
-                               prefix_ + name + "[" + std::to_string(i) + "]");
+                ReadVisitor ev(ctx_, owner_, value.is_object() ? value : wrapped, objectPath_,
+                               elementPath(prefix_, name, i));
                 ev.elementMode_ = !value.is_object();
                 a.element(i, ev);
             }
@@ -216,12 +312,93 @@ private:
     }
 
     LoadContext& ctx_;
+    Component& owner_;
     const json& data_;
     std::string objectPath_;
     std::string prefix_;
     std::set<std::string> seen_;
     bool elementMode_ = false;
 };
+
+/// After a load, walks a component's fields by the same paths the reader used: sets the
+/// references it remembered where the fields are now, or checks its operation names.
+class ResolveVisitor final : public FieldVisitor {
+public:
+    /// The references of one component to set.
+    ResolveVisitor(LoadContext& ctx, const std::map<std::string, PendingRef>& refs, std::string prefix)
+        : ctx_(ctx), refs_(&refs), prefix_(std::move(prefix)) {}
+    /// Checks the operations of a component on the object at objectPath.
+    ResolveVisitor(LoadContext& ctx, std::string objectPath, std::string prefix)
+        : ctx_(ctx), objectPath_(std::move(objectPath)), prefix_(std::move(prefix)) {}
+
+    void field(const char*, bool&) override {}
+    void field(const char*, int32_t&, const FieldLimits&) override {}
+    void field(const char*, float&, const FieldLimits&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char* name, GameObject*& v) override {
+        if (!refs_) return;
+        if (auto it = refs_->find(prefix_ + name); it != refs_->end())
+            v = ctx_.resolve(it->second.ref, it->second.objectPath, it->first);
+    }
+    void componentRef(const char* name, const ComponentRefAccess& a) override {
+        if (!refs_) return;
+        auto it = refs_->find(prefix_ + name);
+        if (it == refs_->end()) return;
+        const PendingRef& p = it->second;
+        GameObject* o = ctx_.resolve(p.ref, p.objectPath, it->first);
+        if (!o) return;
+        Component* c = a.findOn(*o);
+        if (!c) ctx_.error(p.objectPath, "field \"" + it->first + "\": \"" + p.ref + "\" has no component of the needed type");
+        a.set(c);
+    }
+    void operation(const char* name, std::string& v, GameObject* const& receiver) override {
+        // A binding without a receiver calls nothing; its missing reference was reported.
+        if (refs_ || v.empty() || !receiver || MessageRegistry::answers(*receiver, v)) return;
+        const std::string field = "field \"" + prefix_ + name + "\": ";
+        if (MessageRegistry::known(v))
+            ctx_.error(objectPath_, field + "no component of \"" + receiver->path() + "\" answers \"" + v + "\"");
+        else
+            ctx_.error(objectPath_, field + "\"" + v + "\" is not an operation of any component (called on \"" +
+                                        receiver->path() + "\")");
+    }
+    void record(const char* name, const std::function<void(FieldVisitor&)>& body) override {
+        ResolveVisitor inner(*this, *name ? prefix_ + name + "." : prefix_ + ".");
+        body(inner);
+    }
+    void list(const char* name, const ListAccess& a) override {
+        for (size_t i = 0, n = a.size(); i < n; ++i) {
+            ResolveVisitor ev(*this, elementPath(prefix_, name, i));
+            a.element(i, ev);
+        }
+    }
+
+private:
+    ResolveVisitor(const ResolveVisitor& parent, std::string prefix)
+        : ctx_(parent.ctx_), refs_(parent.refs_), objectPath_(parent.objectPath_), prefix_(std::move(prefix)) {}
+
+    LoadContext& ctx_;
+    const std::map<std::string, PendingRef>* refs_ = nullptr; // null: checking operations
+    std::string objectPath_;
+    std::string prefix_;
+};
+
+void LoadContext::resolvePending() {
+    for (Component* owner : refOwners) {
+        const auto& refs = pendingRefs.at(owner);
+        if (refs.empty()) continue;
+        ResolveVisitor resolver(*this, refs, "");
+        owner->declareFields(resolver);
+    }
+    refOwners.clear();
+    pendingRefs.clear();
+    for (const auto& [owner, objectPath] : operationOwners) {
+        ResolveVisitor checker(*this, objectPath, "");
+        owner->declareFields(checker);
+    }
+    operationOwners.clear();
+}
 
 /// Writes declared fields as JSON (the scene dump).
 class WriteVisitor final : public FieldVisitor {
@@ -275,7 +452,7 @@ std::string objectLabel(const json& j, const std::string& parentPath) {
 bool readVec3(LoadContext& ctx, const json& j, const char* key, const std::string& path, Vec3& out) {
     if (!j.contains(key)) return false;
     const json& v = j[key];
-    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number()) {
+    if (v.is_array() && v.size() == 3 && isNumber(v[0]) && isNumber(v[1]) && isNumber(v[2])) {
         out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
         return true;
     }
@@ -310,29 +487,42 @@ void applyComponents(LoadContext& ctx, GameObject& obj, const json& list, const 
             target = &obj.addComponent(std::move(made));
         }
         if (cj.contains("enabled") && cj["enabled"].is_boolean()) target->setEnabled(cj["enabled"].get<bool>());
-        ReadVisitor reader(ctx, cj, path + " [" + type + "]", "");
+        ReadVisitor reader(ctx, *target, cj, path + " [" + type + "]", "");
         target->declareFields(reader);
         reader.reportUnknown();
     }
 }
 
-GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath);
-void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath);
+// Objects nest: building one builds its children. Each step that needs much stack (error texts,
+// the object's own keys, its components) is a function of its own, not inlined into the
+// recursion, so that a level of nesting costs little stack.
 
-void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const std::string& path, bool fromTemplate) {
+GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath, int depth);
+
+/// The object's own keys, all but its children.
+[[gnu::noinline]] void applyOwnProperties(LoadContext& ctx, GameObject& object, const json& j, const std::string& path,
+                                          bool fromTemplate) {
     GameObject* obj = &object;
     if (j.contains("name")) {
         if (j["name"].is_string()) obj->name = j["name"].get<std::string>();
         else ctx.error(path, "\"name\": expected a text");
     }
     if (j.contains("tag")) {
-        if (j["tag"].is_string()) obj->tag = j["tag"].get<std::string>();
-        else ctx.error(path, "\"tag\": expected a text");
+        if (!j["tag"].is_string()) ctx.error(path, "\"tag\": expected a text");
+        else {
+            obj->tag = j["tag"].get<std::string>();
+            if (!TagManager::knownTag(obj->tag)) ctx.error(path, "\"tag\": " + unknownTag(obj->tag));
+        }
     }
     if (j.contains("layer")) {
-        if (j["layer"].is_number_integer() && j["layer"].get<int>() >= 0 && j["layer"].get<int>() < 32)
-            obj->layer = j["layer"].get<int>();
-        else ctx.error(path, "\"layer\": expected a whole number from 0 to 31");
+        if (auto layer = JsonText::integerIn(j["layer"], 0, 31)) {
+            obj->layer = static_cast<int>(*layer);
+            if (TagManager::layerName(obj->layer).empty())
+                ctx.error(path, "\"layer\": layer " + std::to_string(obj->layer) +
+                                    " has no name (the named layers: " + TagManager::namedLayers() + ")");
+        } else {
+            ctx.error(path, "\"layer\": expected a whole number from 0 to 31");
+        }
     }
     if (j.contains("static")) {
         if (j["static"].is_boolean()) obj->isStatic = j["static"].get<bool>();
@@ -347,61 +537,117 @@ void applyProperties(LoadContext& ctx, GameObject& object, const json& j, const 
     if (readVec3(ctx, j, "rotation", path, v)) obj->transform().setLocalEulerAngles(v);
     if (readVec3(ctx, j, "scale", path, v)) obj->transform().setLocalScale(v);
     if (j.contains("components")) applyComponents(ctx, *obj, j["components"], path, fromTemplate);
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) ctx.error(path, "\"children\": expected an array");
-        else
-            for (const json& c : j["children"]) {
-                // In a template copy, {"path": "Hips/Spine", ...} changes an existing descendant.
-                if (fromTemplate && c.is_object() && c.contains("path")) modifyDescendant(ctx, *obj, c, path);
-                else buildObject(ctx, c, &obj->transform(), path);
-            }
-    }
     static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
                                                 "scale", "components", "children", "template", "comment", "static", "path"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.count(it.key())) ctx.error(path, "unknown key \"" + it.key() + "\"");
 }
 
-void modifyDescendant(LoadContext& ctx, GameObject& root, const json& j, const std::string& parentPath) {
+/// The "children" array to build at depth (a root is 1), or nullptr (reported when it is wrong).
+[[gnu::noinline]] const json* childrenToBuild(LoadContext& ctx, const json& j, const std::string& path, int depth) {
+    if (!j.contains("children")) return nullptr;
+    const json& children = j["children"];
+    if (!children.is_array()) {
+        ctx.error(path, "\"children\": expected an array");
+        return nullptr;
+    }
+    if (!children.empty() && depth > kMaxObjectDepth) {
+        ctx.error(path, "\"children\": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                            " levels; the children are left out");
+        return nullptr;
+    }
+    return &children;
+}
+
+/// In a template copy, the descendant that {"path": "Hips/Spine", ...} changes, or nullptr (reported).
+[[gnu::noinline]] Transform* descendantToChange(LoadContext& ctx, GameObject& root, const json& j,
+                                                const std::string& parentPath, std::string& path, int& depth) {
     if (!j["path"].is_string()) {
         ctx.error(parentPath, "\"path\": expected a path to a child of the template");
-        return;
+        return nullptr;
     }
     const std::string childPath = j["path"].get<std::string>();
     Transform* target = root.transform().find(childPath);
     if (!target) {
         ctx.error(parentPath, "\"path\": the template has no child at \"" + childPath + "\"");
-        return;
+        return nullptr;
     }
-    applyProperties(ctx, target->gameObject(), j, parentPath + "/" + childPath, true);
+    path = parentPath + "/" + childPath;
+    for (Transform* t = target; t != &root.transform(); t = t->parent()) ++depth;
+    return target;
 }
 
-GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath) {
-    const std::string path = objectLabel(j, parentPath);
+/// How many levels an object and its descendants span (1 for an object without children).
+int heightOf(const Transform& top) {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> open{{&top, 1}};
+    while (!open.empty()) {
+        auto [t, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const Transform* c : t->children()) open.emplace_back(c, level + 1);
+    }
+    return height;
+}
+
+/// A new object for j at depth under parent: a copy of its template or an empty object. nullptr
+/// (reported) when the template is missing or its copy would nest objects too deep.
+[[gnu::noinline]] GameObject* createObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& path,
+                                           int depth, bool& fromTemplate) {
     if (!j.is_object()) {
         ctx.error(path, "expected an object");
         return nullptr;
     }
-    GameObject* obj = nullptr;
-    bool fromTemplate = false;
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) {
-            ctx.error(path, "\"template\": expected a template name");
-            return nullptr;
-        }
-        GameObject* tpl = ctx.world.findTemplate(j["template"].get<std::string>());
-        if (!tpl) {
-            ctx.error(path, "template \"" + j["template"].get<std::string>() + "\" not found");
-            return nullptr;
-        }
-        obj = &ctx.world.instantiateStaged(*tpl, ctx.scene, parent);
-        fromTemplate = true;
-    } else {
-        obj = &ctx.world.createStaged(ctx.scene, "GameObject");
-        if (parent) obj->transform().setParent(parent, false);
-    }
     if (j.contains("path")) ctx.error(path, "\"path\" names a child to change only among the children of a template copy");
-    applyProperties(ctx, *obj, j, path, fromTemplate);
+    if (!j.contains("template")) {
+        GameObject* obj = &ctx.world.createStaged(ctx.scene, "GameObject");
+        if (parent) obj->transform().setParent(parent, false);
+        return obj;
+    }
+    if (!j["template"].is_string()) {
+        ctx.error(path, "\"template\": expected a template name");
+        return nullptr;
+    }
+    const std::string name = j["template"].get<std::string>();
+    GameObject* tpl = ctx.templateNamed(name, path, "");
+    if (!tpl) return nullptr;
+    if (depth - 1 + heightOf(tpl->transform()) > kMaxObjectDepth) {
+        ctx.error(path, "a copy of template \"" + name + "\" here would nest objects deeper than " +
+                            std::to_string(kMaxObjectDepth) + " levels; left out");
+        return nullptr;
+    }
+    fromTemplate = true;
+    return &ctx.world.instantiateStaged(*tpl, ctx.scene, parent);
+}
+
+/// Builds the children of j under obj (at depth); in a template copy, {"path": ...} entries
+/// change existing descendants instead.
+void buildChildren(LoadContext& ctx, GameObject& obj, const json& j, const std::string& path, bool fromTemplate,
+                   int depth) {
+    const json* children = childrenToBuild(ctx, j, path, depth + 1);
+    if (!children) return;
+    for (const json& c : *children) {
+        if (!(fromTemplate && c.is_object() && c.contains("path"))) {
+            buildObject(ctx, c, &obj.transform(), path, depth + 1);
+            continue;
+        }
+        std::string descendantPath;
+        int descendantDepth = depth;
+        if (Transform* target = descendantToChange(ctx, obj, c, path, descendantPath, descendantDepth)) {
+            applyOwnProperties(ctx, target->gameObject(), c, descendantPath, true);
+            buildChildren(ctx, target->gameObject(), c, descendantPath, true, descendantDepth);
+        }
+    }
+}
+
+/// depth: how deep the object sits in the scene or template (a root is 1).
+GameObject* buildObject(LoadContext& ctx, const json& j, Transform* parent, const std::string& parentPath, int depth) {
+    const std::string path = objectLabel(j, parentPath);
+    bool fromTemplate = false;
+    GameObject* obj = createObject(ctx, j, parent, path, depth, fromTemplate);
+    if (!obj) return nullptr;
+    applyOwnProperties(ctx, *obj, j, path, fromTemplate);
+    buildChildren(ctx, *obj, j, path, fromTemplate, depth);
     return obj;
 }
 
@@ -416,14 +662,15 @@ std::optional<std::string> readAsset(const std::string& relative) {
 }
 
 bool parseJson(const std::string& text, const std::string& file, json& out) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
+    std::string why;
+    auto doc = JsonText::parse(text, why);
+    if (!doc) {
         ++g_errors;
-        Log::error(file + ": not valid JSON: " + e.what());
+        Log::error(file + ": not valid JSON: " + why);
         return false;
     }
+    out = std::move(*doc);
+    return true;
 }
 } // namespace
 
@@ -437,9 +684,9 @@ std::unique_ptr<Scene> SceneFile::parseScene(World& world, const std::string& sc
         return nullptr;
     }
     auto scene = std::make_unique<Scene>(sceneName);
-    LoadContext ctx{world, file, *scene, nullptr, {}};
-    for (const json& o : doc["objects"]) buildObject(ctx, o, nullptr, "");
-    for (auto& r : ctx.pendingRefs) r();
+    LoadContext ctx(world, file, *scene);
+    for (const json& o : doc["objects"]) buildObject(ctx, o, nullptr, "", 1);
+    ctx.resolvePending();
     return scene;
 }
 
@@ -474,14 +721,15 @@ GameObject* SceneFile::loadTemplate(World& world, const std::string& name) {
     }
     json doc;
     if (!parseJson(*text, rel, doc)) return nullptr;
-    LoadContext ctx{world, rel, world.templateScene(), nullptr, {}};
-    GameObject* root = nullptr;
+    ChainLink link(name);
+    LoadContext ctx(world, rel, world.templateScene());
     // The root has to be known before its own references resolve, so build, then resolve.
-    root = buildObject(ctx, doc, nullptr, "");
+    GameObject* root = buildObject(ctx, doc, nullptr, "", 1);
     if (!root) return nullptr;
     world.addTemplate(name, *root);
+    link.built();
     ctx.templateRoot = root;
-    for (auto& r : ctx.pendingRefs) r();
+    ctx.resolvePending();
     return root;
 }
 

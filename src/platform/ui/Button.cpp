@@ -12,7 +12,7 @@ ZF_REGISTER_COMPONENT(Button);
 
 void Button::Binding::declareFields(FieldVisitor& f) {
     f.field("target", target);
-    f.field("method", method);
+    f.operation("method", method, target);
     f.field("argument", argument);
 }
 

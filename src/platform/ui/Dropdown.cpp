@@ -14,7 +14,7 @@ ZF_REGISTER_COMPONENT(Dropdown);
 
 void Dropdown::Binding::declareFields(FieldVisitor& f) {
     f.field("target", target);
-    f.field("method", method);
+    f.operation("method", method, target);
 }
 
 void Dropdown::declareFields(FieldVisitor& f) {
