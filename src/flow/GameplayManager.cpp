@@ -683,6 +683,8 @@ void GameplayManager::openArea(size_t levelIndex) {
     Preferences& p = prefs();
     p.setInt("OpenLevel" + std::to_string(levelIndex), 1);
     p.flush();
+    // Written only once the store holds the purchase: a game killed after this line keeps it.
+    Log::info("level shop: area " + std::to_string(levelIndex) + " is open and saved");
 }
 
 void GameplayManager::updateDoorTimers() {

@@ -33,7 +33,9 @@ void MedicBag::takeItemData() {
     if (itemData) itemID = itemData->itemID;
 }
 
-void MedicBag::start() {
+void MedicBag::start() { findReferences(); }
+
+void MedicBag::findReferences() {
     World& w = world();
     takeItemData();
     player = w.findWithTag("Player");
@@ -68,6 +70,7 @@ void MedicBag::AddMedicBag(int32_t count) {
 }
 
 void MedicBag::UseMedicBag() {
+    if (!playerInventory || !damageManagerPlayer) findReferences();
     itemCollector_ = playerInventory ? playerInventory->GetItemByItemID(itemID) : nullptr;
     if (!itemCollector_ || itemCollector_->count <= 0 || !damageManagerPlayer) return;
     if (!damageManagerPlayer->HealPlayer(healthPoint)) {

@@ -47,6 +47,10 @@ public:
 
 private:
     void takeItemData();
+    /// The player, its health, the pick-up sound and the inventory. The catalogue's medic bag
+    /// object stays inactive (it is never held in the hands), so its bag never starts: a use
+    /// through the quick-use slot finds them then.
+    void findReferences();
     ItemCollectorRef itemCollector_;
 };
 

@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyBindingsTest,
                                            KeyCase{SDL_SCANCODE_R, Control::Reload},
                                            KeyCase{SDL_SCANCODE_SPACE, Control::Jump},
                                            KeyCase{SDL_SCANCODE_LSHIFT, Control::Run},
-                                           KeyCase{SDL_SCANCODE_E, Control::Nail}),
+                                           KeyCase{SDL_SCANCODE_E, Control::Nail},
+                                           KeyCase{SDL_SCANCODE_1, Control::Slot1},
+                                           KeyCase{SDL_SCANCODE_6, Control::Slot6}),
                          [](const auto& caseInfo) {
                              std::string name = SDL_GetScancodeName(caseInfo.param.key);
                              std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });

@@ -32,15 +32,8 @@ using test::PrintTo;
 
 namespace fs = std::filesystem;
 
-std::string findOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return (fs::path(dir) / program);
-    return {};
-}
-
 using test::ProgramRun;
+using test::findOnPath;
 using test::environmentWithout;
 using test::runProgram;
 
@@ -326,6 +319,7 @@ TEST_P(GameSceneWindowTest, StartsInItsAreaAndShowsItsRoom) {
                                       environmentWithout({}), dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("window open"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("first playable frame shown"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("game scene:"), std::string::npos) << run.err;
     std::error_code ignored;
     fs::copy_file(shot, std::string("e2e-gamescene-") + start.name + ".png", fs::copy_options::overwrite_existing, ignored);

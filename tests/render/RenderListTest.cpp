@@ -1,4 +1,6 @@
 // What a frame draws: visible renderers as instances of their shape, seen through the main camera.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
@@ -75,6 +77,36 @@ TEST_F(RenderListTest, InstanceCarriesPlacementSizeColourAndPattern) {
     EXPECT_NEAR(corner.z, 4 - 2, 1e-4f);
     EXPECT_EQ(i.color, Vec4(0.5f, 0.25f, 0.125f, 1));
     EXPECT_EQ(i.pattern, static_cast<float>(SurfacePattern::Wood));
+}
+
+TEST_F(RenderListTest, SeeThroughRenderersAreNotDrawn) {
+    add("Solid", "box", {0, 0, 0});
+    add("Ghost", "box", {1, 0, 0}).color = {1, 1, 1, 0};
+    add("Faint", "sphere", {-1, 0, 0}).color = {1, 1, 1, 0.005f};
+    add("Glass", "sphere", {-2, 0, 0}).color = {1, 1, 1, 0.2f};
+
+    RenderList list;
+    ASSERT_TRUE(list.build(tw.world(), 16.0f / 9));
+    EXPECT_EQ(list.mainPass().of(ShapeKind::Box).size(), 1u);
+    ASSERT_EQ(list.mainPass().of(ShapeKind::Sphere).size(), 1u);
+    EXPECT_FLOAT_EQ(list.mainPass().of(ShapeKind::Sphere).front().color.w, 0.2f);
+}
+
+TEST_F(RenderListTest, EachShapesInstancesComeNearestTheCameraFirst) {
+    // Made in no order of distance from the camera at (0, 1, -10).
+    const float depths[] = {20, 0, 35, -5, 10, 2};
+    for (float z : depths) add("Crate", "box", {0.3f, 0, z});
+    add("FarBall", "sphere", {0, 0, 30});
+    add("NearBall", "sphere", {0, 0, -4});
+
+    RenderList list;
+    ASSERT_TRUE(list.build(tw.world(), 16.0f / 9));
+    std::vector<float> drawn;
+    for (const RenderList::Instance& i : list.mainPass().of(ShapeKind::Box)) drawn.push_back(i.model[3].z);
+    EXPECT_EQ(drawn, (std::vector<float>{-5, 0, 2, 10, 20, 35}));
+    const auto& balls = list.mainPass().of(ShapeKind::Sphere);
+    ASSERT_EQ(balls.size(), 2u);
+    EXPECT_FLOAT_EQ(balls.front().model[3].z, -4);
 }
 
 TEST_F(RenderListTest, PointLightsNearestTheViewerLightTheScene) {

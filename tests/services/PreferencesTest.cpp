@@ -186,6 +186,22 @@ TEST_F(PreferencesTest, DamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
              fs::remove(fs::path(file.string() + "-shm"));
              writeBytes(file, bytes);
          }, false},
+        // Pages that read well one by one, with a key edited out of its order: a write to such a
+        // store is not found again.
+        {"keys out of order", [&] {
+             {
+                 Preferences good(file);
+                 for (const char* key : {"Alpha", "Mango", "Zebra"}) good.setInt(key, 1);
+                 good.flush();
+             }
+             fs::remove(fs::path(file.string() + "-wal"));
+             fs::remove(fs::path(file.string() + "-shm"));
+             std::string bytes = readBytes(file);
+             const size_t at = bytes.find("Mango");
+             ASSERT_NE(at, std::string::npos);
+             bytes.replace(at, 5, "Zzzzz");
+             writeBytes(file, bytes);
+         }, true},
     };
 
     for (const auto& c : cases) {

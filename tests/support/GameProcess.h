@@ -18,6 +18,8 @@ struct ProgramRun {
 
 /// The whole text of a file ("" when it cannot be read).
 std::string readFile(const std::filesystem::path& path);
+/// The full path of a program found on $PATH ("" when it is not there).
+std::string findOnPath(const std::string& program);
 /// This process's environment less the named variables.
 std::vector<std::string> environmentWithout(std::initializer_list<std::string_view> names);
 

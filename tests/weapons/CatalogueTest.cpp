@@ -103,7 +103,8 @@ TEST(CatalogueTemplates, ReloadAndAttackClipsCarryTheirEvents) {
         const AnimatorLayer& layer = controller->layers().front();
         const std::pair<const char*, const char*> expected[] = {
             {"Reload", "ReloadFinish"}, {"Attack 1", "MeleeHit"}, {"Attack 2", "MeleeHit"}, {"Attack 3", "MeleeHit"}};
-        for (const auto& [state, event] : expected) {
+        for (const auto& [state, eventName] : expected) {
+            const char* event = eventName; // a plain name: lambdas take no structured bindings in clang 14
             const int index = controller->stateIndex(0, state);
             ASSERT_GE(index, 0) << name << " " << state;
             const AnimatorState& s = layer.states[static_cast<size_t>(index)];

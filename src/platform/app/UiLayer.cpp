@@ -39,8 +39,8 @@ bool UiLayer::init(std::string& error) {
     return ready_;
 }
 
-void UiLayer::draw(World& world, int width, int height) {
-    if (!ready_) return;
+int UiLayer::draw(World& world, int width, int height) {
+    if (!ready_) return 0;
     ImDrawData* data = renderer_.build(world, static_cast<float>(width), static_cast<float>(height));
     ContextScope scope(renderer_.context());
     ImGui_ImplOpenGL3_NewFrame(); // makes the shaders and buffers the first time
@@ -50,7 +50,13 @@ void UiLayer::draw(World& world, int width, int height) {
         ImGui_ImplOpenGL3_CreateFontsTexture();
         uploadedGeneration_ = atlas_.generation();
     }
-    if (data) ImGui_ImplOpenGL3_RenderDrawData(data);
+    if (!data) return 0;
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    int drawCalls = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (const ImDrawCmd& command : data->CmdLists[i]->CmdBuffer)
+            drawCalls += command.UserCallback == nullptr && command.ElemCount > 0 ? 1 : 0;
+    return drawCalls;
 }
 
 } // namespace zf

@@ -21,8 +21,9 @@ public:
     /// False (with the reason) when the GL renderer cannot start; the game then plays without
     /// drawn interface.
     bool init(std::string& error);
-    /// Draws every active canvas of the world over what is in the frame buffer.
-    void draw(World& world, int width, int height);
+    /// Draws every active canvas of the world over what is in the frame buffer; the draw calls
+    /// it made.
+    int draw(World& world, int width, int height);
 
 private:
     FontAtlas& atlas_;

@@ -1,5 +1,7 @@
 #include "platform/app/Window.h"
 
+#include "platform/app/LoadedLibraries.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -43,6 +45,7 @@ std::unique_ptr<Window> Window::open(const Settings& settings, std::string& erro
         error = std::string("could not make an OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
+    LoadedLibraries::keepUntilExit(); // the GL driver and the desktop bus are loaded by now
     if (epoxy_gl_version() < 33) {
         error = "the OpenGL context is version " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10) + ", the game needs 3.3";

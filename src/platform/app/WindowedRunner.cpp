@@ -159,7 +159,7 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
 
         list_.build(world_, aspect);
         stats_ = renderer_.draw(list_, width, height);
-        if (ui_) ui_->draw(world_, width, height);
+        if (ui_) stats_.drawCalls += ui_->draw(world_, width, height);
         if (!screenshot.empty() && frame + 1 == frames) {
             std::string error;
             if (PngWriter::writeRgb(screenshot, width, height, renderer_.readPixels(width, height), error))
@@ -170,6 +170,9 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
             }
         }
         window_.present();
+        // The player has control from the first frame shown: start-up ends here (the start-up
+        // benchmark waits for this line).
+        if (frame == 0) Log::info("first playable frame shown");
     }
     if (frame > 0) {
         const double totalSeconds = std::chrono::duration<double>(clock::now() - started).count();

@@ -6,7 +6,8 @@ namespace zf {
 
 namespace {
 constexpr std::array<std::string_view, kControlCount> kNames = {
-    "forward", "back", "left", "right", "shoot", "aim", "reload", "jump", "run", "nail"};
+    "forward", "back", "left", "right", "shoot", "aim", "reload", "jump", "run", "nail",
+    "slot1",   "slot2", "slot3", "slot4", "slot5", "slot6"};
 } // namespace
 
 std::string_view controlName(Control control) { return kNames.at(static_cast<size_t>(control)); }

@@ -13,6 +13,9 @@ InputState HeldControls::toState() const {
     s.jumpHeld = isHeld(Control::Jump);
     s.runHeld = isHeld(Control::Run);
     s.nailHeld = isHeld(Control::Nail);
+    for (int32_t slot = 1; slot <= kSlotControlCount; ++slot)
+        if (isHeld(static_cast<Control>(static_cast<int32_t>(Control::Slot1) + slot - 1)))
+            s.slotsHeld = static_cast<uint8_t>(s.slotsHeld | (1u << (slot - 1)));
     return s;
 }
 

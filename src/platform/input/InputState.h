@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/Math.h"
 
 namespace zf {
@@ -15,6 +17,8 @@ struct InputState {
     bool reloadHeld = false;
     bool aimHeld = false;  ///< the aim control; each press flips the zoom toggle
     bool nailHeld = false; ///< the nail button (held while planks go up over a doorway)
+    /// Quick-use slot keys held: bit n-1 for slot n (1..6).
+    uint8_t slotsHeld = 0;
 };
 
 } // namespace zf

@@ -13,6 +13,9 @@ constexpr KeyBindings::Key kKeys[] = {
     {SDL_SCANCODE_R, Control::Reload},      {SDL_SCANCODE_SPACE, Control::Jump},
     {SDL_SCANCODE_LSHIFT, Control::Run},    {SDL_SCANCODE_RSHIFT, Control::Run},
     {SDL_SCANCODE_E, Control::Nail},
+    {SDL_SCANCODE_1, Control::Slot1},       {SDL_SCANCODE_2, Control::Slot2},
+    {SDL_SCANCODE_3, Control::Slot3},       {SDL_SCANCODE_4, Control::Slot4},
+    {SDL_SCANCODE_5, Control::Slot5},       {SDL_SCANCODE_6, Control::Slot6},
 };
 constexpr KeyBindings::MouseButton kMouseButtons[] = {
     {SDL_BUTTON_LEFT, Control::Shoot},

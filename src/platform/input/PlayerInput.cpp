@@ -2,6 +2,7 @@
 
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/World.h"
+#include "platform/input/Control.h"
 #include "platform/input/InputSystem.h"
 
 namespace zf {
@@ -21,10 +22,16 @@ void PlayerInput::poll() {
     feed(source_ ? source_() : InputState{});
 }
 
+bool PlayerInput::slotKeyPressed(int32_t slot) const {
+    if (slot < 1 || slot > kSlotControlCount) return false;
+    return (slotsPressed_ >> (slot - 1)) & 1u;
+}
+
 void PlayerInput::feed(const InputState& state) {
     const InputState before = now_;
     now_ = state;
     reloadReleased_ = before.reloadHeld && !state.reloadHeld;
+    slotsPressed_ = static_cast<uint8_t>(state.slotsHeld & ~before.slotsHeld);
     if (state.aimHeld && !before.aimHeld) zoom_ = !zoom_;
     fedFrame_ = world().clock().frameCount();
 }

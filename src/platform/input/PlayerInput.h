@@ -33,6 +33,8 @@ public:
     bool nailHeld() const { return now_.nailHeld; }
     /// True only in the frame after the reload control was let go.
     bool reloadReleased() const { return reloadReleased_; }
+    /// True only in the frame in which the quick-use key of slot (1..6) went down.
+    bool slotKeyPressed(int32_t slot) const;
     bool zoomToggle() const { return zoom_; }
     void setZoomToggle(bool on) { zoom_ = on; }
     Vec2 move() const { return now_.move; }
@@ -44,6 +46,7 @@ private:
     Source source_;
     InputState now_;
     bool reloadReleased_ = false;
+    uint8_t slotsPressed_ = 0;
     bool zoom_ = false;
     int64_t fedFrame_ = -1;
 };

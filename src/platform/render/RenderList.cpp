@@ -33,6 +33,9 @@ size_t RenderList::instanceCount() const {
 }
 
 void RenderList::add(const MeshRenderer& r, RenderPass& pass) {
+    // A see-through renderer is not drawn at all: the scene's shader never discards, so that the
+    // depth test runs before shading and hidden surfaces cost nothing.
+    if (r.color.a < kInvisibleAlpha) return;
     auto kind = shapeKindNamed(r.shape);
     if (!kind) {
         if (std::find(reportedShapes_.begin(), reportedShapes_.end(), r.shape) == reportedShapes_.end()) {
@@ -165,10 +168,25 @@ bool RenderList::build(const World& world, float aspect) {
         r->boundingSphere(centre, radius);
         if (pass.camera->seesSphere(centre, radius)) add(*r, pass);
     }
+    sortNearestFirst();
     addBillboards(world);
     addTrails(world);
     addOverlays(world, *main);
     return true;
+}
+
+void RenderList::sortNearestFirst() {
+    for (size_t p = 0; p < passCount_; ++p) {
+        RenderPass& pass = passes_[p];
+        const Vec3 eye = pass.eye;
+        auto distance = [&](const RenderPass::Instance& i) {
+            const Vec3 at(i.model[3]);
+            return glm::dot(at - eye, at - eye);
+        };
+        for (auto& instances : pass.instances)
+            std::sort(instances.begin(), instances.end(),
+                      [&](const RenderPass::Instance& a, const RenderPass::Instance& b) { return distance(a) < distance(b); });
+    }
 }
 
 void RenderList::addPointLights(const World& world, const Vec3& eye) {

@@ -56,6 +56,8 @@ public:
     };
     /// The shader lights with at most this many point lights: the nearest to the main camera.
     static constexpr size_t kMaxPointLights = 8;
+    /// A renderer whose colour's alpha is below this is see-through: not drawn.
+    static constexpr float kInvisibleAlpha = 0.01f;
     const std::vector<Light>& pointLights() const { return pointLights_; }
 
     /// The light comes from the object with this name: it shines along its forward axis.
@@ -73,6 +75,9 @@ private:
     void addTrails(const World& world);
     void addOverlays(const World& world, const Camera& main);
     void addPointLights(const World& world, const Vec3& eye);
+    /// Each shape's instances of every pass nearest its camera first: the nearest surfaces fill
+    /// the depth buffer first and hide the farther ones before they are shaded.
+    void sortNearestFirst();
 
     std::vector<RenderPass> passes_; // kept between frames: the instance lists keep their room
     size_t passCount_ = 0;

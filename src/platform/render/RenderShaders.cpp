@@ -94,7 +94,6 @@ float pattern(int kind, vec3 p) {
 }
 
 void main() {
-    if (vColor.a < 0.01) discard;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, uTowardSun), 0.0);

@@ -173,8 +173,10 @@ Preferences::OpenResult Preferences::openFile(std::string& why) {
     rc = sqlite3_exec(db_.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot set the sync mode");
 
+    // The full check: the quick one reads each page alone and misses keys out of their order,
+    // in a store where a write is then not found again. A store of a few keys checks at once.
     std::string check;
-    rc = query(db_.get(), "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+    rc = query(db_.get(), "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
         if (check.empty()) check = text(s, 0);
     });
     if (rc != SQLITE_OK) return fail(rc, "integrity check failed");

@@ -1,0 +1,333 @@
+// The game scene played through the real binary from input scripts, as a player goes from the
+// hall's first countdown and wave to the hub, its list shop and the level shop in front of the
+// warehouse door; headless, and in a window under a virtual display. What the player bought is
+// read back from the store after each run, and a game killed right after a purchase keeps it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include "balance/BalanceSettings.h"
+#include "platform/core/Log.h"
+#include "platform/services/Preferences.h"
+#include "support/GameProcess.h"
+#include "support/GameSceneFixture.h"
+#include "support/TestWorld.h"
+
+namespace zf {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::ProgramRun;
+
+fs::path gameAssets() {
+    if (const char* env = std::getenv("ZEDFENCE_ASSETS")) return env;
+    return fs::path(ZEDFENCE_BINARY).parent_path() / "assets";
+}
+
+/// A store as the game keeps it, with the keys given written.
+void seedStore(const fs::path& data, const std::map<std::string, int32_t>& keys) {
+    fs::create_directories(data);
+    Log::setConsoleEnabled(false);
+    Preferences prefs(data / "preferences.db");
+    for (const auto& [key, value] : keys) prefs.setInt(key, value);
+}
+
+/// The price of an area as the game scene's manager sets it.
+int32_t areaPrice(int area) {
+    const json scene = json::parse(test::readFile(gameAssets() / "scenes" / "GameScene.json"));
+    for (const json& o : scene["objects"])
+        for (const json& c : o.value("components", json::array()))
+            if (c.value("type", "") == "GameplayManager") return c["levels"].at(static_cast<size_t>(area))["levelCost"];
+    return -1;
+}
+
+/// A scene dump read back: objects by path.
+struct Dump {
+    explicit Dump(const fs::path& file) {
+        const json state = json::parse(test::readFile(file), nullptr, false);
+        if (state.is_discarded()) return;
+        for (const json& scene : state["scenes"])
+            for (const json& o : scene["objects"]) objects[o["path"].get<std::string>()] = o;
+    }
+    json component(const std::string& path, const std::string& type) const {
+        const auto found = objects.find(path);
+        if (found == objects.end()) return nullptr;
+        for (const json& c : found->second["components"])
+            if (c["type"] == type) return c;
+        return nullptr;
+    }
+    bool active(const std::string& path) const {
+        const auto found = objects.find(path);
+        return found != objects.end() && found->second["activeInHierarchy"].get<bool>();
+    }
+    glm::vec3 position(const std::string& path) const {
+        const json& p = objects.at(path)["position"];
+        return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+    }
+    std::map<std::string, json> objects;
+};
+
+/// Checks that a screenshot is a 1280x720 picture with something in it, and keeps it next to
+/// the suite (build/tests/NAME) for a look after the run.
+void keepScreenshot(const fs::path& shot, const std::string& name) {
+    std::error_code ignored;
+    fs::copy_file(shot, name, fs::copy_options::overwrite_existing, ignored);
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << name << " is not a PNG";
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    std::map<int, size_t> colours;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i)
+        ++colours[(pixels[3 * i] >> 4) << 8 | (pixels[3 * i + 1] >> 4) << 4 | (pixels[3 * i + 2] >> 4)];
+    stbi_image_free(pixels);
+    size_t regions = 0;
+    for (auto& [colour, n] : colours) regions += n * 200 >= count;
+    EXPECT_GE(regions, 4u) << name << " is nearly flat";
+}
+
+// Points of a 1280x720 screen (fractions of it) in the hub: the HUD's shop button, in the list
+// shop the pistol's magazine (the owned list's second row) and the submachine gun (the for-sale
+// list's second item), the shop's back button, the level list's button of area i (from 1) and the level shop
+// window's yes button.
+constexpr const char* kShopButton = "0.823 0.315";
+constexpr const char* kPistolMagazine = "0.407 0.361";
+constexpr const char* kSubmachineGun = "0.205 0.361";
+constexpr const char* kShopBack = "0.927 0.093";
+// The shop's tabbed panel: "+1 more" for the item shown, the step to the next item, its buy button.
+constexpr const char* kPanelOneMore = "0.745 0.897";
+constexpr const char* kPanelNext = "0.94 0.454";
+constexpr const char* kPanelBuy = "0.745 0.768";
+constexpr const char* kYes = "0.396 0.639";
+std::string levelButton(int area) { return "0.177 " + std::to_string(0.352 + 0.102 * (area - 1)); }
+// From the hub's spawn point: a few steps south, a quarter turn to face the warehouse door
+// (east) and on into the level shop in front of it, whose window's yes button buys it.
+const std::string kToTheWarehouseDoor = std::string("time 1.0 hold forward\n"
+                                                    "time 1.55 release forward\n"
+                                                    "time 1.6 look -90 0\n"
+                                                    "time 1.8 hold forward\n"
+                                                    "time 3.2 release forward\n"
+                                                    "time 3.8 click ") + kYes + "\n";
+constexpr double kFrameTime = 0.0166;
+
+/// Runs the game scene from a script, headless or in a window under a virtual display.
+class GameSceneRun {
+public:
+    explicit GameSceneRun(bool inAWindow) : windowed(inAWindow) {
+        if (windowed) xvfbRun = test::findOnPath("xvfb-run");
+    }
+    bool canRun() const { return !windowed || !xvfbRun.empty(); }
+
+    /// Plays the script; in a window, the last frame is written to shot.
+    ProgramRun play(const std::string& script, int frames, std::vector<std::string> extra = {}) {
+        const fs::path scriptFile = dir.path() / "script.txt";
+        std::ofstream(scriptFile) << script;
+        std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", std::to_string(frames),
+                                         "--frame-time", std::to_string(kFrameTime), "--seed", "6", "--input",
+                                         scriptFile.string(), "--dump", dump.string(), "--data-dir", data.string(),
+                                         "--assets", gameAssets().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        if (windowed) {
+            args.insert(args.begin(), {xvfbRun, "-a", "-s", "-screen 0 1280x720x24"});
+            args.insert(args.end(), {"--screenshot", shot.string()});
+        } else {
+            args.push_back("--headless");
+        }
+        return test::runProgram(args, test::environmentWithout({}), dir.path());
+    }
+
+    bool windowed;
+    std::string xvfbRun;
+    test::TempDir dir;
+    fs::path data = dir.path() / "data", dump = dir.path() / "dump.json", shot = dir.path() / "shot.png";
+};
+
+class GameSceneFlowTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!game.canRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    }
+    GameSceneRun game{GetParam()};
+};
+
+TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) {
+    constexpr int32_t kMoney = 20000;
+    seedStore(game.data, {{"NeedTutorial", 0}, {"PlayerMoney", kMoney}});
+    // A store past the tutorial starts in the hall, at the first countdown.
+    {
+        const ProgramRun run = game.play("", 60);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const Dump state(game.dump);
+        const json manager = state.component("GameplayManager", "GameplayManager");
+        ASSERT_FALSE(manager.is_null()) << "no dump";
+        EXPECT_EQ(manager["currentLevel"], 1);
+        EXPECT_FALSE(manager["isWave"].get<bool>());
+        EXPECT_GT(manager["currCountdownValue"].get<float>(), 0) << "the first countdown runs";
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(state.active("Level_" + std::to_string(i)), i == 1) << "Level_" << i;
+        const glm::vec3 player = state.position("Player"), spawn = state.position("Level_1/Player_Spawn_Level_1");
+        EXPECT_LT(glm::distance(player, spawn), 0.5f);
+        if (game.windowed) keepScreenshot(game.shot, "e2e-flow-hall.png");
+    }
+
+    // Before the wave, back through the shop door's passage (a fade) into the hub; there the list
+    // shop sells a magazine and the submachine gun, the tabbed panel another pistol magazine and
+    // the next pistol (selected in its slot), the level list's warehouse button asks about
+    // the locked warehouse and yes buys it; pressed again it fades the player into it.
+    std::ostringstream script;
+    script << "frame 0 hold back\ntime 1.0 release back\n"
+           << "time 4.0 click " << kShopButton << "\ntime 4.8 click " << kPistolMagazine << "\ntime 5.5 click "
+           << kSubmachineGun << "\ntime 5.9 click " << kPanelOneMore << "\ntime 6.3 click " << kPanelNext
+           << "\ntime 6.7 click " << kPanelBuy << "\ntime 7.2 click " << kShopBack << "\ntime 8.5 click "
+           << levelButton(2) << "\ntime 9.3 click " << kYes << "\ntime 11.5 click " << levelButton(2) << "\n";
+    const int32_t packBefore = Preferences(game.data / "preferences.db").getInt("CurrentAmmoInPack1");
+    const ProgramRun run = game.play(script.str(), 910);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("game scene:"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("level shop: area 2 is open and saved"), std::string::npos) << run.out;
+
+    const Dump state(game.dump);
+    const json manager = state.component("GameplayManager", "GameplayManager");
+    ASSERT_FALSE(manager.is_null()) << "no dump";
+    EXPECT_EQ(manager["currentLevel"], 2) << "the player went on into the warehouse";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(state.active("Level_" + std::to_string(i)), i == 2) << "Level_" << i;
+    EXPECT_LT(glm::distance(state.position("Player"), state.position("Level_2/Player_Spawn_Level_2")), 0.5f);
+    EXPECT_FALSE(manager["isWave"].get<bool>());
+    EXPECT_GT(manager["currCountdownValue"].get<float>(), 0) << "a countdown runs in the warehouse";
+    EXPECT_EQ(state.component("Canvas/BlackScreen", "OpacityGroup")["alpha"], 0.0) << "the fade is over";
+    EXPECT_FALSE(state.component("Level_0/HubDoor_2/Cost_Level_2", "MeshRenderer")["enabled"].get<bool>())
+        << "the warehouse's price sign is hidden";
+    EXPECT_TRUE(state.component("Level_0/HubDoor_3/Cost_Level_3", "MeshRenderer")["enabled"].get<bool>())
+        << "the offices' price sign stays";
+    // The door leaf swings off the wall: its middle leaves the doorway's plane.
+    const glm::vec3 root = state.position("Level_0/HubDoor_2"), passage = state.position("Level_0/HubDoor_2/Passage_Level_2");
+    const glm::vec3 leaf = state.position("Level_0/HubDoor_2/Door_Level_2/Leaf");
+    const glm::vec2 through = glm::normalize(glm::vec2(passage.x - root.x, passage.z - root.z));
+    EXPECT_GT(std::abs(glm::dot(glm::vec2(leaf.x - root.x, leaf.z - root.z), through)), 0.5f) << "the warehouse door is open";
+
+    ASSERT_TRUE(test::loadRealBalance());
+    const int32_t magazine = BalanceSettings::GetItemsSettings(1, 1), gun = BalanceSettings::GetItemsSettings(9, 0);
+    const int32_t pistol = BalanceSettings::GetItemsSettings(2, 0);
+    BalanceSettings::Reset();
+    const int32_t warehouse = areaPrice(2);
+    ASSERT_GT(magazine, 0);
+    ASSERT_GT(gun, 0);
+    ASSERT_GT(pistol, 0);
+    ASSERT_GT(warehouse, 0);
+    const int32_t paid = 2 * magazine + gun + pistol + warehouse;
+    EXPECT_EQ(manager["playerMoney"], kMoney - paid);
+    Preferences prefs(game.data / "preferences.db");
+    EXPECT_EQ(prefs.getInt("OpenLevel2"), 1) << run.out;
+    EXPECT_EQ(prefs.getInt("OpenLevel3"), 0);
+    EXPECT_EQ(prefs.getInt("CurrentLevel"), 2);
+    EXPECT_EQ(prefs.getInt("WeaponID9"), 1) << "the list's weapon";
+    EXPECT_EQ(prefs.getInt("WeaponID2"), 1) << "the panel's weapon";
+    EXPECT_EQ(prefs.getInt("useID1"), 2) << "selected in its slot";
+    EXPECT_EQ(prefs.getInt("CurrentAmmoInPack1"), packBefore + 24) << "a magazine of the pistol from each shop form";
+    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - paid) << "each paid once";
+    if (game.windowed) keepScreenshot(game.shot, "e2e-flow-warehouse.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GameSceneFlowTest, ::testing::Bool(),
+                         [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
+
+/// Short of money, the level list's yes asks for the unlock video, whose answer the command
+/// line picks: watched opens the offices without paying, closed early opens nothing; the alert
+/// says which.
+struct AdvertUnlock {
+    const char* answer;
+    int32_t opened;
+    const char* alert;
+};
+
+class AdvertUnlockTest : public ::testing::TestWithParam<AdvertUnlock> {};
+
+TEST_P(AdvertUnlockTest, TheVideosAnswerDecidesWhetherTheOfficesOpen) {
+    const AdvertUnlock c = GetParam();
+    GameSceneRun game(false);
+    constexpr int32_t kMoney = 100;
+    ASSERT_LT(kMoney, areaPrice(3));
+    seedStore(game.data, {{"NeedTutorial", 0}, {"CurrentWave", 1}, {"PlayerMoney", kMoney}});
+    const ProgramRun run = game.play("frame 30 click " + levelButton(3) + "\nframe 80 click " + kYes + "\n", 600,
+                                     {"--advert", c.answer});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("rewarded video asked for: \"unlocklevel\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string("alert: ") + c.alert), std::string::npos) << run.out;
+    Preferences prefs(game.data / "preferences.db");
+    EXPECT_EQ(prefs.getInt("OpenLevel3"), c.opened);
+    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney) << "nothing paid";
+    const Dump state(game.dump);
+    EXPECT_EQ(state.component("Level_0/HubDoor_3/Cost_Level_3", "MeshRenderer")["enabled"].get<bool>(), c.opened == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AdvertUnlockTest,
+                         ::testing::Values(AdvertUnlock{"watched", 1, "Congratulations on successfully unlocking the level!"},
+                                           AdvertUnlock{"closed", 0, "Watch the complete video to unlock levels!"}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.answer); });
+
+/// Each area at 1280x720 in a window, reached from the hub by its level list button (all bought
+/// in the store); the hub itself without a click. The pictures are kept as e2e-area-N.png.
+class AreaScreenshotTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(AreaScreenshotTest, TheAreaIsReachedAndPictured) {
+    const int area = GetParam();
+    GameSceneRun game(true);
+    if (!game.canRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    seedStore(game.data, {{"NeedTutorial", 0}, {"CurrentWave", 1}, {"OpenLevel2", 1}, {"OpenLevel3", 1}, {"OpenLevel4", 1}});
+    const ProgramRun run = game.play(area == 0 ? "" : "frame 30 click " + levelButton(area) + "\n", 300);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Dump state(game.dump);
+    const json manager = state.component("GameplayManager", "GameplayManager");
+    ASSERT_FALSE(manager.is_null()) << "no dump";
+    EXPECT_EQ(manager["currentLevel"], area);
+    EXPECT_TRUE(state.active("Level_" + std::to_string(area)));
+    EXPECT_EQ(state.component("Canvas/BlackScreen", "OpacityGroup")["alpha"], 0.0) << "the fade is over";
+    keepScreenshot(game.shot, "e2e-area-" + std::to_string(area) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, AreaScreenshotTest, ::testing::Values(0, 1, 2, 3, 4),
+                         [](const auto& caseInfo) { return caseInfo.param == 0 ? std::string("Hub") : "Area" + std::to_string(caseInfo.param); });
+
+// The game is killed the moment it says the warehouse is bought: the store has the purchase
+// and its payment when the game comes back.
+TEST(GameSceneKillTest, AGameKilledRightAfterBuyingAnAreaKeepsIt) {
+    test::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    constexpr int32_t kMoney = 6000;
+    seedStore(data, {{"NeedTutorial", 0}, {"CurrentWave", 1}, {"PlayerMoney", kMoney}});
+    const fs::path script = dir.path() / "buy.txt";
+    std::ofstream(script) << kToTheWarehouseDoor;
+    const pid_t pid = test::startProgram({ZEDFENCE_BINARY, "--headless", "--scene", "GameScene", "--frames",
+                                          "4000000000", "--frame-time", std::to_string(kFrameTime), "--input",
+                                          script.string(), "--data-dir", data.string(), "--assets",
+                                          gameAssets().string()},
+                                         test::environmentWithout({}), dir.path());
+    ASSERT_GT(pid, 0);
+    // Bounded wait for the purchase's line (the game runs faster than real time headless).
+    bool bought = false;
+    for (int i = 0; i < 1500 && !bought; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bought = test::readFile(dir.path() / "stdout.txt").find("level shop: area 2 is open and saved") != std::string::npos;
+    }
+    kill(pid, SIGKILL);
+    EXPECT_EQ(test::waitForExit(pid), 128 + SIGKILL);
+    ASSERT_TRUE(bought) << test::readFile(dir.path() / "stdout.txt");
+    Log::setConsoleEnabled(false);
+    Preferences prefs(data / "preferences.db");
+    EXPECT_EQ(prefs.getInt("OpenLevel2"), 1);
+    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - areaPrice(2));
+}
+
+} // namespace
+} // namespace zf
