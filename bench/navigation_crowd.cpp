@@ -41,7 +41,7 @@ TriangleSoup yard() {
 
 /// The player: walks a circle through the yard.
 Vec3 targetAt(int frame) {
-    const float a = frame * kFrame * 0.15f;
+    const float a = static_cast<float>(frame) * kFrame * 0.15f;
     return {20 * std::cos(a), 0, 20 * std::sin(a)};
 }
 
@@ -49,7 +49,8 @@ std::vector<Vec3> startPositions(int count) {
     std::vector<Vec3> out;
     const int side = static_cast<int>(std::ceil(std::sqrt(count)));
     for (int i = 0; i < count; ++i)
-        out.emplace_back(-25 + 50.0f * (i % side) / side, 0, -25 + 50.0f * (i / side) / side);
+        out.emplace_back(-25 + 50.0f * static_cast<float>(i % side) / static_cast<float>(side), 0,
+                         -25 + 50.0f * static_cast<float>(i / side) / static_cast<float>(side));
     return out;
 }
 

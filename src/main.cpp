@@ -136,10 +136,10 @@ int main(int argc, char** argv) {
                                                    : std::filesystem::path(options->assets));
     std::optional<InputScript> script;
     if (!options->input.empty()) {
-        std::string error;
-        script = InputScript::load(options->input, error);
+        std::string scriptError;
+        script = InputScript::load(options->input, scriptError);
         if (!script) {
-            std::fprintf(stderr, "zedfence: %s\n", error.c_str());
+            std::fprintf(stderr, "zedfence: %s\n", scriptError.c_str());
             return 2;
         }
     }

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"SceneByAbsolutePath", {"--scene", "/etc/passwd"}, "refused"},
                       BadArgs{"AdvertAnswerUnknown", {"--advert", "skipped"}, "\"watched\" or \"closed\""},
                       BadArgs{"AdvertAnswerMissing", {"--advert"}, "needs a value"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"ClickInfinite", "\nframe 1 click 0.5 inf", "fractions of the window"},
                       BadLine{"TimeNotANumber", "\ntime nan hold shoot", "finite number"},
                       BadLine{"TimeInfinite", "\ntime INF hold shoot", "finite number"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf

@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyBindingsTest,
                                            KeyCase{SDL_SCANCODE_E, Control::Nail},
                                            KeyCase{SDL_SCANCODE_1, Control::Slot1},
                                            KeyCase{SDL_SCANCODE_6, Control::Slot6}),
-                         [](const auto& info) {
-                             std::string name = SDL_GetScancodeName(info.param.key);
+                         [](const auto& caseInfo) {
+                             std::string name = SDL_GetScancodeName(caseInfo.param.key);
                              std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return name;
                          });

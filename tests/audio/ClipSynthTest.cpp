@@ -23,8 +23,8 @@ const SynthClip& gameClip(const char* name) {
 }
 
 std::span<const float> window(const SynthClip& clip, float from, float to) {
-    const auto a = std::min(clip.samples.size(), static_cast<size_t>(from * clip.sampleRate));
-    const auto b = std::min(clip.samples.size(), static_cast<size_t>(to * clip.sampleRate));
+    const auto a = std::min(clip.samples.size(), static_cast<size_t>(from * static_cast<float>(clip.sampleRate)));
+    const auto b = std::min(clip.samples.size(), static_cast<size_t>(to * static_cast<float>(clip.sampleRate)));
     return std::span<const float>(clip.samples).subspan(a, b - a);
 }
 
@@ -55,7 +55,7 @@ class GunshotTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(GunshotTest, CracksAtOnceAndDiesAway) {
     const SynthClip& clip = gameClip(GetParam());
     ASSERT_FALSE(clip.samples.empty());
-    EXPECT_LT(static_cast<float>(SignalMeasure::peakIndex(clip.samples)) / clip.sampleRate, 0.01f)
+    EXPECT_LT(static_cast<float>(SignalMeasure::peakIndex(clip.samples)) / static_cast<float>(clip.sampleRate), 0.01f)
         << "the loudest moment is in the first 10 ms";
     const float onset = SignalMeasure::rms(window(clip, 0, 0.03f));
     float previous = onset;

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Placement, HeardPositionTest, ::testing::Values(
     Heard{"TurnedRightTheWorldsRightIsAhead", {0, 0, 0}, 90, {4, 0, 0}, {0, 0, -4}},
     Heard{"TurnedRightWhatWasAheadIsOnTheLeft", {0, 0, 0}, 90, {0, 0, 4}, {-4, 0, 0}},
     Heard{"TurnedAroundBehindIsAhead", {1, 0, 1}, 180, {1, 0, -2}, {0, 0, -3}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.what); });
 
 class ListenerTest : public ::testing::Test {
 protected:

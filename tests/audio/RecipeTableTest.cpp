@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Recipes, BadRecipeTest, ::testing::Values(
     BadRecipe{"Typo", R"({"layers": [{"lowpas": 300}]})", "unknown key \"lowpas\""},
     BadRecipe{"BadLoop", R"({"loop": "forever", "layers": [{}]})", "\"loop\" is \"forever\""},
     BadRecipe{"RepeatWithoutLength", R"({"layers": [{"repeat": 3}]})", "need a \"length\""}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.what); });
 
 TEST(RecipeTableTest, ATableThatIsNotJsonGivesNoClipsAndOneErrorSayingWhy) {
     struct Row {

@@ -18,7 +18,7 @@ float SignalMeasure::rms(std::span<const float> samples) {
 }
 
 int SignalMeasure::onsets(std::span<const float> samples, int sampleRate, float threshold, float quietSeconds) {
-    const auto quietNeeded = static_cast<size_t>(quietSeconds * sampleRate);
+    const auto quietNeeded = static_cast<size_t>(quietSeconds * static_cast<float>(sampleRate));
     size_t quiet = quietNeeded;
     int count = 0;
     for (float s : samples) {

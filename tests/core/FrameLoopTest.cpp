@@ -274,7 +274,7 @@ const LifecycleCase kLifecycleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lifecycle, LifecycleTest, ::testing::ValuesIn(kLifecycleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(FrameLoopTest, ComponentAddedInsideAStepStartsBeforeItsFirstUpdate) {
     World& w = tw.world();

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Truncated", "{\"objects\": [", "line 1, column 14"},
         TextCase{"Empty", "", "line 1, column 1"},
         TextCase{"TrailingGarbage", "{} x", "line 1, column 4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(JsonTextTest, NumbersAreCheckedBeforeTheyNarrow) {
     using nlohmann::json;

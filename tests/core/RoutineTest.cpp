@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, RoutineWaitTest,
                                            WaitCase{"GameTimeStandsStillWhenPaused", WaitKind::Game, 0.1, 0.25f, 0, 0},
                                            WaitCase{"RealTimeAtHalfSpeed", WaitKind::Real, 1.0, 0.25f, 0.5f, 4},
                                            WaitCase{"RealTimeRunsWhenPaused", WaitKind::Real, 1.0, 0.25f, 0, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RoutineTest, PausedGameWaitResumesWhenTimeRunsAgain) {
     World& w = tw.world();
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"Destroyed", [](CoreProbe& p) { p.world().destroy(p.gameObject()); }, false},
                       StopCase{"StoppedAll", [](CoreProbe& p) { p.stopAllRoutines(); }, false},
                       StopCase{"ComponentDisabled", [](CoreProbe& p) { p.setEnabled(false); }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RoutineTest, StopOneSequenceById) {
     const RoutineId a = probe->startRoutine(tickEveryFrame(&journal, "a"));

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // z first, then x, then y: the roll happens in the object's own frame.
                       EulerCase{"RollThenYaw", {0, 90, 90}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
                       EulerCase{"PitchThenYaw", {90, 90, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(EulerAnglesTest, RoundTripAndRange) {
     const Vec3 cases[] = {{30, 45, 60}, {10, 200, 350}, {-20, -90, 5}};
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Transform& g, Transform& p, Transform&, Transform& o) {
                         p.setParent(p.parent() == &o ? &g : &o, false);
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf::test

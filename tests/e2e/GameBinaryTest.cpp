@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AdvertRun{"watched", "watched to the end", "Congratulations on receiving the Blood Pack Award!", 0},
                       AdvertRun{"closed", "closed early",
                                 "Only by watching the complete video can you receive the Blood Pack reward!", 1}),
-    [](const auto& info) { return std::string(info.param.answer); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.answer); });
 
 // The real binary in the game scene, past the tutorial, in the hall at its first countdown: the
 // player sidesteps onto the medic bag beside the spawn point. The hint panel opens and the game
@@ -290,7 +290,7 @@ TEST_P(MedicBagPickUpTest, ShowsTheHintAndPausesUntilItIsClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, MedicBagPickUpTest,
                          ::testing::Values(PickUpRun{"hint_left_open", false}, PickUpRun{"ok_pressed", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The real binary plays the Arena from an input script: out into the yard, a quarter turn toward
 // the first spawn point, then a pistol shot every 0.4 s as the zombies come. With the fixed

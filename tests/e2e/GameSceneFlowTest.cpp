@@ -125,7 +125,7 @@ constexpr double kFrameTime = 0.0166;
 /// Runs the game scene from a script, headless or in a window under a virtual display.
 class GameSceneRun {
 public:
-    explicit GameSceneRun(bool windowed) : windowed(windowed) {
+    explicit GameSceneRun(bool inAWindow) : windowed(inAWindow) {
         if (windowed) xvfbRun = test::findOnPath("xvfb-run");
     }
     bool canRun() const { return !windowed || !xvfbRun.empty(); }
@@ -240,7 +240,7 @@ TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GameSceneFlowTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Windowed" : "Headless"; });
+                         [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
 
 /// Short of money, the level list's yes asks for the unlock video, whose answer the command
 /// line picks: watched opens the offices without paying, closed early opens nothing; the alert
@@ -274,7 +274,7 @@ TEST_P(AdvertUnlockTest, TheVideosAnswerDecidesWhetherTheOfficesOpen) {
 INSTANTIATE_TEST_SUITE_P(Answers, AdvertUnlockTest,
                          ::testing::Values(AdvertUnlock{"watched", 1, "Congratulations on successfully unlocking the level!"},
                                            AdvertUnlock{"closed", 0, "Watch the complete video to unlock levels!"}),
-                         [](const auto& info) { return std::string(info.param.answer); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.answer); });
 
 /// Each area at 1280x720 in a window, reached from the hub by its level list button (all bought
 /// in the store); the hub itself without a click. The pictures are kept as e2e-area-N.png.
@@ -297,7 +297,7 @@ TEST_P(AreaScreenshotTest, TheAreaIsReachedAndPictured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, AreaScreenshotTest, ::testing::Values(0, 1, 2, 3, 4),
-                         [](const auto& info) { return info.param == 0 ? std::string("Hub") : "Area" + std::to_string(info.param); });
+                         [](const auto& caseInfo) { return caseInfo.param == 0 ? std::string("Hub") : "Area" + std::to_string(caseInfo.param); });
 
 // The game is killed the moment it says the warehouse is bought: the store has the purchase
 // and its payment when the game comes back.

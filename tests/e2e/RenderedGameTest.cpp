@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NailCase{"NailKeyHeld", "frame 0 hold forward\ntime 1.6 release forward\ntime 2 hold nail\n", 3},
                       NailCase{"NailKeyNotHeld", "frame 0 hold forward\ntime 1.6 release forward\n", 0},
                       NailCase{"HeldOutsideTheDoorway", "time 2 hold nail\n", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The same scripted fight as headless, in the window: the game drawn and played together still
 // fires, kills and pays (the run is repeatable with the fixed seed and frame time).
@@ -287,7 +287,7 @@ TEST_P(LocalisedHudTest, TheWaveHudIsDrawnAndThePauseButtonOpensTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LocalisedHudTest, ::testing::Values("en", "de", "kr", "cn"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param); });
 
 /// The game scene in a window, started from a store whose tutorial is done: a game that has
 /// fought no wave yet starts in the hall, one that has starts in the hub. The screenshot shows
@@ -365,7 +365,7 @@ TEST_P(GameSceneWindowTest, StartsInItsAreaAndShowsItsRoom) {
 
 INSTANTIATE_TEST_SUITE_P(Starts, GameSceneWindowTest,
                          ::testing::Values(GameSceneStart{"hall", 0, 1, 0}, GameSceneStart{"hub", 1, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 /// The hub's shop played by clicks from an input script on a 1280 x 720 screen, in a window
 /// (with a screenshot) or headless. The store starts with the tutorial done, waves fought (so the
@@ -458,7 +458,7 @@ TEST_P(ListShopRunTest, ShopButtonOpensTheListAndAMagazineAndAWeaponAreBought) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ListShopRunTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Windowed" : "Headless"; });
+                         [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
 
 /// The shop panel (the tabbed form): the shop button shows it at the pistol, which gets one more
 /// magazine; the step button shows the heavy pistol, which is bought and so selected in its slot.
@@ -497,7 +497,7 @@ TEST_P(PanelShopRunTest, ShopButtonShowsThePanelAndAMagazineAndAWeaponAreBought)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PanelShopRunTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Windowed" : "Headless"; });
+                         [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
 
 } // namespace
 } // namespace zf

@@ -113,7 +113,9 @@ TEST_P(RewardTest, GrantsOnlyAWatchedVideo) {
     EXPECT_EQ(manager().playerMoney, c.moneyAfter);
     EXPECT_EQ(prefs().getInt("PlayerMoney"), c.moneyAfter) << "stored at once";
     EXPECT_EQ(medicBags(), c.bagsAfter);
-    if (c.bagsAfter != 1) EXPECT_EQ(prefs().getInt("MedicBagCount"), c.bagsAfter);
+    if (c.bagsAfter != 1) {
+        EXPECT_EQ(prefs().getInt("MedicBagCount"), c.bagsAfter);
+    }
     EXPECT_EQ(view(c.panel).activeSelf(), c.panelStays);
     EXPECT_EQ(tw->clock().timeScale(), c.paused ? 0 : 1);
     EXPECT_EQ(controlEnabled(), !c.paused);
@@ -133,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"bags_closed", "showBuyBloodView", "onBuyBoold", "BloodView", "bloodpack",
                    AdvertService::Answer::Closed, 200, 1, true, true,
                    "Only by watching the complete video can you receive the Blood Pack reward!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AdvertRewardsTest, TwoMoneyVideosGiveTwoThousand) {
     adverts().setAnswer(AdvertService::Answer::Watched);
@@ -233,7 +235,7 @@ TEST_P(GameOverTest, RevivalKeepsTheProgressAndRestartResetsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, GameOverTest,
                          ::testing::Values(GameOverCase{"revival", true, 3, 1200}, GameOverCase{"restart", false, 1, 500}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf

@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The free-unlock question follows the two-language setting, not the text table.
         QuestionCase{"ShortOfMoneyWithChineseTextsOnAnEnglishSystem", 0, "cn", LanguageManager::Language::English,
                      "Insufficient points, unlock the next level for free?"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AreaSwitchTest, TheListButtonIsItsButtonsOnlyClickHandler) {
     start(1);
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, TutorialGateTest,
                                            TutorialCase{"PassageAtStage4", false, 4, false},
                                            TutorialCase{"PassageAtStage5", false, 5, true},
                                            TutorialCase{"PassageAtStage7", false, 7, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct RefusalCase {
     const char* name;
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Walkers, PassageRefusalTest,
                          ::testing::Values(RefusalCase{"PlayerDuringAWave", "Player", true},
                                            RefusalCase{"ZombieInTheBreak", "Enemy", false},
                                            RefusalCase{"UntaggedInTheBreak", "Untagged", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AreaSwitchTest, ThePassageToTheHubCancelsTheCountdownSwitchesAfterTwoSecondsAndClearsOverTwoMore) {
     GameplayManager& m = start(0);

@@ -372,8 +372,8 @@ TEST_F(GameplayManagerTest, CountdownCountsWholeSecondsAndReddensOverItsLastThir
         EXPECT_EQ(game.timer().text, std::to_string(9 - second)) << "at second " << second;
         const int value = 9 - second;
         const int reddened = value <= 3 ? 4 - value : 0; // steps at 3, 2, 1
-        EXPECT_NEAR(m.countdownColor().r, 1 - reddened / 18.0f, 1e-5) << value;
-        EXPECT_NEAR(m.countdownColor().g, 1 - reddened * 2 / 9.0f, 1e-5) << value;
+        EXPECT_NEAR(m.countdownColor().r, 1 - static_cast<float>(reddened) / 18.0f, 1e-5) << value;
+        EXPECT_NEAR(m.countdownColor().g, 1 - static_cast<float>(reddened * 2) / 9.0f, 1e-5) << value;
         EXPECT_FALSE(m.needStartWave);
     }
     tw.frames(10, 0.1f);

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Congratulations on successfully unlocking the level!"},
                       VideoCase{"ClosedEarly", AdvertService::Answer::Closed, false,
                                 "Watch the complete video to unlock levels!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(LevelShopTest, AnAnswerAfterTheSceneIsGoneIsDropped) {
     GameplayManager& m = hubWith(500);
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Walkers, LevelShopTriggerTest,
                                            TriggerCase{"OpenArea", "Player", 1, false, false},
                                            TriggerCase{"DuringTheTutorial", "Player", 2, true, false},
                                            TriggerCase{"AreaThatIsNotThere", "Player", 9, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"oversized", "/large", 5, 1024, "longer than 1024 bytes"},
                       LookupCase{"server_error", "/failing", 5, 65536, "HTTP status 500"},
                       LookupCase{"slow_server", "/slow", 0.2f, 65536, "imed out"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(LocationLookupTest, WithoutAnAddressNothingIsSent) {
     lookup("");

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Pitches, PitchTest, ::testing::Values(
     PitchCase{"StopsAtTheTop", 5, -80, 80, 80},
     PitchCase{"StopsAtTheBottom", -5, -80, 80, -80},
     PitchCase{"LimitsGivenTheWrongWayRound", 5, 30, -30, 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(CameraLookTest, SensitivityScalesTheTilt) {
     TestWorld tw;

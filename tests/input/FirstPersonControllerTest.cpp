@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Paces, PaceTest, ::testing::Values(
     PaceCase{"DiagonalIsNoFaster", 0, {1, 1}, false, false, {kDiagonal, 0, kDiagonal}},
     PaceCase{"ForwardFollowsTheBody", 90, {0, 1}, false, false, {1, 0, 0}},
     PaceCase{"RunAlongTheTurnedBody", -90, {0, 1}, true, true, {-1, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(FirstPersonControllerTest, AJumpLeavesTheGroundOnceAndLands) {
     TestWorld tw;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Halts, HaltTest, ::testing::Values(
     HaltCase{"ControlSwitchedOff", [](PlayerRig& r, TestWorld&) { r.controller->controlEnabled = false; }},
     HaltCase{"ComponentDisabled", [](PlayerRig& r, TestWorld&) { r.controller->setEnabled(false); }},
     HaltCase{"GamePaused", [](PlayerRig&, TestWorld& tw) { tw->clock().setTimeScale(0); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(FirstPersonControllerTest, ControlSwitchedBackOnMovesAgain) {
     TestWorld tw;

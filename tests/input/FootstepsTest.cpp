@@ -58,7 +58,7 @@ TEST_P(StrideTest, OneClipPerStride) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, StrideTest, ::testing::Values(StrideCase{"Walk", false}, StrideCase{"Run", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(FootstepsTest, RunningStepsComeQuickerThanWalkingSteps) {
     auto interval = [](bool run) {
@@ -69,7 +69,8 @@ TEST(FootstepsTest, RunningStepsComeQuickerThanWalkingSteps) {
         rig.controls.runHeld = run;
         const Heard heard = listen(tw, rig, 240);
         EXPECT_GE(heard.times.size(), 3u);
-        return heard.times.size() < 2 ? 0.0 : (heard.times.back() - heard.times.front()) / (heard.times.size() - 1);
+        if (heard.times.size() < 2) return 0.0;
+        return (heard.times.back() - heard.times.front()) / static_cast<double>(heard.times.size() - 1);
     };
     const double walking = interval(false);
     const double running = interval(true);
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Setups, SilentSetupTest, ::testing::Values(
         GameObject& feet = r.player->world().createObject("Feet", &r.player->transform());
         feet.addComponent<Footsteps>().settings = r.footsteps->settings;
     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf::test

@@ -41,7 +41,7 @@ TEST_P(BobPaceTest, SwaysWithinTheAmplitudeOfThePace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, BobPaceTest, ::testing::Values(BobCase{"Walk", false}, BobCase{"Run", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(HeadBobTest, RestsWhileStandingAndSettlesAfterAWalk) {
     TestWorld tw;

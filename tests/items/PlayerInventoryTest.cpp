@@ -133,7 +133,7 @@ TEST_P(SavedMedicBagCount, AppliesOnlyToAStarterMedicBag) {
 
 INSTANTIATE_TEST_SUITE_P(, SavedMedicBagCount,
                          ::testing::Values(MedicBagCase{"Starter", true, 4}, MedicBagCase{"NotStarter", false, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(PlayerInventoryTest, ABoughtItemIsSavedAndBackAtItsCataloguePlaceAfterARestart) {
     startScene();

@@ -242,8 +242,6 @@ struct RowCase {
     const char* ammoText; ///< nullptr: a row without ammunition line
 };
 
-std::ostream& operator<<(std::ostream& out, const RowCase& c) { return out << c.name; }
-
 class RowStateTest : public WeaponShopTest, public ::testing::WithParamInterface<RowCase> {};
 
 const RowCase kRowCases[] = {
@@ -355,8 +353,6 @@ struct NothingAddedCase {
     int32_t id;
 };
 
-std::ostream& operator<<(std::ostream& out, const NothingAddedCase& c) { return out << c.name; }
-
 class UnitThatAddsNothingTest : public WeaponShopTest, public ::testing::WithParamInterface<NothingAddedCase> {};
 
 TEST_P(UnitThatAddsNothingTest, CostsNothing) {
@@ -374,7 +370,7 @@ TEST_P(UnitThatAddsNothingTest, CostsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(FullWeapons, UnitThatAddsNothingTest,
                          ::testing::Values(NothingAddedCase{"full pistol", kPistol}, NothingAddedCase{"knife", kKnife}),
-                         [](const auto& info) { return info.param.id == kPistol ? "FullPistol" : "Knife"; });
+                         [](const auto& caseInfo) { return caseInfo.param.id == kPistol ? "FullPistol" : "Knife"; });
 
 TEST_F(WeaponShopTest, AMedicBagIsCountedPaidAndSaved) {
     game->playerMoney = 75;

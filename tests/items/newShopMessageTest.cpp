@@ -303,7 +303,7 @@ TEST_P(BuyWeaponTest, PaysAndSelectsOrOffersMoney) {
 INSTANTIATE_TEST_SUITE_P(, BuyWeaponTest,
                          ::testing::Values(BuyCase{"Plenty", 1000, true}, BuyCase{"Exact", kPrice, true},
                                            BuyCase{"OneShort", kPrice - 1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(newShopMessageTest, ATutorialWeaponPurchaseEndsTheShopStage) {
     game->isTutorial = true;
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(, BuyOneUnitTest,
                                            UnitCase{"MagazineWithoutMoney", 1, kUnitPrice - 1, false, false},
                                            UnitCase{"MedicBagWithExactMoney", 31, kUnitPrice, false, true},
                                            UnitCase{"MedicBagWithoutMoney", 31, kUnitPrice - 1, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(newShopMessageTest, MedicBagsCanBeBoughtBeyondTheirCap) {
     open();

@@ -27,10 +27,11 @@ INSTANTIATE_TEST_SUITE_P(Locales, LanguageOfLocaleTest,
                                            LocaleCase{"de_DE.UTF-8", L::English}, LocaleCase{"en_US", L::English},
                                            LocaleCase{"C", L::English}, LocaleCase{"", L::English},
                                            LocaleCase{"zha_XX", L::English}, LocaleCase{"ja_JP", L::English}),
-                         [](const auto& info) {
+                         [](const auto& caseInfo) {
                              std::string name;
-                             for (char c : std::string(info.param.locale)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return (name.empty() ? std::string("empty") : name) + "_" + std::to_string(info.index);
+                             for (char c : std::string(caseInfo.param.locale))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return (name.empty() ? std::string("empty") : name) + "_" + std::to_string(caseInfo.index);
                          });
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(NavAgentTest, TurnsTowardWhereItWalksAtItsTurnRate) {
             EXPECT_NEAR(glm::dot(body.up(), Vec3(0, 1, 0)), 1, 1e-4f) << "frame " << i;
             before = now;
             const Vec3 v = agent.velocity();
-            if (i * kFrame > 0.6f && glm::length(v) > 1.5f) {
+            if (static_cast<float>(i) * kFrame > 0.6f && glm::length(v) > 1.5f) {
                 EXPECT_GT(glm::dot(body.forward(), glm::normalize(Vec3(v.x, 0, v.z))), std::cos(glm::radians(3.0f)))
                     << "frame " << i;
                 ++facedFrames;
@@ -161,10 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](TestWorld&, NavAgent& a) { a.setStopped(false); }},
         StandStillCase{"SpeedZero", [](TestWorld&, NavAgent& a) { a.setSpeed(0); }, true,
                        [](TestWorld&, NavAgent& a) { a.setSpeed(3.5f); }},
-        StandStillCase{"TimeScaleZero", [](TestWorld& t, NavAgent&) { t->clock().setTimeScale(0); }, true,
-                       [](TestWorld& t, NavAgent&) { t->clock().setTimeScale(1); }},
+        StandStillCase{"TimeScaleZero", [](TestWorld& tw, NavAgent&) { tw->clock().setTimeScale(0); }, true,
+                       [](TestWorld& tw, NavAgent&) { tw->clock().setTimeScale(1); }},
         StandStillCase{"ResetPath", [](TestWorld&, NavAgent& a) { a.ResetPath(); }, false, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(NavAgentTest, WithoutUpdatePositionTheObjectStaysAndTheAgentResyncsToIt) {
     const Vec3 start{-8, 0, -5}, goal{8, 0, -5};
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         // at the ground's edge facing it.
         OffMeshCase{"OnAnUnreachableIsland", {{{16, -0.5f, 0}, {2, 0.5f, 2}}}, {16, 0, 0}, true, {9.3f, 0, 0}, 0.35f},
         OffMeshCase{"FarFromEverything", {}, {0, 0, 60}, false, {}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 /// Ways to put an agent somewhere else: its next path starts there.
 struct MoveCase {
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, AgentMovedFromOutside,
                                            MoveCase{"TransformSet", [](NavAgent& a, const Vec3& p) {
                                                         a.transform().setPosition(p);
                                                     }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(NavAgentTest, TurningTheObjectDoesNotDisturbTheWalk) {
     NavAgent& agent = spawnAgent(tw.world(), {-8, 0, -5});

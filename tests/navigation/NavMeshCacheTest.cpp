@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       crate.transform().setPosition({5, 0.5f, 5});
                                       crate.addComponent<TestBox>();
                                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 /// Damage done to a cached file.
 struct DamageCase {
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::copy_file(other, f, fs::copy_options::overwrite_existing);
                    },
                    "written for other geometry"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(NavMeshCacheStoreTest, AFolderThatCannotBeMadeIsAnErrorNotACrash) {
     TestWorld tw;

@@ -21,7 +21,7 @@ class TestBox : public Component, public StaticGeometryProvider {
     ZF_COMPONENT(TestBox)
 public:
     TestBox() = default;
-    explicit TestBox(Vec3 halfExtents) : halfExtents(halfExtents) {}
+    explicit TestBox(Vec3 boxHalfExtents) : halfExtents(boxHalfExtents) {}
     Vec3 halfExtents{0.5f};
     void declareFields(FieldVisitor& f) override;
     void appendStaticGeometry(TriangleSoup& out) const override;

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepUp,
                          ::testing::Values(StepCase{"LowStep", 0.3f, 0.4f, NavPath::Status::Complete},
                                            StepCase{"HighStep", 0.7f, 0.4f, NavPath::Status::Partial},
                                            StepCase{"HighStepTallClimb", 0.7f, 0.8f, NavPath::Status::Complete}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 /// Levels that have nothing an agent can walk on.
 struct UnwalkableCase {
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, UnwalkableLevel,
                          ::testing::Values(UnwalkableCase{"NoGeometry", {}},
                                            // A post's top is narrower than an agent.
                                            UnwalkableCase{"OnlyAThinPost", {{{0, 1, 0}, {0.2f, 1, 0.2f}}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(NavigationWorldTest, BadSettingsAreReplacedByDefaultsWithAnError) {
     TestWorld tw;

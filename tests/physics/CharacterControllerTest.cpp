@@ -82,7 +82,7 @@ TEST_P(Steps, ClimbsOnlyUpToTheStepOffset) {
 INSTANTIATE_TEST_SUITE_P(Heights, Steps,
                          ::testing::Values(StepCase{"Low", 0.2f, true}, StepCase{"AtTheLimit", 0.28f, true},
                                            StepCase{"Tall", 0.6f, false}, StepCase{"Wall", 2.5f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct SlopeCase {
     const char* name;
@@ -109,7 +109,7 @@ TEST_P(Slopes, WalksUpSlopesUpToTheSlopeLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, Slopes,
                          ::testing::Values(SlopeCase{"Gentle", 20, true}, SlopeCase{"Steep", 60, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(CharacterControllerTest, FallsAndLands) {
     controller->transform().setPosition({10, 4, 10});
@@ -121,7 +121,7 @@ TEST_F(CharacterControllerTest, FallsAndLands) {
         walk({0, 0, 0}, 1);
         ++steps;
     }
-    EXPECT_NEAR(steps * 0.02f, std::sqrt(2 * 4 / 9.81f), 0.1f) << "about the time of a 4 unit fall";
+    EXPECT_NEAR(static_cast<float>(steps) * 0.02f, std::sqrt(2 * 4 / 9.81f), 0.1f) << "about the time of a 4 unit fall";
     EXPECT_NEAR(feet().y, 0, 0.05f);
     EXPECT_EQ(controller->verticalSpeed, 0);
 }

@@ -154,7 +154,7 @@ const BadShape kBadShapes[] = {
         BadShape{"MeshIndexOutside", maker<MeshCollider>(indexOutside), fixer<MeshCollider>(oneTriangle),
                  "outside"}};
 INSTANTIATE_TEST_SUITE_P(Values, BadShapes, ::testing::ValuesIn(kBadShapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(ColliderShapeTest, StaticSolidCollidersGiveWorldTrianglesForNavigation) {
     BoxCollider& floor = addBox(tw.world(), "Floor", {0, -0.5f, 0}, {10, 1, 10});

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"DownOntoGround", {3, 5, -3}, {0, -1, 0}, 10, DefaultRaycastLayers, QueryTriggers::Ignore, "Ground", 5, {0, 1, 0}},
         RayCase{"StartingInsideAWallSkipsIt", {0, 1, 5}, {0, 0, 1}, kFar, AllLayers, QueryTriggers::Ignore, "Wall16", 2.5f, {0, 0, -1}},
         RayCase{"BackwardsIntoNothing", {0, 1, 0}, {0, 0, -1}, 15, DefaultRaycastLayers, QueryTriggers::Ignore, "", 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(QueryTest, ZeroDirectionOrLengthFindsNothing) {
     RaycastHit hit;

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
                                            ForceCase{"Acceleration", ForceMode::Acceleration, 10 * 0.02f},
                                            ForceCase{"Impulse", ForceMode::Impulse, 10 / 2.0f},
                                            ForceCase{"VelocityChange", ForceMode::VelocityChange, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RigidbodyTest, RelativeForceUsesTheBodysAxesAndKinematicIgnoresForces) {
     Rigidbody& body = addBodyBox(tw.world(), "Rocket", {0, 10, 0}, {1, 1, 1});
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{"Negative", true, -1, 100, Rigidbody::kDefaultMaxAngularVelocity, true},
                       SpinCase{"NotANumber", true, std::numeric_limits<float>::quiet_NaN(), 100,
                                Rigidbody::kDefaultMaxAngularVelocity, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RigidbodyTest, FrictionDownASlopeSpinsABallNoFasterThanItsLimit) {
     BoxCollider& ramp = addBox(tw.world(), "Ramp", {0, 3, 0}, {16, 0.2f, 2});
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "\"Crate\": friction must be 0 or more"},
                       SurfaceCase{"NotANumberIsTheDefault", 0.5f, std::numeric_limits<float>::quiet_NaN(), false,
                                   25 / (2 * 9.81f * 0.25f), "\"Ground\": friction must be 0 or more"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RigidbodyTest, RollingFrictionAndRestitutionActOnTheBall) {
     struct Row {
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExplosionCase{"LiftedByTheModifier", {5, 0, 0}, 5, {kDiag, kDiag, 0}},
                       ExplosionCase{"AtTheEdge", {10, 0, 0}, 0, {0, 0, 0}},
                       ExplosionCase{"BeyondTheRadius", {12, 0, 0}, 3, {0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RigidbodyTest, LayerMatrixLetsBodiesPassThrough) {
     physics().setLayerCollision(8, 9, false);
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    }},
                       GroundChange{"MatrixChanged",
                                    [](BoxCollider& g, PhysicsWorld& p) { p.setLayerCollision(0, 0, false); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RigidbodyTest, AKinematicBodyWithoutAShapeKeepsItsMotionWhenItGoesDynamic) {
     GameObject& o = tw->createObject("Bone");
@@ -416,7 +416,8 @@ TEST_F(RigidbodyTest, AKinematicBodyWithoutAShapeKeepsItsMotionWhenItGoesDynamic
 
 TEST_F(RigidbodyTest, BodiesLeavingAndComingBackInAnyOrderKeepTheRestSimulated) {
     std::vector<Rigidbody*> crates;
-    for (int i = 0; i < 8; ++i) crates.push_back(&addBodyBox(tw.world(), "Crate", {i * 2.0f - 7, 3, 0}, {1, 1, 1}));
+    for (int i = 0; i < 8; ++i)
+        crates.push_back(&addBodyBox(tw.world(), "Crate", {static_cast<float>(i) * 2.0f - 7, 3, 0}, {1, 1, 1}));
     // Out in one frame from the middle and both ends, one back at once, then one more out after
     // the lists were tidied by a step.
     for (int i : {3, 0, 5, 7}) crates[i]->setEnabled(false);

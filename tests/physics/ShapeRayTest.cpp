@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         KnownCase{"BoxStartingOnItsFace", 2, {9.5f, 0, 0}, {12, 0, 0}, ShapeRayAnswer::Hit, 0, {-1, 0, 0}},
         KnownCase{"BoxBesideAFace", 2, {8, 1.01f, 0}, {12, 1.01f, 0}, ShapeRayAnswer::Miss, 0, {}},
         KnownCase{"BoxFromInside", 2, {10, 0, 0}, {12, 0, 0}, ShapeRayAnswer::Miss, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(ShapeRay, CompoundChildrenAndOtherShapes) {
     // The one child of a compound reports its index.
@@ -153,7 +153,8 @@ TEST(ShapeRay, MatchesTheTrueSurfaceAndBulletOnRandomShapesAndRays) {
 
         const float start = signedDistance(kind, a);
         float nearest = start, truth = -1;
-        for (int k = 1; k <= 1000; ++k) nearest = std::min(nearest, signedDistance(kind, a + d * (k / 1000.0f)));
+        for (int k = 1; k <= 1000; ++k)
+            nearest = std::min(nearest, signedDistance(kind, a + d * (static_cast<float>(k) / 1000.0f)));
         if (start > 0 && nearest <= 0) {
             float t = 0;
             for (int k = 0; k < 10000 && t <= 1; ++k) {

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TriggerRemoval,
                                            RemovalCase{"DeactivateMover", Removal::DeactivateMover},
                                            RemovalCase{"DestroyMover", Removal::DestroyMover},
                                            RemovalCase{"DisableBody", Removal::DisableBody}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(TriggerTest, ReenablingEntersAgain) {
     moveTo(0);

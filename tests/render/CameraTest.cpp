@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"StraddlingTheRightEdge", {10.5f, 0, 0}, 1.0f, true},
                       ViewCase{"JustInsideTheTopEdge", {0, 9.5f, 0}, 0.1f, true},
                       ViewCase{"AboveTheView", {0, 13, 0}, 1.0f, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(CameraRayTest, ThroughTheCentreAndTheCornersOfTheScreen) {
     TestWorld tw;

@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenOverlayTest,
                                            OverlayCase{"FlashImage", 0.75f, {1, 1, 1, 0.75f}},
                                            OverlayCase{"FlashImage", 0, {0, 0, 0, 0}},
                                            OverlayCase{"Panel", 1, {0, 0, 0, 0}}),
-                         [](const auto& info) {
-                             return std::string(info.param.name) + "At" +
-                                    std::to_string(static_cast<int>(info.param.alpha * 100));
+                         [](const auto& caseInfo) {
+                             return std::string(caseInfo.param.name) + "At" +
+                                    std::to_string(static_cast<int>(caseInfo.param.alpha * 100));
                          });
 
 TEST_F(EffectsRenderListTest, OverlayComponentTakesItsColourTimesTheGroupsAbove) {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Bursts at 0, 0.5 and 1.0 s.
                       EmissionCase{"LoopingBursts", 0, 4, 0.5f, true, 500, 12, 0.1f, 12},
                       EmissionCase{"Capped", 100, 0, 5, false, 30, 10, 0.1f, 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(ParticleSystemTest, ParticlesExpireAtTheirLifetime) {
     ParticleSystem& s = add();
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ZeroDuration", [](ParticleSystem& s) { s.duration = 0; }},
                       BadCase{"NegativeCap", [](ParticleSystem& s) { s.maxParticles = -1; }},
                       BadCase{"WideSpread", [](ParticleSystem& s) { s.spreadAngle = 500; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf::test

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MeshCase{"Capsule", ShapeKind::Capsule, 2 * kSlices * (kStacks - 1) + 2 * kSlices},
                       // Two caps as fans, the side as quads.
                       MeshCase{"Cylinder", ShapeKind::Cylinder, 4 * kSlices}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(ShapeMeshTest, CapsuleEndsAreRoundAtTwiceItsWidth) {
     // Stretched to (1, 2, 1) the capsule's ends are half spheres of radius 0.5: every point of

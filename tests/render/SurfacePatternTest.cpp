@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, SurfacePatternTest,
                                            TagCase{"FirstWordWins", "Metal door, wood frame", SurfacePattern::Metal},
                                            TagCase{"Untagged", "Untagged", SurfacePattern::Plain},
                                            TagCase{"Empty", "", SurfacePattern::Plain}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf

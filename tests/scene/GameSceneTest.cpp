@@ -480,8 +480,9 @@ TEST_F(GameSceneTest, InTheBreakThePlayerWalksThroughTheShopDoorIntoTheHubAndThr
     for (int i = 1; i < kAreas; ++i) {
         const Quat door = tw->findIncludingInactive("Door_Level_" + std::to_string(i))->transform().localRotation();
         EXPECT_EQ(std::abs(glm::dot(door, open)) > 0.9999f, gm->levels[size_t(i)].isOpen) << "door of area " << i;
-        if (i >= 2)
+        if (i >= 2) {
             EXPECT_TRUE(tw->findIncludingInactive("Cost_Level_" + std::to_string(i))->getComponent<MeshRenderer>()->enabled());
+        }
     }
 
     ASSERT_TRUE(walkInto(hubPassage)) << "the hub door's passage never took the player, at "

@@ -56,7 +56,9 @@ TEST_P(VideoTest, AnswersOnceOnTheFrameLoop) {
     } else {
         tw.seconds(2.5);
         EXPECT_TRUE(answers.empty() || c.answeredBy < 2.5);
-        if (answers.empty()) EXPECT_EQ(adverts().countdownLabel()->text, "3") << "counts down in whole seconds";
+        if (answers.empty()) {
+            EXPECT_EQ(adverts().countdownLabel()->text, "3") << "counts down in whole seconds";
+        }
     }
     tw.seconds(c.answeredBy - (c.pressCloseAt >= 0 ? c.pressCloseAt : 2.5) + 0.05);
     EXPECT_EQ(answers, std::vector<bool>{c.watched});
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"player_closes_it", AdvertService::Answer::Player, 2, 2.02, false},
                       VideoCase{"scripted_watched", AdvertService::Answer::Watched, -1, 5, true},
                       VideoCase{"scripted_closed", AdvertService::Answer::Closed, -1, 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AdvertServiceTest, AWatchedVideoDoesNotAnswerEarly) {
     adverts().setAnswer(AdvertService::Answer::Watched);

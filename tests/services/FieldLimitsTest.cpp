@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfRange{"RestitutionAboveOne", R"({"type": "SphereCollider", "restitution": 1.5})",
                    "SphereCollider]\": field \"restitution\": 1.5 is outside the allowed values (from 0 to 1)",
                    [](GameObject& o) { return o.getComponent<Collider>()->restitution; }, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(FieldLimits, ValuesAtTheLimitsLoadWithoutAnError) {
     TestWorld tw;

@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"FieldOfARecordInAList",
                    R"({"name": "Gun", "components": [{"type": "FieldSampler", "route": [{}, {"wait": "long"}]}]})",
                    "field \"route[1].wait\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(SceneFileTest, ACopyOfATemplateCanChangeItsDescendants) {
     auto scene = parse(nlohmann::json::parse(R"([
@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ChildrenTenThousandDeep", {}, nestedChildren(10000),
                     {"test.json", "not valid JSON", "nest deeper than 200 levels"},
                     false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(SceneFileTest, TemplatesThatNameThemselvesOrShareAPartAreNoCycle) {
     std::ofstream(tw.dataDir() / "templates" / "Mine.json")

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssetKind{"templates", [](World& w, const std::string& n) { return w.findTemplate(n) != nullptr; }},
         AssetKind{"animations",
                   [](World&, const std::string& n) { return AnimatorController::load(n) != nullptr; }}),
-    [](const auto& info) { return std::string(info.param.folder); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.folder); });
 
 } // namespace
 } // namespace zf::test

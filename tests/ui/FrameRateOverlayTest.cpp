@@ -46,7 +46,7 @@ TEST_P(FrameRateOverlayTest, TheSceneShowsTheFrameRateAtTheLowerRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FrameRateOverlayTest, ::testing::Values("Startup", "Arena"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param); });
 
 } // namespace
 } // namespace zf::test

@@ -27,8 +27,6 @@ struct PanelCase {
     bool pauses;
 };
 
-std::ostream& operator<<(std::ostream& out, const PanelCase& c) { return out << c.name; }
-
 const PanelCase kPanels[] = {
     {"pause menu", [](GUIManager& g) { g.OpenMenu(); }, [](GUIManager& g) { g.CloseMenu(); },
      &GUIManager::gameMenu, true},

@@ -79,8 +79,6 @@ struct RevivalCase {
     int playerDead; ///< the game-over flag the new scene finds: 0 keeps the progress
 };
 
-std::ostream& operator<<(std::ostream& out, const RevivalCase& c) { return out << c.name; }
-
 class RevivalTest : public GUIManagerWindowsTest, public ::testing::WithParamInterface<RevivalCase> {};
 
 TEST_P(RevivalTest, AsksForTheBloodPackVideo) {

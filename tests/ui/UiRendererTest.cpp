@@ -45,7 +45,9 @@ struct Drawn {
             }
         }
     }
-    float alphaOfFirst() const { return vertices.empty() ? -1 : ((vertices[0].col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f; }
+    float alphaOfFirst() const {
+        return vertices.empty() ? -1 : static_cast<float>((vertices[0].col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
+    }
 };
 
 FontAtlas::Settings builtInFontOnly() {

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(, DestroyObjectsTest,
                                            PropCase{"FarButSeen", 31, true, true, false},
                                            PropCase{"NearAndUnseen", 5, false, true, false},
                                            PropCase{"NoPlayer", 31, false, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(DestroyObjectsWithoutRenderer, StaysAndSaysWhy) {
     TestWorld tw;

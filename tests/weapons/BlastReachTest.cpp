@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlastReach{"Rocket_TwoColliders", Explosive::Rocket, 2, 8, 20, 200, 16},
         BlastReach{"Rocket_FarButInReach", Explosive::Rocket, 1, 45, 45, 100, 16},
         BlastReach{"Rocket_OutOfReach", Explosive::Rocket, 1, 55, 55, 0, 0}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.what); });
 
 } // namespace
 } // namespace zf::test

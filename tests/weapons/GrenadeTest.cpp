@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Grenades, GrenadeBounceTest,
                                            Bounce{"Concrete", "clink"}, Bounce{"Wood (Static)", "knock"},
                                            Bounce{"Wood", "knock"}, Bounce{"Dirt", "thud"},
                                            Bounce{"Enemy", "previous"}),
-                         [](const auto& info) {
+                         [](const auto& caseInfo) {
                              std::string name;
-                             for (char ch : std::string(info.param.tag))
+                             for (char ch : std::string(caseInfo.param.tag))
                                  if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
                              return name;
                          });
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Grenades, GrenadeGroundTest,
                                            Ground{"Dirt", "Dirt (Static)", "Dirt blast"},
                                            Ground{"Zombie", "Enemy", nullptr},
                                            Ground{"NoGroundInReach", nullptr, "Concrete blast"}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.what); });
 
 TEST(Grenade, IsThrownForwardWithSpin) {
     ExplosionYard yard;

@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Rockets, RocketStrikeTest,
                                            Strike{"Dirt (Static)", "Dirt blast"}, Strike{"Enemy", "Enemy blast"},
                                            Strike{"Enemy (Static)", "Enemy blast"}, Strike{"Player", "Enemy blast"},
                                            Strike{"Plank", nullptr}),
-                         [](const auto& info) {
+                         [](const auto& caseInfo) {
                              std::string name;
-                             for (char ch : std::string(info.param.tag))
+                             for (char ch : std::string(caseInfo.param.tag))
                                  if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
                              return name;
                          });

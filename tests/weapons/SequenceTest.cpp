@@ -167,7 +167,9 @@ TEST_P(GameGrenadeThrowTest, LandsAndGoesOffNearWhereItFalls) {
                                                   << glm::length(blast - *touchdown) << " m";
     ASSERT_TRUE(rest.has_value()) << "it came to rest before it went off";
     EXPECT_LT(glm::length(blast - *rest), 0.3f) << "it went off where it rests";
-    if (c.pitchDown >= 45) EXPECT_LT(glm::length(blast - feet), 5) << "it goes off a few metres from the feet";
+    if (c.pitchDown >= 45) {
+        EXPECT_LT(glm::length(blast - feet), 5) << "it goes off a few metres from the feet";
+    }
     std::vector<const Zombie*> near{&byTheRest};
     if (c.pitchDown >= 45) near.push_back(&beside);
     for (const Zombie* z : near) {
@@ -183,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Grenades, GameGrenadeThrowTest,
                                            GameGrenadeThrow{"FlashbangForward", "FlashbangGrenade", 0, true},
                                            GameGrenadeThrow{"SmokeAtTheFeet", "SmokeGrenade", 70, false},
                                            GameGrenadeThrow{"SmokeForward", "SmokeGrenade", 0, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.what); });
 
 TEST_F(SequenceTest, PuttingTheWeaponAwayMidSequenceLosesNothing) {
     struct Row {

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(, ChangeGunTest,
                          ::testing::Values(ChangeCase{12, "Rifle", "30 / 30", true},
                                            ChangeCase{3, "Knife", "", false},
                                            ChangeCase{5, "Grenade", "1 / 1", false}),
-                         [](const auto& info) { return std::string(info.param.shownWeapon); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.shownWeapon); });
 
 TEST_F(SwitchWeaponTest, BackFromAMeleeWeaponTheReadOutIsWrittenAgain) {
     addPlayer();
@@ -208,7 +208,7 @@ TEST_P(StartingWeaponFallback, TakesTheFirstOwnedWeaponWhenPositionOneHasNone) {
 INSTANTIATE_TEST_SUITE_P(, StartingWeaponFallback,
                          ::testing::Values(StartCase{"OnlyARifle", {12}, 12},
                                            StartCase{"OnlyAMedicBag", {31}, 0}, StartCase{"Nothing", {}, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(SwitchWeaponTest, AMedicBagAtPositionOneIsNotTakenInHand) {
     std::swap(manager->itemsList[0], manager->itemsList[1]); // catalogue: pistol, medic bag, ...

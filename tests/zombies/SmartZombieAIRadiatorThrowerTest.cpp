@@ -49,7 +49,9 @@ TEST_P(SmartZombieAIRadiationTest, HurtsByLevelEveryTwoSecondsWithItsGeigerClip)
 INSTANTIATE_TEST_SUITE_P(Distances, SmartZombieAIRadiationTest,
                          testing::Values(Radiation{12, 0, 2, "geiger0"}, Radiation{7, 1, 3, "geiger1"},
                                          Radiation{3, 2, 4, "geiger2"}, Radiation{16, -1, 0, ""}),
-                         [](const auto& info) { return "At" + std::to_string(static_cast<int>(info.param.distance)); });
+                         [](const auto& caseInfo) {
+                             return "At" + std::to_string(static_cast<int>(caseInfo.param.distance));
+                         });
 
 using SmartZombieAIRadiatorThrowerTest = ZombieTest;
 
@@ -113,9 +115,9 @@ TEST_P(SmartZombieAIThrowWindowTest, ThrowsOnlyBetweenFiveAndFifteenAtMostEveryF
 INSTANTIATE_TEST_SUITE_P(Distances, SmartZombieAIThrowWindowTest,
                          testing::Values(ThrowWindow{4, 0, 0}, ThrowWindow{15, 0, 0}, ThrowWindow{10, 0, 2},
                                          ThrowWindow{5, 0, 2}, ThrowWindow{10, 180, 0}),
-                         [](const auto& info) {
-                             return "At" + std::to_string(static_cast<int>(info.param.distance)) +
-                                    (info.param.yaw != 0 ? "FacingAway" : "");
+                         [](const auto& caseInfo) {
+                             return "At" + std::to_string(static_cast<int>(caseInfo.param.distance)) +
+                                    (caseInfo.param.yaw != 0 ? "FacingAway" : "");
                          });
 
 TEST_F(SmartZombieAIRadiatorThrowerTest, AThrownClodHitsThePlayerAndBlindsTheScreen) {

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(States, SmartZombieAIStateEffectTest,
                                          StateEffect{5, 2, true, "Zombie_Crawl"},
                                          StateEffect{6, 1, true, "Zombie_Eat"},
                                          StateEffect{7, 1, true, "Zombie_Throw"}),
-                         [](const auto& info) { return "State" + std::to_string(info.param.state); });
+                         [](const auto& caseInfo) { return "State" + std::to_string(caseInfo.param.state); });
 
 TEST_F(SmartZombieAIStateTest, AnUnknownStateKeepsTheAnimatorAndStopFlag) {
     Zombie z = spawn(0, {0, 0, 0});

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, SmartZombieAITemplateTest,
                                          TemplateCase{"ZombieRadiating", 10, true},
                                          TemplateCase{"ZombieShambler", 11, true},
                                          TemplateCase{"ZombieThrower", 12, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace zf::test

@@ -395,11 +395,11 @@ std::shared_ptr<const AnimationClip> ControllerFile::loadClip(std::string_view n
 
     std::shared_ptr<const AnimationClip> clip;
     if (const auto text = TextResources::load(asset)) {
-        std::string why;
-        if (const std::optional<json> data = JsonText::parse(*text, why))
+        std::string parseError;
+        if (const std::optional<json> data = JsonText::parse(*text, parseError))
             clip = readClip(*data, std::string(name), MemberReader(asset + ".json"));
         else
-            Log::error(asset + ".json: not valid JSON (" + why + "); the clip is not loaded");
+            Log::error(asset + ".json: not valid JSON (" + parseError + "); the clip is not loaded");
     }
     cache[key] = clip; // a missing or broken clip is not read again
     return clip;

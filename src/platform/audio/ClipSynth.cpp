@@ -30,8 +30,8 @@ private:
 
 /// Coefficient of a one-pole low-pass at a cut-off.
 float onePole(float cutoffHz, int sampleRate) {
-    const float nyquistSafe = std::min(cutoffHz, 0.45f * sampleRate);
-    return 1.0f - std::exp(static_cast<float>(-kTwoPi) * nyquistSafe / sampleRate);
+    const float nyquistSafe = std::min(cutoffHz, 0.45f * static_cast<float>(sampleRate));
+    return 1.0f - std::exp(static_cast<float>(-kTwoPi) * nyquistSafe / static_cast<float>(sampleRate));
 }
 
 float oscillator(ClipLayer::Source source, double phase) {
@@ -79,7 +79,7 @@ std::vector<Event> eventsOf(const ClipLayer& layer, float renderEnd) {
     }
     float gain = layer.gain;
     for (int k = 0; k < layer.repeat; ++k) {
-        float t = layer.start + k * layer.interval;
+        float t = layer.start + static_cast<float>(k) * layer.interval;
         if (layer.jitter > 0 && k > 0) t += timing.bipolar() * layer.jitter * layer.interval;
         float pitch = 1;
         if (!layer.notes.empty())
@@ -93,9 +93,10 @@ std::vector<Event> eventsOf(const ClipLayer& layer, float renderEnd) {
 void renderEvent(const ClipLayer& layer, const Event& event, float renderEnd, int sampleRate,
                  std::vector<float>& out) {
     const float eventLength = layer.length > 0 ? layer.length : renderEnd - event.start;
-    const size_t first = static_cast<size_t>(std::lround(event.start * sampleRate));
+    const size_t first = static_cast<size_t>(std::lround(event.start * static_cast<float>(sampleRate)));
     if (first >= out.size() || eventLength <= 0) return;
-    const size_t count = std::min(out.size() - first, static_cast<size_t>(std::lround(eventLength * sampleRate)));
+    const size_t count =
+        std::min(out.size() - first, static_cast<size_t>(std::lround(eventLength * static_cast<float>(sampleRate))));
 
     NoiseSource noise(event.seed);
     const float startFrequency = layer.frequency * event.pitchFactor;
@@ -107,7 +108,7 @@ void renderEvent(const ClipLayer& layer, const Event& event, float renderEnd, in
     double phase = 0;
 
     for (size_t i = 0; i < count; ++i) {
-        const float t = static_cast<float>(i) / sampleRate;
+        const float t = static_cast<float>(i) / static_cast<float>(sampleRate);
         const float progress = t / eventLength;
         float x;
         if (layer.source == ClipLayer::Source::Noise) {
@@ -134,7 +135,8 @@ void renderEvent(const ClipLayer& layer, const Event& event, float renderEnd, in
 } // namespace
 
 float ClipSynth::lengthOf(const ClipRecipe& recipe, int sampleRate) {
-    return static_cast<float>(std::lround(std::max(0.0f, recipe.length) * sampleRate)) / static_cast<float>(sampleRate);
+    const float rate = static_cast<float>(sampleRate);
+    return static_cast<float>(std::lround(std::max(0.0f, recipe.length) * rate)) / rate;
 }
 
 SynthClip ClipSynth::render(const ClipRecipe& recipe, int sampleRate) {
@@ -143,9 +145,11 @@ SynthClip ClipSynth::render(const ClipRecipe& recipe, int sampleRate) {
     clip.sampleRate = sampleRate;
     clip.loops = recipe.loop != ClipRecipe::Loop::None;
 
-    const size_t length = static_cast<size_t>(std::lround(std::max(0.0f, recipe.length) * sampleRate));
-    const size_t seam = clip.loops ? std::min(length, static_cast<size_t>(std::lround(std::max(0.0f, recipe.seam) * sampleRate))) : 0;
-    const float renderEnd = static_cast<float>(length + seam) / sampleRate;
+    const float rate = static_cast<float>(sampleRate);
+    const size_t length = static_cast<size_t>(std::lround(std::max(0.0f, recipe.length) * rate));
+    const size_t seam =
+        clip.loops ? std::min(length, static_cast<size_t>(std::lround(std::max(0.0f, recipe.seam) * rate))) : 0;
+    const float renderEnd = static_cast<float>(length + seam) / rate;
     std::vector<float> mix(length + seam, 0.0f);
     for (const ClipLayer& layer : recipe.layers)
         for (const Event& event : eventsOf(layer, renderEnd)) renderEvent(layer, event, renderEnd, sampleRate, mix);
@@ -173,7 +177,7 @@ SynthClip ClipSynth::render(const ClipRecipe& recipe, int sampleRate) {
         }
     } else {
         // A one-shot ends in silence, never on a step.
-        const size_t fade = std::min(length, static_cast<size_t>(0.003f * sampleRate));
+        const size_t fade = std::min(length, static_cast<size_t>(0.003f * rate));
         for (size_t i = 0; i < fade; ++i) clip.samples[length - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     }
 

@@ -11,7 +11,9 @@ struct SynthClip {
     bool loops = false;
     std::vector<float> samples;
 
-    float lengthSeconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    float lengthSeconds() const {
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+    }
 };
 
 } // namespace zf

@@ -271,7 +271,7 @@ void NavAgent::writeTransform(float dt) {
 
 // ---- Paths ------------------------------------------------------------------------------------
 
-bool NavAgent::requestTarget(const Vec3& target, uint64_t ref, const Vec3& onMesh) {
+bool NavAgent::requestTarget(const Vec3& target, dtPolyRef ref, const Vec3& onMesh) {
     if (!live_.nav->crowd()->requestMoveTarget(live_.crowdIndex, ref, &onMesh.x)) return false;
     live_.requested = target;
     live_.destination = onMesh;

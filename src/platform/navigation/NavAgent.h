@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "DetourNavMesh.h"
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -103,7 +105,7 @@ private:
     void afterCrowdStep(float dt); // arrival, the object's position and rotation
     void applyParams();
     void rememberApplied();
-    bool requestTarget(const Vec3& target, uint64_t ref, const Vec3& onMesh);
+    bool requestTarget(const Vec3& target, dtPolyRef ref, const Vec3& onMesh);
     bool slideTarget(const Vec3& onMesh);
     bool relocate(const Vec3& position); // puts the crowd agent there, keeping its destination
     void halt();

@@ -221,7 +221,7 @@ void NavigationWorld::detach(NavAgent& agent) {
 
 // ---- Queries ----------------------------------------------------------------------------------
 
-uint64_t NavigationWorld::nearestPoly(const Vec3& p, const Vec3& halfExtents, Vec3& onMesh) const {
+dtPolyRef NavigationWorld::nearestPoly(const Vec3& p, const Vec3& halfExtents, Vec3& onMesh) const {
     if (!query_) return 0;
     dtPolyRef ref = 0;
     if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, filter(), &ref, &onMesh.x))) return 0;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "DetourNavMesh.h"
+
 #include "platform/core/Math.h"
 #include "platform/core/StaticGeometry.h"
 #include "platform/core/System.h"
@@ -13,7 +15,6 @@
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavPath.h"
 
-class dtNavMesh;
 class dtNavMeshQuery;
 class dtCrowd;
 class dtQueryFilter;
@@ -101,7 +102,7 @@ public:
     /// Sets up a crowd's avoidance the way the agents use it (also for bare-crowd comparisons).
     static void configureCrowd(dtCrowd& crowd);
     /// Nearest mesh polygon within halfExtents of p: its reference (0 if none) and the point.
-    uint64_t nearestPoly(const Vec3& p, const Vec3& halfExtents, Vec3& onMesh) const;
+    dtPolyRef nearestPoly(const Vec3& p, const Vec3& halfExtents, Vec3& onMesh) const;
 
 private:
     friend class NavAgent;

@@ -318,7 +318,7 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         if (version != b.syncedVersion_) {
             if (b.parkedMoveStep_ != steps_) {
                 // The pose now becomes the one of the last step, that one the one before.
-                b.parkedNow_ = (b.parkedNow_ + 1) % 3;
+                b.parkedNow_ = static_cast<uint8_t>((b.parkedNow_ + 1) % 3);
                 b.parkedEarlierMove_ = b.parkedMoveStep_;
             }
             Rigidbody::Pose& at = b.parkedAt();

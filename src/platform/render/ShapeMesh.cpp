@@ -48,7 +48,7 @@ ShapeMesh lathe(const std::vector<OutlinePoint>& outline, float yScale) {
 /// A round end from the pole (pointing toward direction, +1 top, -1 bottom) to the equator, or back.
 void addCap(std::vector<OutlinePoint>& outline, float centreY, float radius, int rings, bool top) {
     for (int r = 0; r <= rings; ++r) {
-        const float t = static_cast<float>(top ? r : rings - r) / rings;
+        const float t = static_cast<float>(top ? r : rings - r) / static_cast<float>(rings);
         const float angle = t * std::numbers::pi_v<float> / 2; // 0 at the pole
         const float up = std::cos(angle) * (top ? 1.0f : -1.0f);
         outline.push_back({radius * std::sin(angle), centreY + radius * up, std::sin(angle), up});
