@@ -408,6 +408,15 @@ protected:
         BalanceSettings::Reset();
         return value;
     }
+
+    /// Keeps the run's screenshot under `name` beside the suite and reads its RGB pixels (null
+    /// when it is not a PNG; free them with stbi_image_free).
+    stbi_uc* keptShot(const char* name, int& width) const {
+        std::error_code ignored;
+        fs::copy_file(shot(), name, fs::copy_options::overwrite_existing, ignored);
+        int height = 0, channels = 0;
+        return stbi_load(shot().string().c_str(), &width, &height, &channels, 3);
+    }
 };
 
 /// Counts the pixels of a screenshot's rectangle [x0, x1) x [y0, y1) that match `matches`.
@@ -443,10 +452,8 @@ TEST_P(ListShopRunTest, ShopButtonOpensTheListAndAMagazineAndAWeaponAreBought) {
     EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - magazine - gun) << "the magazine and the gun, paid once each";
     if (!windowed()) return;
 
-    std::error_code ignored;
-    fs::copy_file(shot(), "e2e-shop-list.png", fs::copy_options::overwrite_existing, ignored);
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(shot().string().c_str(), &width, &height, &channels, 3);
+    int width = 0;
+    stbi_uc* pixels = keptShot("e2e-shop-list.png", width);
     ASSERT_NE(pixels, nullptr) << "the screenshot is not a PNG";
     // The list's dark panel covers the left half, its prices are in gold.
     const size_t panel = size_t{620 - 20} * size_t{690 - 160};
@@ -482,10 +489,8 @@ TEST_P(PanelShopRunTest, ShopButtonShowsThePanelAndAMagazineAndAWeaponAreBought)
     EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - magazine - gun) << "the magazine and the gun, paid once each";
     if (!windowed()) return;
 
-    std::error_code ignored;
-    fs::copy_file(shot(), "e2e-shop-panel.png", fs::copy_options::overwrite_existing, ignored);
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(shot().string().c_str(), &width, &height, &channels, 3);
+    int width = 0;
+    stbi_uc* pixels = keptShot("e2e-shop-panel.png", width);
     ASSERT_NE(pixels, nullptr) << "the screenshot is not a PNG";
     // The panel's dark face covers the right half; the tab highlight and the prices are gold.
     const size_t panel = size_t{1240 - 670} * size_t{690 - 200};
