@@ -108,7 +108,10 @@ public:
         return index;
     }
     static bool is(const Component& c, uint32_t query, bool (*test)(const Component*)) {
-        const uint32_t cls = c.classIndex();
+        return is(c.classIndex(), c, query, test);
+    }
+    /// The same, for a component whose class index the caller keeps (c is read only the first time).
+    static bool is(uint32_t cls, const Component& c, uint32_t query, bool (*test)(const Component*)) {
         if (cls < answers_.size() && query < answers_[cls].size()) {
             const int8_t known = answers_[cls][query];
             if (known >= 0) return known != 0;
@@ -126,10 +129,13 @@ private:
 /// The component as a T, or nullptr: a table read for component types, a cast for other
 /// interfaces a component may have.
 template <class T>
+bool isComponentOf(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
+template <class T>
 T* componentAs(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>) {
-        static constexpr auto test = [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; };
-        return ComponentTypes::is(*c, ComponentTypes::queryIndex<T>(), test) ? static_cast<T*>(c) : nullptr;
+        return ComponentTypes::is(*c, ComponentTypes::queryIndex<T>(), &isComponentOf<T>) ? static_cast<T*>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);
     }

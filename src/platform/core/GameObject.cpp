@@ -37,6 +37,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    componentClasses_.push_back(c.classIndex());
     world_->registerComponent(c);
     return c;
 }

@@ -80,9 +80,18 @@ public:
 
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = componentAs<T>(c.get())) return t;
-        return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            // Reads the class numbers kept here, not the components themselves.
+            const uint32_t query = ComponentTypes::queryIndex<T>();
+            for (size_t i = 0; i < componentClasses_.size(); ++i)
+                if (ComponentTypes::is(componentClasses_[i], *components_[i], query, &isComponentOf<T>))
+                    return static_cast<T*>(components_[i].get());
+            return nullptr;
+        } else {
+            for (auto& c : components_)
+                if (auto* t = componentAs<T>(c.get())) return t;
+            return nullptr;
+        }
     }
     template <class T>
     std::vector<T*> getComponents() const {
@@ -136,6 +145,7 @@ private:
     Scene* scene_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<uint32_t> componentClasses_; // each one's class index, in the same order
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // false until placed in a scene
     bool isTemplate_ = false;

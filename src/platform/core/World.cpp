@@ -553,6 +553,7 @@ GameObject& World::copyTree(GameObject& original, Scene& scene, Transform* paren
             std::unique_ptr<Component> cc = c->clone();
             cc->owner_ = &copy;
             compMap[c.get()] = cc.get();
+            copy.componentClasses_.push_back(cc->classIndex());
             copy.components_.push_back(std::move(cc));
         }
         objMap[src] = &copy;
