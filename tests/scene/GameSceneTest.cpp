@@ -515,7 +515,10 @@ TEST_F(GameSceneTest, InTheHubTheLevelListSellsTheWarehouseAtItsPriceAndThenTake
     EXPECT_EQ(gui->levelShopWindowText->text,
               MultiLanguages::LEVEL_SHOP_MESSAGE() + " " + std::to_string(gm->levels[2].levelCost) + "?");
     tw.frames(30); // the window opens
+    const AdvertService& adverts = tw->system<AdvertService>();
+    const int choicesBefore = adverts.count(AdvertMoment::LevelChoice);
     ASSERT_TRUE(gui->yesButton->click());
+    EXPECT_EQ(adverts.count(AdvertMoment::LevelChoice), choicesBefore + 1) << "the closing window tells it once";
     EXPECT_TRUE(gm->levels[2].isOpen);
     EXPECT_EQ(gm->playerMoney, 2000 - gm->levels[2].levelCost);
     levelItem* warehouse = gm->levelBtns[1];
@@ -553,7 +556,9 @@ TEST_F(GameSceneTest, InTheHubAPlayerWhoWalksUpToALockedDoorIsOfferedItsAreaAndB
     EXPECT_EQ(gui->levelShopWindowText->text,
               MultiLanguages::LEVEL_SHOP_MESSAGE() + " $" + std::to_string(warehouse.levelCost) + "?");
     tw.frames(30); // the window opens
+    const int choicesBefore = tw->system<AdvertService>().count(AdvertMoment::LevelChoice);
     ASSERT_TRUE(gui->yesButton->click());
+    EXPECT_EQ(tw->system<AdvertService>().count(AdvertMoment::LevelChoice), choicesBefore + 1);
     EXPECT_TRUE(warehouse.isOpen);
     EXPECT_EQ(gm->playerMoney, 1000000 - warehouse.levelCost);
     EXPECT_EQ(tw->preferences().getInt("OpenLevel2"), 1);
