@@ -161,6 +161,19 @@ TEST_F(GameSceneLayoutTest, TheFrameRateOverlayCoversNeitherTheAmmunitionNorABut
         }
 }
 
+TEST_F(GameSceneLayoutTest, TheQuickUseSlotsIconsKeepToTheirOwnSlot) {
+    ASSERT_NO_FATAL_FAILURE(startInTheHub());
+    CanvasLayout layout(tw.world(), kScreen);
+    std::vector<const CanvasLayout::Node*> slots;
+    for (int i = 1; i <= 6; ++i) {
+        const CanvasLayout::Node* node = layout.find(tw->find("Canvas/ItemsShortcuts/Slot" + std::to_string(i)));
+        ASSERT_NE(node, nullptr) << i;
+        slots.push_back(node);
+    }
+    for (size_t i = 0; i + 1 < slots.size(); ++i)
+        EXPECT_FALSE(overlap(slots[i]->screenRect, slots[i + 1]->screenRect)) << "slots " << i + 1 << " and " << i + 2;
+}
+
 TEST_F(GameSceneLayoutTest, TheCrosshairHidesWhileAPanelCoversTheView) {
     ASSERT_NO_FATAL_FAILURE(startInTheHub());
     RenderList list;
