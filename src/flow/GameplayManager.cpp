@@ -744,6 +744,8 @@ void GameplayManager::fitTutorialWaveToSpawnPoints() {
                    " zombies of spawn level " + std::to_string(kind + 1) + " but only " + std::to_string(reach[kind]) +
                    " tutorial spawn points can bring them; " + std::to_string(reach[kind]) + " are to be killed");
         zombiesCount[kind] = reach[kind];
+        // Nobody will die to ask for the recount that ends the stage.
+        if (GetZombieCount() == 0) needPause = true;
     }
 }
 
