@@ -35,9 +35,9 @@ public:
     /// One arrow as it is drawn.
     struct Arrow {
         const Transform* target = nullptr;
-        Vec2 centre{0, 0};     ///< screen pixels from the top left
+        Vec2 centre{0, 0};      ///< screen pixels from the top left
         std::string_view glyph; ///< one of glyphs()
-        bool inView = false;   ///< over its target rather than at the edge
+        bool inView = false;    ///< over its target rather than at the edge
         Color color = Color::white();
     };
 

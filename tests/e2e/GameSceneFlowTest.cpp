@@ -331,7 +331,6 @@ TEST(GameSceneKillTest, AGameKilledRightAfterBuyingAnAreaKeepsIt) {
     EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - areaPrice(2));
 }
 
-
 // A fresh game's tutorial played by an input script, as a new player walks it: the welcome; the
 // walk to a door (the west doorway's barricade, out of the tutorial zombies' way); a plank nailed
 // there; the three tutorial zombies shot as they come in, the crawler through the south-east

@@ -532,7 +532,8 @@ TEST_F(GameplayManagerTest, ATutorialWaveItsSpawnPointsCannotBringIsCutToWhatThe
     tw.frames(1);
     EXPECT_EQ(m.zombiesCount, (std::array<int32_t, 3>{0, 0, 0}));
     ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_NE(log.errors()[0].find("asks for 3 zombies of spawn level 1 but only 0"), std::string::npos) << log.errors()[0];
+    EXPECT_NE(log.errors()[0].find("asks for 3 zombies of spawn level 1 but only 0"), std::string::npos)
+        << log.errors()[0];
     tw.frames(1);
     EXPECT_EQ(m.tutorialStage, 5);
 }

@@ -46,8 +46,8 @@
 #include "ui/FlyText.h"
 #include "ui/GUIManager.h"
 #include "ui/HoldTap.h"
-#include "weapons/ArmControllerScript.h"
 #include "ui/OffScreenArrows.h"
+#include "weapons/ArmControllerScript.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/PlankPlace.h"
@@ -571,10 +571,10 @@ TEST_F(GameSceneTest, InTheHubAPlayerWhoWalksUpToALockedDoorIsOfferedItsAreaAndB
 /// What a tutorial stage shows when it begins.
 struct TutorialStageEntry {
     int stage;
-    std::string (*text)(); ///< its instruction (nullptr: none)
-    bool centre;           ///< a centre message rather than a text flying into "TutorialMessage"
-    GameObject* GameplayManager::* indicated; ///< the one door with an off-screen arrow (nullptr: none)
-    float arrowShop, arrowContent;            ///< the hub's arrow images
+    std::string (*text)();                   ///< its instruction (nullptr: none)
+    bool centre;                             ///< a centre message rather than a text flying into "TutorialMessage"
+    GameObject* GameplayManager::*indicated; ///< the one door with an off-screen arrow (nullptr: none)
+    float arrowShop, arrowContent;           ///< the hub's arrow images
 };
 
 const std::vector<TutorialStageEntry> kTutorialStages{
@@ -600,7 +600,9 @@ TEST_F(GameSceneTest, AFreshGameIsLedThroughTheSevenTutorialStagesIntoWaveOnesCo
     auto* arrows = tw->findObjectOfType<OffScreenArrows>();
     ASSERT_TRUE(body && health && service && arrows);
     Preferences& prefs = tw->preferences();
-    auto alphaOf = [&](const char* name) { return tw->findIncludingInactive(name)->getComponent<OpacityGroup>()->alpha; };
+    auto alphaOf = [&](const char* name) {
+        return tw->findIncludingInactive(name)->getComponent<OpacityGroup>()->alpha;
+    };
     auto flying = [&](const std::string& text) {
         for (FlyText* f : tw->findObjectsOfType<FlyText>())
             if (f->gameObject().getComponent<Label>()->text == text) return true;
@@ -664,8 +666,9 @@ TEST_F(GameSceneTest, AFreshGameIsLedThroughTheSevenTutorialStagesIntoWaveOnesCo
     // 2: to the barricade of the marked door.
     PlankPlace* barricade = nullptr;
     for (PlankPlace* p : inArea<PlankPlace>(1))
-        if (!barricade || glm::distance(p->transform().position(), gm->tutorialDoor->transform().position()) <
-                              glm::distance(barricade->transform().position(), gm->tutorialDoor->transform().position()))
+        if (!barricade ||
+            glm::distance(p->transform().position(), gm->tutorialDoor->transform().position()) <
+                glm::distance(barricade->transform().position(), gm->tutorialDoor->transform().position()))
             barricade = p;
     ASSERT_NE(barricade, nullptr);
     ASSERT_TRUE(walkTo(barricade->transform().position(), [&] { return entered(3); }));
@@ -756,7 +759,8 @@ TEST_F(GameSceneTest, TheHallsTutorialSpawnPointsCanBringTheTutorialWave) {
     for (EnemySpawner* s : inArea<EnemySpawner>(1))
         if (s->isTutorial && !s->enemyObjects.empty()) ++points[static_cast<size_t>(s->spawnLevel - 1)];
     for (int32_t kind = 0; kind < 3; ++kind)
-        EXPECT_GE(points[static_cast<size_t>(kind)], BalanceSettings::GetZombiesSettings(0, kind)) << "spawn level " << kind + 1;
+        EXPECT_GE(points[static_cast<size_t>(kind)], BalanceSettings::GetZombiesSettings(0, kind))
+            << "spawn level " << kind + 1;
 }
 
 // A zombie of the game scene lives under its area's root: a shot at it hurts it all the same.
@@ -768,7 +772,8 @@ TEST_F(GameSceneTest, APistolShotHurtsAZombieThatLivesUnderItsArea) {
     auto* arm = pistol->getComponent<ArmControllerScript>();
     ASSERT_TRUE(arm && arm->isActiveAndEnabled()) << "the pistol is in hand";
     GameObject* zombie = tw->findIncludingInactive("Walker_1_SouthWest_0");
-    ASSERT_NE(zombie->transform().root().gameObject().getComponent<DamageManager>(), zombie->getComponent<DamageManager>());
+    ASSERT_NE(zombie->transform().root().gameObject().getComponent<DamageManager>(),
+              zombie->getComponent<DamageManager>());
     // Three metres ahead along the pistol's line, standing on the hall's floor.
     Vec3 ahead = pistol->transform().position() + pistol->transform().forward() * 3.0f;
     ahead.y = 0.1f;
