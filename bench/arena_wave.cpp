@@ -726,6 +726,8 @@ void BM_HordeWave(benchmark::State& state) {
         return;
     }
     World& world = run.world();
+    // The second argument 0 steers every zombie every frame, as without steering by turns.
+    world.system<NavigationWorld>().setSteeringByTurns(state.range(1) != 0);
     std::vector<const NavAgent*> agents;
     for (const PoolZombie& z : run.pool()) agents.push_back(z.agent);
     std::vector<dtCrowdAgentParams> settings(agents.size());
@@ -767,7 +769,7 @@ void BM_HordeWave(benchmark::State& state) {
     const int broken0 = run.planksBroken(), nailed0 = run.planksNailed();
     std::vector<double> frames;
     Clock::duration game{}, rawCrowd{}, rawBullet{};
-    double alive = 0;
+    double alive = 0, coasting = 0;
     for (auto _ : state) {
         Clock::duration g{}, c{}, b{};
         frame(&g, &c, &b);
@@ -776,6 +778,7 @@ void BM_HordeWave(benchmark::State& state) {
         rawBullet += b;
         frames.push_back(ms(g));
         alive += run.alive();
+        coasting += world.system<NavigationWorld>().coastingAgents();
     }
     std::sort(frames.begin(), frames.end());
     const double n = static_cast<double>(state.iterations());
@@ -787,6 +790,7 @@ void BM_HordeWave(benchmark::State& state) {
     state.counters["raw_bullet_ms"] = ms(rawBullet) / n;
     state.counters["ratio"] = ms(game) / ms(raw);
     state.counters["alive"] = alive / n;
+    state.counters["coasting"] = coasting / n;
     state.counters["per_zombie_us"] = alive > 0 ? 1000 * ms(game) / alive : 0;
     state.counters["spawns"] = run.spawns() - spawns0;
     state.counters["kills"] = run.kills() - kills0;
@@ -797,7 +801,11 @@ void BM_HordeWave(benchmark::State& state) {
 }
 // 3000 measured frames (50 s of play) after 600 in which the horde comes out: the same phases in
 // every run, so runs compare.
-BENCHMARK(BM_HordeWave)->Arg(100)->Arg(300)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3000);
+BENCHMARK(BM_HordeWave)
+    ->ArgsProduct({{100, 300, 500, 1000}, {1, 0}})
+    ->ArgNames({"zombies", "turns"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3000);
 
 /// The horde scene with 1000 pooled zombies loaded into a new World, the navigation mesh built
 /// on the first load (first_load_ms) and read from its cache after (load_ms, the median).
