@@ -97,7 +97,8 @@ int32_t EnemySpawner::CheckZombieCount(int32_t zombieLevel) {
     int32_t count = 0;
     for (DamageManager* health : world().componentsOnActiveObjects<DamageManager>()) {
         const GameObject& o = health->gameObject();
-        if (health->isDead || health->zombieLevel != zombieLevel || !o.compareTag("Enemy")) continue;
+        if (health->isDead || health->zombieLevel != zombieLevel || o.destroyRequested() || !o.compareTag("Enemy"))
+            continue;
         if (o.getComponent<DamageManager>() == health) ++count; // the object's first, as a lookup by object finds
     }
     return count;

@@ -346,7 +346,7 @@ World::TypedComponents& World::typed(uint32_t query, bool (*isOfType)(const Comp
     for (Component* c : components_) {
         if (!ComponentTypes::is(*c, query, isOfType)) continue;
         slot->components.push_back(c);
-        if (c->owner_->activeInHierarchy_ && !c->owner_->destroyRequested_) slot->active.push_back(c);
+        if (c->owner_->activeInHierarchy_) slot->active.push_back(c);
     }
     typedInOrder_.push_back(slot.get());
     return *slot;
@@ -366,7 +366,7 @@ const std::vector<World::TypedComponents*>& World::entriesOf(const Component& c)
 const std::vector<Component*>& World::activeOfType(TypedComponents& entry) const {
     if (entry.activeTidy) return entry.active;
     std::erase_if(entry.active, [](const Component* c) {
-        return c->destroyed_ || !c->owner_->activeInHierarchy_ || c->owner_->destroyRequested_;
+        return c->destroyed_ || !c->owner_->activeInHierarchy_;
     });
     // One that switched off and on again since the last lookup is listed twice.
     auto outOfOrder = [](const Component* a, const Component* b) { return a->serial_ >= b->serial_; };
@@ -380,7 +380,6 @@ const std::vector<Component*>& World::activeOfType(TypedComponents& entry) const
 }
 
 void World::listActive(GameObject& o) {
-    if (o.destroyRequested_) return;
     for (auto& c : o.components_) {
         if (c->destroyed_) continue;
         for (TypedComponents* entry : entriesOf(*c)) {
@@ -435,7 +434,7 @@ TagList* World::tidyTagList(std::string_view tag) const {
 
 void World::track(Component& c) {
     c.serial_ = componentSerial_++;
-    const bool active = c.owner_->activeInHierarchy_ && !c.owner_->destroyRequested_;
+    const bool active = c.owner_->activeInHierarchy_;
     for (TypedComponents* entry : entriesOf(c)) {
         entry->components.push_back(&c);
         if (active) entry->active.push_back(&c); // the newest: the list stays in order
@@ -605,7 +604,6 @@ void World::destroy(GameObject& object, float delaySeconds) {
     for (GameObject* o : subtree) {
         o->destroyRequested_ = true;
         relist(*o);
-        unlistActive(*o);
     }
     destroyQueue_.push_back(&object);
 }

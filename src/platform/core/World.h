@@ -167,7 +167,8 @@ public:
         return out;
     }
     /// The components of type T on active objects, enabled or not, in creation order, without a
-    /// copy: for lookups made every frame.
+    /// copy: for lookups made every frame. As with the lookups above, an object whose removal is
+    /// asked stays active, and its components listed, until the end of the frame.
     template <class T>
     ComponentView<T> componentsOnActiveObjects() const {
         return ComponentView<T>(activeOfType(typed(ComponentTypes::queryIndex<T>(), &isA<T>)));
@@ -201,7 +202,7 @@ private:
         bool (*isOfType)(const Component*) = nullptr;
         std::vector<Component*> components;     // every live one, in creation order
         // Those on active objects: pushed as they switch on, dropped (and put back in creation
-        // order) when next looked up after any switched off.
+        // order) at the next lookup after any switched off or went.
         std::vector<Component*> active;
         bool activeTidy = true;
     };
