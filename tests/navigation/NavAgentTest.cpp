@@ -90,9 +90,9 @@ TEST_F(NavAgentTest, SteeredByTurnsItCoastsBetweenSteeringsAndStillWalksAroundTh
         EXPECT_FALSE(agent.hasPath()) << "arrived within 10 s";
         EXPECT_LT(distanceXZ(agent.transform().position(), goal), 0.1f);
         EXPECT_EQ(coasted > 0, c.coasts);
-        // Between two steerings of 4 steps it sits out 3.
+        // Of every 4 steps it sits out 3, but for speeding up, the corners and arriving.
         if (c.interval == 4 && c.coasts) {
-            EXPECT_GE(coasted, frame / 2);
+            EXPECT_GE(coasted, frame / 3);
             arrivedAt[1] = frame;
         }
         if (c.interval == 1) arrivedAt[0] = frame;

@@ -35,8 +35,9 @@ constexpr float kSlideReach = 1.5f;
 constexpr float kTurnMinSpeed = 0.1f;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxSteeringInterval = 8;
-/// Share of its top speed an agent must have reached before it may coast.
-constexpr float kCoastingPace = 0.9f;
+/// How near (as a share of its top speed) an agent's velocity must be to the one it was last
+/// steered to before it may coast.
+constexpr float kSettledVelocity = 0.1f;
 
 float distanceXZ(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
@@ -233,9 +234,11 @@ bool NavAgent::restFromCrowdStep(int64_t step, float dt) {
     if (ag.targetState != DT_CROWDAGENT_TARGET_VALID && ag.targetState != DT_CROWDAGENT_TARGET_NONE) return false;
     // Straight on only: one that would reach its next corner (or its goal) before its next
     // steering is steered now, so that it turns there and slows down to arrive.
-    // And at its pace only: one still speeding up is steered every step.
+    // And at the velocity it was last steered to only: one still speeding up, slowing down or
+    // turning is steered every step.
+    const float settled = kSettledVelocity * ag.params.maxSpeed;
+    if (dtVdist2DSqr(ag.vel, ag.nvel) > settled * settled) return false;
     const float pace = std::sqrt(dtVlenSqr(ag.vel));
-    if (ag.targetState == DT_CROWDAGENT_TARGET_VALID && pace < kCoastingPace * ag.params.maxSpeed) return false;
     if (ag.ncorners > 0) {
         const float reach = pace * dt * static_cast<float>(interval) + ag.params.radius;
         if (distanceXZ(ag.npos, ag.cornerVerts) <= reach) return false;
