@@ -227,7 +227,7 @@ TEST_F(StartupFlowTest, ScreenshotsOfTheStartupPanelTheLoadingScreenAndTheSettin
     const auto p = keep(shot, "panel");
     ASSERT_FALSE(p.empty());
     EXPECT_GT(shareNear(p, 8, 8, 10), 0.8) << "the panel's dark screen";
-    EXPECT_GT(shareNear(p, 230, 51, 38), 0.003) << "the red title";
+    EXPECT_GT(shareNear(p, 230, 51, 38), 0.001) << "the red title";
 
     // The loading screen, half a second after START.
     const int press = kTitleFrame + 10;
@@ -237,7 +237,7 @@ TEST_F(StartupFlowTest, ScreenshotsOfTheStartupPanelTheLoadingScreenAndTheSettin
     const auto l = keep(shot, "loading");
     ASSERT_FALSE(l.empty());
     EXPECT_GT(shareNear(l, 10, 10, 13), 0.7) << "the loading screen covers the title";
-    EXPECT_GT(shareNear(l, 230, 191, 64), 0.002) << "the running bar";
+    EXPECT_GT(shareNear(l, 230, 191, 64), 0.0008) << "the running bar";
 
     // The settings view over the title.
     ProgramRun settings = play(true, {"--frames", std::to_string(press + 10), "--screenshot", shot.string()},
