@@ -142,7 +142,7 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
     }
     trail_.apply(list.motionBlur(), width, height, stats);
     for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
-    hud_.draw(width, height, stats);
+    if (list.crosshair()) hud_.draw(width, height, stats);
     return stats;
 }
 
