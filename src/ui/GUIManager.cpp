@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
+#include "ui/LoadingScene.h"
 
 namespace zf {
 
@@ -80,6 +81,7 @@ void GUIManager::declareFields(FieldVisitor& f) {
     f.field("tempAmmoInMag", tempAmmoInMag);
     f.field("showAmmoText", showAmmoText);
     f.field("showButtons", showButtons);
+    f.field("loadingScene", loadingScene);
     f.field("gameManager", gameManager);
     f.field("playerController", playerController);
 }
@@ -89,6 +91,7 @@ void GUIManager::awake() {
     World& w = world();
     if (!gameManager) gameManager = w.findObjectOfType<GameplayManager>();
     if (!playerController) playerController = w.findObjectOfType<FirstPersonController>(true);
+    if (!loadingScene) loadingScene = w.findObjectOfType<LoadingScene>(true);
 }
 
 // ---- Touch controls and read-outs ---------------------------------------------------------------
@@ -198,9 +201,10 @@ void GUIManager::setPlayerControl(bool enabled) {
 
 void GUIManager::resumeTime() { world().clock().setTimeScale(1); }
 
-void GUIManager::loadScene(const char* sceneName) {
+void GUIManager::loadScene(const char* sceneName, bool needAd) {
     // The loading screen shows its bar before it loads; without one the scene loads straight away.
-    world().loadSceneAsync(sceneName);
+    if (loadingScene) startRoutine(loadingScene->LoadScene(sceneName, needAd));
+    else world().loadSceneAsync(sceneName);
 }
 
 // ---- Pause menu and windows ------------------------------------------------------------------------
@@ -246,7 +250,7 @@ void GUIManager::ExitToMainMenu() {
     world().system<AdvertService>().signal(AdvertMoment::Home);
     resumeTime();
     DisablePanel(gameMenu);
-    loadScene("MenuScene");
+    loadScene("MenuScene", true);
 }
 
 // ---- Game over: restart and revival ---------------------------------------------------------------
@@ -255,7 +259,7 @@ void GUIManager::RestartGame(bool needClear) {
     if (!needClear) return offerRevival();
     resumeTime();
     DisablePanel(modalWindow);
-    loadScene("GameScene");
+    loadScene("GameScene", true);
     // Before the new scene starts, so that it starts from a fresh game.
     if (gameManager) gameManager->ClearProgress();
 }
@@ -284,7 +288,7 @@ void GUIManager::offerRevival() {
 void GUIManager::RestartGameScene() {
     resumeTime();
     DisablePanel(modalWindow);
-    loadScene("GameScene");
+    loadScene("GameScene", false);
 }
 
 // ---- Level shop window -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/PointerInput.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
 
 namespace zf {
@@ -15,6 +16,7 @@ void HeadlessRunner::run(int64_t frames) {
     ui.setScreenSize({kScreenWidth, kScreenHeight});
     PointerInput& pointer = world_.system<PointerInput>();
     pointer.setScreenSize({kScreenWidth, kScreenHeight});
+    world_.system<Screen>().setDisplaySize(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
     std::optional<InputFeed> feed;
     if (script_)
         feed.emplace(world_, [this, &ui, &pointer](int64_t frame, double realTime) {

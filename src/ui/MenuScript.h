@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/core/Component.h"
+
+namespace zf {
+
+class LoadingScene;
+
+/// The title screen's menu: the start button leads into the game through the loading screen,
+/// the settings button opens the settings view over the menu.
+class MenuScript : public Component {
+    ZF_COMPONENT(MenuScript)
+public:
+    /// The run's loading screen; found on creation. Without one the game scene loads at once.
+    LoadingScene* loadingScene = nullptr;
+    /// The settings view shown over the menu.
+    GameObject* settingView = nullptr;
+
+    void declareFields(FieldVisitor& f) override;
+    void awake() override;
+
+    void StartGame();
+    void ShowSettings();
+    void HideSettings();
+};
+
+} // namespace zf
