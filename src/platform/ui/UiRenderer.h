@@ -41,7 +41,8 @@ private:
     void drawNode(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
     void drawImage(ImDrawList& list, const CanvasLayout::Node& node, float alpha, float shade);
     void drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
-    /// Logs, once per text, the glyphs the atlas lacks for it (they would draw as boxes).
+    /// Adds a text whose glyphs the atlas lacks to the next bake; logs, once per text, the glyphs
+    /// that the font itself lacks (they draw as boxes).
     void reportMissingGlyphs(const std::string& text);
     /// The immediate-mode texts (GuiComponent), over everything.
     void drawImmediateTexts(World& world, ImDrawList& list);
@@ -54,6 +55,7 @@ private:
     Vec2 screenSize_{0, 0};
     std::set<std::string, std::less<>> reportedSprites_; // unknown icon names already logged
     std::set<std::string, std::less<>> checkedTexts_;    // texts already looked at for glyphs
+    std::set<std::string, std::less<>> bakedLater_;      // texts added to the atlas while drawing
 };
 
 } // namespace zf
