@@ -5,6 +5,7 @@
 
 #include "flow/AdvertAlert.h"
 #include "flow/GameplayManager.h"
+#include "localisation/Translate.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
+#include "ui/LoadingScene.h"
 
 namespace zf {
 
@@ -80,6 +82,8 @@ void GUIManager::declareFields(FieldVisitor& f) {
     f.field("tempAmmoInMag", tempAmmoInMag);
     f.field("showAmmoText", showAmmoText);
     f.field("showButtons", showButtons);
+    f.field("loadingScene", loadingScene);
+    f.field("translate", translate);
     f.field("gameManager", gameManager);
     f.field("playerController", playerController);
 }
@@ -89,6 +93,8 @@ void GUIManager::awake() {
     World& w = world();
     if (!gameManager) gameManager = w.findObjectOfType<GameplayManager>();
     if (!playerController) playerController = w.findObjectOfType<FirstPersonController>(true);
+    if (!loadingScene) loadingScene = w.findObjectOfType<LoadingScene>(true);
+    if (!translate) translate = w.findObjectOfType<Translate>(true);
 }
 
 // ---- Touch controls and read-outs ---------------------------------------------------------------
@@ -198,9 +204,10 @@ void GUIManager::setPlayerControl(bool enabled) {
 
 void GUIManager::resumeTime() { world().clock().setTimeScale(1); }
 
-void GUIManager::loadScene(const char* sceneName) {
+void GUIManager::loadScene(const char* sceneName, bool needAd) {
     // The loading screen shows its bar before it loads; without one the scene loads straight away.
-    world().loadSceneAsync(sceneName);
+    if (loadingScene) startRoutine(loadingScene->LoadScene(sceneName, needAd));
+    else world().loadSceneAsync(sceneName);
 }
 
 // ---- Pause menu and windows ------------------------------------------------------------------------
@@ -209,7 +216,7 @@ void GUIManager::OpenMenu() {
     world().system<AdvertService>().signal(AdvertMoment::Pause);
     HideGUI(false);
     EnablePanel(gameMenu, true);
-    // The menu's texts are written in the player's language by `translate`, once the game has one.
+    if (translate) translate->TranslateInGameMenu();
 }
 
 void GUIManager::CloseMenu() {
@@ -221,7 +228,7 @@ void GUIManager::OpenModalWindow(bool needPause, const std::string& text) {
     if (modalWindowText) modalWindowText->text = text;
     HideGUI(false);
     EnablePanel(modalWindow, needPause);
-    // Its button texts follow the player's language through `translate`, once the game has one.
+    if (translate) translate->TranslateModalWindow();
 }
 
 void GUIManager::CloseModalWindow() {
@@ -246,7 +253,7 @@ void GUIManager::ExitToMainMenu() {
     world().system<AdvertService>().signal(AdvertMoment::Home);
     resumeTime();
     DisablePanel(gameMenu);
-    loadScene("MenuScene");
+    loadScene("MenuScene", true);
 }
 
 // ---- Game over: restart and revival ---------------------------------------------------------------
@@ -255,7 +262,7 @@ void GUIManager::RestartGame(bool needClear) {
     if (!needClear) return offerRevival();
     resumeTime();
     DisablePanel(modalWindow);
-    loadScene("GameScene");
+    loadScene("GameScene", true);
     // Before the new scene starts, so that it starts from a fresh game.
     if (gameManager) gameManager->ClearProgress();
 }
@@ -284,7 +291,7 @@ void GUIManager::offerRevival() {
 void GUIManager::RestartGameScene() {
     resumeTime();
     DisablePanel(modalWindow);
-    loadScene("GameScene");
+    loadScene("GameScene", false);
 }
 
 // ---- Level shop window -------------------------------------------------------------------------------
@@ -293,7 +300,7 @@ void GUIManager::OpenLevelShopWindow(const std::string& text) {
     if (levelShopWindowText) levelShopWindowText->text = text;
     HideGUI(false);
     EnablePanel(levelShopWindow, false);
-    // Its yes and no texts follow the player's language through `translate`, once the game has one.
+    if (translate) translate->TranslateLevelShopWindow();
 }
 
 void GUIManager::CloseLevelShopWindow() {
@@ -318,7 +325,7 @@ void GUIManager::OpenRateWindow() {
     HideGUI(false);
     EnablePanel(rateWindow, false);
     if (buttonRate) buttonRate->interactable = false;
-    // Its texts follow the player's language through `translate`, once the game has one.
+    if (translate) translate->TranslateRateWindow();
 }
 
 void GUIManager::CloseRateWindow() {

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
 
 namespace zf {
@@ -12,6 +13,7 @@ namespace zf {
 void HeadlessRunner::run(int64_t frames) {
     UiInput& ui = world_.system<UiInput>();
     ui.setScreenSize({kScreenWidth, kScreenHeight});
+    world_.system<Screen>().setDisplaySize(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
     std::optional<InputFeed> feed;
     if (script_)
         feed.emplace(world_, [this, &ui](int64_t frame, double realTime) {

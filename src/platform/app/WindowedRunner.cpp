@@ -15,6 +15,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraRegistry.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/GraphicsQuality.h"
+#include "platform/render/Screen.h"
 #include "platform/render/PngWriter.h"
 #include "platform/app/UiLayer.h"
 #include "platform/ui/UiInput.h"
@@ -142,6 +144,7 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
     bool ok = true;
     const auto started = clock::now();
     int64_t frame = 0;
+    std::string shownScene;
     for (; frames < 0 || frame < frames; ++frame) {
         if (!handleEvents()) break;
         const auto now = clock::now();
@@ -155,10 +158,21 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         // Every camera sees what the window shows, so the game's visibility tests match the picture.
         if (const auto* cameras = world_.findSystem<CameraRegistry>())
             for (Camera* camera : cameras->cameras()) camera->aspect = aspect;
+        Screen& screen = world_.system<Screen>();
+        screen.setDisplaySize(width, height);
         world_.step(frameSeconds_);
 
         list_.build(world_, aspect);
+        const GraphicsQuality& quality = world_.system<GraphicsQuality>();
+        renderer_.setViewScale(screen.viewScaleX(), screen.viewScaleY());
+        renderer_.setMaxPointLights(quality.pointLights());
+        renderer_.setMotionBlurEnabled(quality.motionBlur());
+        const int viewWidth = renderer_.viewWidth(), viewHeight = renderer_.viewHeight();
         stats_ = renderer_.draw(list_, width, height);
+        if (renderer_.viewWidth() != viewWidth || renderer_.viewHeight() != viewHeight)
+            Log::info("3-D view drawn at " + std::to_string(renderer_.viewWidth()) + "x" +
+                      std::to_string(renderer_.viewHeight()) + " in a " + std::to_string(width) + "x" +
+                      std::to_string(height) + " window");
         if (ui_) stats_.drawCalls += ui_->draw(world_, width, height);
         if (!screenshot.empty() && frame + 1 == frames) {
             std::string error;
@@ -173,6 +187,12 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         // The player has control from the first frame shown: start-up ends here (the start-up
         // benchmark waits for this line).
         if (frame == 0) Log::info("first playable frame shown");
+        // Each scene's first picture, for the benchmarks that time the way from one to the next.
+        const std::string& sceneName = world_.activeScene().name();
+        if (sceneName != shownScene) {
+            shownScene = sceneName;
+            Log::info("first frame of " + sceneName + " shown");
+        }
     }
     if (frame > 0) {
         const double totalSeconds = std::chrono::duration<double>(clock::now() - started).count();
