@@ -12,6 +12,8 @@
 #include "platform/core/World.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
+#include "platform/input/PlayerInput.h"
+#include "platform/input/PointerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraRegistry.h"
 #include "platform/render/GlRenderer.h"
@@ -53,12 +55,13 @@ bool WindowedRunner::handleEvents() {
             break;
         case SDL_MOUSEBUTTONDOWN:
             // With the mouse free, a click on the interface presses it; elsewhere it captures
-            // the mouse (that click is not a shot).
+            // the mouse (that click is not a shot), or, in a scene that nobody looks around in
+            // (the title screen), it is a click on the scene.
             if (!window_.isMouseCaptured() && !script_) {
-                if (event.button.button == SDL_BUTTON_LEFT &&
-                    pressInterface(0, static_cast<float>(event.button.x), static_cast<float>(event.button.y)))
-                    break;
-                window_.setMouseCaptured(true);
+                const float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
+                if (event.button.button == SDL_BUTTON_LEFT && pressInterface(0, x, y)) break;
+                if (looksWithMouse()) window_.setMouseCaptured(true);
+                else if (event.button.button == SDL_BUTTON_LEFT) pointer().mouseDown({x, y});
                 break;
             }
             devices_.handleEvent(event);
@@ -71,11 +74,15 @@ bool WindowedRunner::handleEvents() {
         case SDL_FINGERDOWN:
             fingerDown(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y);
             break;
-        case SDL_FINGERMOTION:
-            touch_.move(event.tfinger.fingerId, {event.tfinger.x * static_cast<float>(window_.pixelWidth()),
-                                                 event.tfinger.y * static_cast<float>(window_.pixelHeight())});
+        case SDL_FINGERMOTION: {
+            const Vec2 at{event.tfinger.x * static_cast<float>(window_.pixelWidth()),
+                          event.tfinger.y * static_cast<float>(window_.pixelHeight())};
+            touch_.move(event.tfinger.fingerId, at);
+            pointer().fingerMoved(event.tfinger.fingerId, at);
             break;
+        }
         case SDL_FINGERUP:
+            pointer().fingerUp(event.tfinger.fingerId);
             if (touch_.owns(event.tfinger.fingerId)) touch_.up(event.tfinger.fingerId);
             else
                 releaseInterface(static_cast<int>(event.tfinger.fingerId) + 1,
@@ -92,8 +99,21 @@ bool WindowedRunner::handleEvents() {
             break;
         }
     }
+    // A scene without anyone to look around (the title screen) leaves the mouse to the player.
+    if (window_.isMouseCaptured() && !looksWithMouse()) {
+        window_.setMouseCaptured(false);
+        devices_.releaseAll();
+    }
     devices_.setMouseLook(window_.isMouseCaptured());
     return true;
+}
+
+bool WindowedRunner::looksWithMouse() const { return world_.findObjectOfType<PlayerInput>() != nullptr; }
+
+PointerInput& WindowedRunner::pointer() {
+    PointerInput& p = world_.system<PointerInput>();
+    p.setScreenSize({static_cast<float>(window_.pixelWidth()), static_cast<float>(window_.pixelHeight())});
+    return p;
 }
 
 bool WindowedRunner::pressInterface(int pointer, float x, float y) {
@@ -116,6 +136,8 @@ void WindowedRunner::fingerDown(int64_t finger, float fx, float fy) {
         hit.widget ? TouchControls::zoneOf(hit.widget->name, control) : TouchControls::Zone::LookPad;
     if (zone) touch_.down(finger, *zone, control, at);
     else ui.press(static_cast<int>(finger) + 1, at);
+    // Beside every widget the finger is on the scene too (the title screen's diorama).
+    if (!hit.widget) pointer().fingerDown(finger, at);
 }
 
 void WindowedRunner::releaseInterface(int pointer, float x, float y) {
@@ -133,11 +155,14 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         const Vec2 screen{static_cast<float>(window_.pixelWidth()), static_cast<float>(window_.pixelHeight())};
         UiInput& ui = world_.system<UiInput>();
         ui.setScreenSize(screen);
-        for (const Vec2& at : script_->takeClicks()) ui.tap(InputScript::kClickPointer, {at.x * screen.x, at.y * screen.y});
+        for (const Vec2& at : script_->takeClicks()) {
+            const Vec2 point{at.x * screen.x, at.y * screen.y};
+            if (!ui.tap(InputScript::kClickPointer, point)) pointer().tap(point);
+        }
         return state;
     });
     if (feedReady_) feedReady_(feed);
-    if (!script_) window_.setMouseCaptured(true);
+    if (!script_ && looksWithMouse()) window_.setMouseCaptured(true);
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();

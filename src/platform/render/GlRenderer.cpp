@@ -145,7 +145,7 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         stats.drawCalls += 1;
     }
     for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
-    hud_.draw(width, height, stats);
+    if (list.crosshair()) hud_.draw(width, height, stats);
     return stats;
 }
 
