@@ -278,8 +278,10 @@ constexpr std::array kTable{
         {"Medic bag collected", "Аптечка подобрана", "Botiquín recogido", "Verbandstasche aufgehoben", "Kit médico coletado", "구급상자를 획득했습니다", "救急バッグを手に入れた", "获得急救包"}},
     Row{"LOADING",
         {"Loading...", "Загрузка...", "Cargando...", "Wird geladen...", "Carregando...", "로딩 중...", "読み込み中...", "加载中..."}},
+    Row{"TAGLINE",
+        {"HOLD THE BUILDING", "УДЕРЖИ ЗДАНИЕ", "DEFIENDE EL EDIFICIO", "HALTE DAS GEBÄUDE", "DEFENDA O PRÉDIO", "건물을 사수하라", "建物を守り抜け", "守住大楼"}},
 };
-static_assert(kTable.size() == 82);
+static_assert(kTable.size() == 83);
 
 constexpr auto kKeys = [] {
     std::array<std::string_view, kTable.size()> keys{};
@@ -417,6 +419,7 @@ ZF_TEXT_PROPERTY(NO_MEDIC_BAGS)
 ZF_TEXT_PROPERTY(ADVERT_MEDIC_BAGS)
 ZF_TEXT_PROPERTY(MEDIC_BAG_COLLECTED)
 ZF_TEXT_PROPERTY(LOADING)
+ZF_TEXT_PROPERTY(TAGLINE)
 
 #undef ZF_TEXT_PROPERTY
 

@@ -146,6 +146,7 @@ public:
     static std::string ADVERT_MEDIC_BAGS();
     static std::string MEDIC_BAG_COLLECTED();
     static std::string LOADING();
+    static std::string TAGLINE();
 };
 
 } // namespace zf

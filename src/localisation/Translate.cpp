@@ -81,7 +81,7 @@ constexpr Entry kHub[] = {
 constexpr Entry kSettings[] = {
     {"SetTitle", &M::SETTINGS},     {"SettingsTitle", &M::SETTINGS},   {"QualityText", &M::QUALITY},
     {"LanguageText", &M::LANGUAGE}, {"QualityLowText", &M::LOW},       {"QualityMediumText", &M::MEDIUM},
-    {"QualityHighText", &M::HIGH},  {"SetCloseText", &M::BACK},        {"SettingsCloseText", &M::BACK},
+    {"QualityHighText", &M::HIGH},  {"SetCloseText", &M::BACK},        {"SettingsCloseText", &M::CLOSE},
 };
 constexpr Entry kOffers[] = {
     {"AddMoneyView/AddMoneyText", &M::NOT_ENOUGH_MONEY},
@@ -96,7 +96,7 @@ constexpr Entry kOffers[] = {
     {"MessageWindowButtonText", &M::OK},
 };
 constexpr Entry kLoadingScreen[] = {{"LoadingText", &M::LOADING}};
-constexpr Entry kStartup[] = {{"StartText", &M::START_GAME}, {"CloseText", &M::OK}};
+constexpr Entry kStartup[] = {{"StartText", &M::START_GAME}, {"CloseText", &M::OK}, {"LoadPanel/Subtitle", &M::TAGLINE}};
 
 /// The object is named by the last part of the pattern and its parents, nearest first, by the
 /// parts before it.

@@ -162,13 +162,19 @@ TEST(EveryScreenInEveryLanguage, NoSceneKeepsAnEnglishFixedLabel) {
     for (const auto& entry : fs::directory_iterator(assets() / "scenes"))
         if (entry.path().extension() == ".json") scenes.insert(entry.path().stem().string());
     ASSERT_TRUE(scenes.contains("GameScene"));
+    // And the way a player comes in: the start-up scene, then the title screen, with the
+    // start-up scene's language objects.
+    static const std::string kPlayersStart = "(start)";
+    scenes.insert(kPlayersStart);
     const auto dumpOf = [&](const std::string& scene, const std::string& language) {
         const fs::path data = dir.path() / (scene + language), dump = dir.path() / (scene + language + ".json");
         hubStore(data); // the game scene opens in the hub, with its level list and shop door
-        const ProgramRun run = test::runProgram({ZEDFENCE_BINARY, "--headless", "--scene", scene, "--language", language,
-                                                 "--frames", "20", "--data-dir", data.string(), "--assets",
-                                                 assets().string(), "--dump", dump.string()},
-                                                desktopIn("en_US.UTF-8"), dir.path());
+        std::vector<std::string> args = {ZEDFENCE_BINARY, "--headless", "--language", language, "--frames", "20",
+                                         "--data-dir", data.string(), "--assets", assets().string(), "--dump",
+                                         dump.string()};
+        if (scene == kPlayersStart) args[5] = "200"; // past the start-up panel's 2 s, on the title screen
+        else args.insert(args.end(), {"--scene", scene});
+        const ProgramRun run = test::runProgram(args, desktopIn("en_US.UTF-8"), dir.path());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return nlohmann::json::parse(test::readFile(dump));
     };
