@@ -34,7 +34,8 @@ struct Entry {
 constexpr Entry kInGameMenu[] = {{"PauseText", &M::PAUSE}, {"ResumeText", &M::RESUME}, {"MainMenuText", &M::MAIN_MENU}};
 constexpr Entry kModalWindow[] = {{"RestartText", &M::RESTART_GAME}, {"RecoveryText", &M::RECOVERY}};
 constexpr Entry kLevelShopWindow[] = {{"YesText", &M::YES}, {"NoText", &M::NO}};
-constexpr Entry kRateWindow[] = {{"RateText", &M::RATE_US}, {"RateYesText", &M::RATE_YES}, {"LaterText", &M::RATE_LATER}};
+constexpr Entry kRateWindow[] = {
+    {"RateText", &M::RATE_US}, {"RateYesText", &M::RATE_YES}, {"LaterText", &M::RATE_LATER}};
 constexpr Entry kTutorial[] = {{"SkipText", &M::SKIP}, {"Header", &M::TUTORIAL}};
 constexpr Entry kMenu[] = {{"StartGameText", &M::START_GAME},
                            {"SettingsText", &M::SETTINGS},
@@ -79,9 +80,9 @@ constexpr Entry kHub[] = {
     {"TigText", &M::SHOP_HINT},
 };
 constexpr Entry kSettings[] = {
-    {"SetTitle", &M::SETTINGS},     {"SettingsTitle", &M::SETTINGS},   {"QualityText", &M::QUALITY},
-    {"LanguageText", &M::LANGUAGE}, {"QualityLowText", &M::LOW},       {"QualityMediumText", &M::MEDIUM},
-    {"QualityHighText", &M::HIGH},  {"SetCloseText", &M::BACK},        {"SettingsCloseText", &M::CLOSE},
+    {"SetTitle", &M::SETTINGS},     {"SettingsTitle", &M::SETTINGS}, {"QualityText", &M::QUALITY},
+    {"LanguageText", &M::LANGUAGE}, {"QualityLowText", &M::LOW},     {"QualityMediumText", &M::MEDIUM},
+    {"QualityHighText", &M::HIGH},  {"SetCloseText", &M::BACK},      {"SettingsCloseText", &M::CLOSE},
 };
 constexpr Entry kOffers[] = {
     {"AddMoneyView/AddMoneyText", &M::NOT_ENOUGH_MONEY},
@@ -96,7 +97,8 @@ constexpr Entry kOffers[] = {
     {"MessageWindowButtonText", &M::OK},
 };
 constexpr Entry kLoadingScreen[] = {{"LoadingText", &M::LOADING}};
-constexpr Entry kStartup[] = {{"StartText", &M::START_GAME}, {"CloseText", &M::OK}, {"LoadPanel/Subtitle", &M::TAGLINE}};
+constexpr Entry kStartup[] = {
+    {"StartText", &M::START_GAME}, {"CloseText", &M::OK}, {"LoadPanel/Subtitle", &M::TAGLINE}};
 
 /// The object is named by the last part of the pattern and its parents, nearest first, by the
 /// parts before it.

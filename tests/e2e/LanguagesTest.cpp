@@ -63,9 +63,7 @@ bool hasLatinWord(const std::string& text) {
 }
 
 /// Texts that are no language: the game's name, the pause sign, the frame counter.
-bool isNoLanguage(const std::string& text) {
-    return text == "ZEDFENCE" || text == "II" || text.ends_with(" fps");
-}
+bool isNoLanguage(const std::string& text) { return text == "ZEDFENCE" || text == "II" || text.ends_with(" fps"); }
 
 /// A store that starts the game scene in the hub (tutorial done, a wave fought).
 void hubStore(const fs::path& data) {
@@ -79,9 +77,9 @@ void hubStore(const fs::path& data) {
 struct FirstRunCase {
     const char* name;
     const char* locale;
-    int32_t saved;      ///< "Language" after the first run
-    const char* fire;   ///< the HUD's fire button
-    const char* sign;   ///< the hub's gun shop sign (a label of its own in two languages)
+    int32_t saved;    ///< "Language" after the first run
+    const char* fire; ///< the HUD's fire button
+    const char* sign; ///< the hub's gun shop sign (a label of its own in two languages)
     bool windowed;
 };
 
@@ -92,9 +90,19 @@ protected:
 
 TEST_P(FirstRunLanguageTest, TheDesktopsLanguageIsSavedAndShown) {
     const FirstRunCase c = GetParam();
-    std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", "30", "--frame-time", "0.05",
-                                     "--data-dir", (dir.path() / "data").string(), "--assets", assets().string(),
-                                     "--dump", (dir.path() / "dump.json").string()};
+    std::vector<std::string> args = {ZEDFENCE_BINARY,
+                                     "--scene",
+                                     "GameScene",
+                                     "--frames",
+                                     "30",
+                                     "--frame-time",
+                                     "0.05",
+                                     "--data-dir",
+                                     (dir.path() / "data").string(),
+                                     "--assets",
+                                     assets().string(),
+                                     "--dump",
+                                     (dir.path() / "dump.json").string()};
     if (c.windowed) {
         const std::string xvfbRun = test::findOnPath("xvfb-run");
         if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
@@ -132,13 +140,12 @@ TEST_P(FirstRunLanguageTest, TheDesktopsLanguageIsSavedAndShown) {
     EXPECT_EQ(textAt(second, "Canvas/GameMenu/PauseText"), c.saved == 7 ? "暂停" : "Pause");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, FirstRunLanguageTest,
-    ::testing::Values(FirstRunCase{"ChineseHeadless", "zh_CN.UTF-8", 7, "开火", "枪械店", false},
-                      FirstRunCase{"ChineseWindow", "zh_CN.UTF-8", 7, "开火", "枪械店", true},
-                      FirstRunCase{"GermanHeadless", "de_DE.UTF-8", 0, "FIRE", "GUN SHOP", false},
-                      FirstRunCase{"GermanWindow", "de_DE.UTF-8", 0, "FIRE", "GUN SHOP", true}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, FirstRunLanguageTest,
+                         ::testing::Values(FirstRunCase{"ChineseHeadless", "zh_CN.UTF-8", 7, "开火", "枪械店", false},
+                                           FirstRunCase{"ChineseWindow", "zh_CN.UTF-8", 7, "开火", "枪械店", true},
+                                           FirstRunCase{"GermanHeadless", "de_DE.UTF-8", 0, "FIRE", "GUN SHOP", false},
+                                           FirstRunCase{"GermanWindow", "de_DE.UTF-8", 0, "FIRE", "GUN SHOP", true}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 /// The labels of a dump that carry their own English and Chinese variants (world signs): they
 /// follow the desktop, not the table.
@@ -169,9 +176,9 @@ TEST(EveryScreenInEveryLanguage, NoSceneKeepsAnEnglishFixedLabel) {
     const auto dumpOf = [&](const std::string& scene, const std::string& language) {
         const fs::path data = dir.path() / (scene + language), dump = dir.path() / (scene + language + ".json");
         hubStore(data); // the game scene opens in the hub, with its level list and shop door
-        std::vector<std::string> args = {ZEDFENCE_BINARY, "--headless", "--language", language, "--frames", "20",
-                                         "--data-dir", data.string(), "--assets", assets().string(), "--dump",
-                                         dump.string()};
+        std::vector<std::string> args = {
+            ZEDFENCE_BINARY, "--headless",  "--language", language,          "--frames", "20",
+            "--data-dir",    data.string(), "--assets",   assets().string(), "--dump",   dump.string()};
         if (scene == kPlayersStart) args[5] = "200"; // past the start-up panel's 2 s, on the title screen
         else args.insert(args.end(), {"--scene", scene});
         const ProgramRun run = test::runProgram(args, desktopIn("en_US.UTF-8"), dir.path());
@@ -194,7 +201,8 @@ TEST(EveryScreenInEveryLanguage, NoSceneKeepsAnEnglishFixedLabel) {
                 // German's "Pause" and Spanish's "No" are their own words too.
                 const bool sameWord = (text == "Pause" && std::string(language) == "de") ||
                                       (text == "No" && std::string(language) == "es");
-                if (!latinScript || (text == englishText[path] && !sameWord)) ADD_FAILURE() << path << " shows \"" << text << "\"";
+                if (!latinScript || (text == englishText[path] && !sameWord))
+                    ADD_FAILURE() << path << " shows \"" << text << "\"";
             }
             EXPECT_GT(labels, 0u);
         }
@@ -214,11 +222,13 @@ TEST_P(HubInLanguageTest, TheHubIsDrawnInTheLanguageWithEveryGlyph) {
     if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
     const fs::path data = dir.path() / "data", shot = dir.path() / "hub.png", dump = dir.path() / "dump.json";
     hubStore(data);
-    const ProgramRun run = test::runProgram(
-        {xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene", "GameScene", "--language", language,
-         "--frames", "60", "--frame-time", "0.05", "--screenshot", shot.string(), "--dump", dump.string(), "--data-dir",
-         data.string(), "--assets", assets().string()},
-        desktopIn("en_US.UTF-8"), dir.path());
+    const ProgramRun run = test::runProgram({xvfbRun,          "-a",           "-s",          "-screen 0 1280x720x24",
+                                             ZEDFENCE_BINARY,  "--scene",      "GameScene",   "--language",
+                                             language,         "--frames",     "60",          "--frame-time",
+                                             "0.05",           "--screenshot", shot.string(), "--dump",
+                                             dump.string(),    "--data-dir",   data.string(), "--assets",
+                                             assets().string()},
+                                            desktopIn("en_US.UTF-8"), dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("window open"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("no glyph"), std::string::npos) << run.err;

@@ -130,8 +130,10 @@ TEST(SystemLocale, VariablesGiveTheLocaleNameAndCSaysNothing) {
 }
 
 TEST(SystemLocale, TheDesktopsLocaleDecidesTheLabelLanguage) {
-    for (auto [locale, expected] : {std::pair{"zh_CN.UTF-8", Language::Chinese}, {"zh_TW.UTF-8", Language::Chinese},
-                                    {"de_DE.UTF-8", Language::English}, {"C.UTF-8", Language::English}}) {
+    for (auto [locale, expected] : {std::pair{"zh_CN.UTF-8", Language::Chinese},
+                                    {"zh_TW.UTF-8", Language::Chinese},
+                                    {"de_DE.UTF-8", Language::English},
+                                    {"C.UTF-8", Language::English}}) {
         ScopedLocale desktop(locale);
         EXPECT_EQ(LanguageManager::systemLanguage(), expected) << locale;
     }
@@ -145,8 +147,10 @@ TEST_F(LanguageSelectionTest, FirstRunSavesChineseOnAChineseDesktopAndEnglishOnA
         const char* pause; ///< a table text on a screen
         const char* sign;  ///< a label component's variant
     };
-    for (const Case& c : {Case{"zh_CN.UTF-8", 7, "cn", "暂停", "商店"}, {"zh_TW.UTF-8", 7, "cn", "暂停", "商店"},
-                          {"de_DE.UTF-8", 0, "en", "Pause", "SHOP"}, {"ru_RU.UTF-8", 0, "en", "Pause", "SHOP"}}) {
+    for (const Case& c : {Case{"zh_CN.UTF-8", 7, "cn", "暂停", "商店"},
+                          {"zh_TW.UTF-8", 7, "cn", "暂停", "商店"},
+                          {"de_DE.UTF-8", 0, "en", "Pause", "SHOP"},
+                          {"ru_RU.UTF-8", 0, "en", "Pause", "SHOP"}}) {
         SCOPED_TRACE(c.locale);
         reset();
         test::TempDir fresh;

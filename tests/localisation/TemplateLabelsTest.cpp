@@ -54,7 +54,8 @@ TEST_F(TemplateLabelsTest, EveryTemplatesFixedLabelsShowChineseInAChineseRun) {
     tw->replaceScenes(SceneFile::parseScene(tw.world(), "Test", R"({ "objects": [
         { "name": "LanguageManager", "components": [ { "type": "LanguageManager" } ] },
         { "name": "Translate", "components": [ { "type": "Translate" } ] },
-        { "name": "Canvas" } ] })", "test scene"));
+        { "name": "Canvas" } ] })",
+                                            "test scene"));
     tw.frames(1);
     Translate* translate = tw->findObjectOfType<Translate>(true);
     ASSERT_NE(translate, nullptr);
