@@ -280,8 +280,12 @@ constexpr std::array kTable{
         {"Loading...", "Загрузка...", "Cargando...", "Wird geladen...", "Carregando...", "로딩 중...", "読み込み中...", "加载中..."}},
     Row{"TAGLINE",
         {"HOLD THE BUILDING", "УДЕРЖИ ЗДАНИЕ", "DEFIENDE EL EDIFICIO", "HALTE DAS GEBÄUDE", "DEFENDA O PRÉDIO", "건물을 사수하라", "建物を守り抜け", "守住大楼"}},
+    Row{"REWARDED_VIDEO",
+        {"Rewarded video", "Видео с наградой", "Vídeo con recompensa", "Video mit Belohnung", "Vídeo com recompensa", "보상형 동영상", "リワード動画", "奖励视频"}},
+    Row{"ADVERT_NOTE",
+        {"Watch to the end for the reward", "Досмотрите до конца, чтобы получить награду", "Míralo hasta el final para obtener la recompensa", "Bis zum Ende ansehen, um die Belohnung zu erhalten", "Assista até o fim para ganhar a recompensa", "끝까지 시청하면 보상을 받습니다", "最後まで見ると報酬がもらえます", "看完即可获得奖励"}},
 };
-static_assert(kTable.size() == 83);
+static_assert(kTable.size() == 85);
 
 constexpr auto kKeys = [] {
     std::array<std::string_view, kTable.size()> keys{};
@@ -420,6 +424,8 @@ ZF_TEXT_PROPERTY(ADVERT_MEDIC_BAGS)
 ZF_TEXT_PROPERTY(MEDIC_BAG_COLLECTED)
 ZF_TEXT_PROPERTY(LOADING)
 ZF_TEXT_PROPERTY(TAGLINE)
+ZF_TEXT_PROPERTY(REWARDED_VIDEO)
+ZF_TEXT_PROPERTY(ADVERT_NOTE)
 
 #undef ZF_TEXT_PROPERTY
 

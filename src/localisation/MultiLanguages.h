@@ -147,6 +147,8 @@ public:
     static std::string MEDIC_BAG_COLLECTED();
     static std::string LOADING();
     static std::string TAGLINE();
+    static std::string REWARDED_VIDEO();
+    static std::string ADVERT_NOTE();
 };
 
 } // namespace zf

@@ -10,6 +10,7 @@
 #include "platform/core/System.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/services/AdvertService.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMesh.h"
@@ -197,7 +198,11 @@ void Translate::TranslateShopRow(GameObject& row) { writeSubtree(row, kShop); }
 void Translate::TranslateHUD() { write(world(), kHUD); }
 void Translate::TranslateHub() { write(world(), kHub); }
 void Translate::TranslateSettings() { write(world(), kSettings); }
-void Translate::TranslateOffers() { write(world(), kOffers); }
+void Translate::TranslateOffers() {
+    write(world(), kOffers);
+    // The advert stand-in's video panel is the engine's; it takes its texts from here.
+    world().system<AdvertService>().setPanelTexts({M::REWARDED_VIDEO(), M::ADVERT_NOTE(), M::CLOSE()});
+}
 void Translate::TranslateLoadingScreen() { write(world(), kLoadingScreen); }
 void Translate::TranslateStartup() { write(world(), kStartup); }
 

@@ -59,7 +59,8 @@ public:
     /// "LanguageText" LANGUAGE, "QualityLowText"/"QualityMediumText"/"QualityHighText" the three
     /// levels, "SetCloseText" BACK, "SettingsCloseText" CLOSE.
     void TranslateSettings();
-    /// The advert offers, the medic bag hint and the message windows' OK buttons.
+    /// The advert offers, the medic bag hint, the message windows' OK buttons and the advert
+    /// stand-in's video panel.
     void TranslateOffers();
     /// The loading screen: "LoadingText" LOADING.
     void TranslateLoadingScreen();

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/PlayerInput.h"
+#include "platform/services/AdvertService.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/SceneFile.h"
 #include "platform/services/SystemLocale.h"
@@ -237,6 +238,19 @@ TEST_F(LanguageSelectionTest, TheSettingsChoiceIsSavedAndRewritesEveryScreen) {
     run.translate().ChooseLanguage(42);
     EXPECT_EQ(run.world.preferences().getInt("Language"), 0) << "an unknown position is English";
     EXPECT_EQ(run.text("PauseText"), "Pause");
+}
+
+TEST_F(LanguageSelectionTest, TheAdvertStandInsPanelSpeaksTheTablesLanguage) {
+    ScopedLocale desktop("zh_CN.UTF-8");
+    GameRun run(dir);
+    run.load();
+    run.world.system<AdvertService>().requestRewardedVideo("bloodpack", [](bool) {});
+    run.world.step(1.0f / 60);
+    EXPECT_EQ(run.text("advertTitle"), "奖励视频");
+    EXPECT_EQ(run.text("advertNote"), "看完即可获得奖励");
+    EXPECT_EQ(run.text("advertCloseText"), "关");
+    run.translate().ChooseLanguage(1);
+    EXPECT_EQ(run.text("advertNote"), "Досмотрите до конца, чтобы получить награду") << "while it plays";
 }
 
 TEST_F(LanguageSelectionTest, ScreenTextVariantsReplacementsAndLineBreaks) {
