@@ -208,6 +208,9 @@ void GUIManager::loadScene(const char* sceneName, bool needAd) {
     // The loading screen shows its bar before it loads; without one the scene loads straight away.
     if (loadingScene) startRoutine(loadingScene->LoadScene(sceneName, needAd));
     else world().loadSceneAsync(sceneName);
+    // Closing the window gave the player control back: none while the scene is left, or a dead
+    // player could fight on under the loading screen and save what the restart has cleared.
+    setPlayerControl(false);
 }
 
 // ---- Pause menu and windows ------------------------------------------------------------------------
