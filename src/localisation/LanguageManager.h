@@ -63,7 +63,7 @@ public:
 
 private:
     void watchResetKey();
-    PlayerInput* input_ = nullptr;  ///< the player's controls, found again after each scene load
+    PlayerInput* input_ = nullptr; ///< the player's controls, found again after each scene load
     bool resetKeyWasDown_ = false;
     static bool decided_;
 };

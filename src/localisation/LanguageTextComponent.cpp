@@ -34,6 +34,8 @@ void LanguageTextComponent::ChangLanguage(LanguageManager::Language language) {
     mText->text = displayed(LabelVariants::pick(language, ChineseText, EnglishText));
 }
 
-std::string LanguageTextComponent::displayed(const std::string& variant) { return LabelVariants::withLineBreaks(variant); }
+std::string LanguageTextComponent::displayed(const std::string& variant) {
+    return LabelVariants::withLineBreaks(variant);
+}
 
 } // namespace zf

@@ -15,7 +15,9 @@ void LanguageTextMeshComponent::declareFields(FieldVisitor& f) {
     f.field("EnglishText", EnglishText);
 }
 
-void LanguageTextMeshComponent::awake() { LabelVariants::checkBoth(gameObject(), typeName(), ChineseText, EnglishText); }
+void LanguageTextMeshComponent::awake() {
+    LabelVariants::checkBoth(gameObject(), typeName(), ChineseText, EnglishText);
+}
 
 void LanguageTextMeshComponent::onEnable() { ChangLanguage(LanguageManager::mLanguage); }
 

@@ -43,7 +43,7 @@ constexpr std::array kTable{
     Row{"INVENTORY",
         {"Inventory", "Инвентарь", "Inventario", "Inventar", "Inventário", "인벤토리",
          "インベントリ", "库存"}},
-    Row{"SHOP", {"Shop", "Магазин", "Tienda", "Shop", "Loja", "상점", "ショップ", "店"}},
+    Row{"SHOP", {"Shop", "Магазин", "Tienda", "Laden", "Loja", "상점", "ショップ", "店"}},
     Row{"CLOSE", {"Close", "Закрыть", "Cerrar", "Schließen", "Fechar", "닫기", "閉じる", "关"}},
     Row{"PAUSE", {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "일시 정지", "ポーズ", "暂停"}},
     Row{"RESUME",
@@ -78,7 +78,7 @@ constexpr std::array kTable{
         {"Skip", "Пропустить", "Saltar", "Überspringen", "Pular", "건너뛰기", "スキップ",
          "跳跃"}},
     Row{"TUTORIAL",
-        {"Tutorial", "Обучение", "Tutorial", "Tutorial", "Tutorial", "튜토리얼",
+        {"Tutorial", "Обучение", "Guía", "Einführung", "Guia", "튜토리얼",
          "チュートリアル", "指引"}},
     Row{"INTERNET_MESSAGE",
         {"This feature works only when the internet is on",
@@ -278,8 +278,14 @@ constexpr std::array kTable{
         {"Medic bag collected", "Аптечка подобрана", "Botiquín recogido", "Verbandstasche aufgehoben", "Kit médico coletado", "구급상자를 획득했습니다", "救急バッグを手に入れた", "获得急救包"}},
     Row{"LOADING",
         {"Loading...", "Загрузка...", "Cargando...", "Wird geladen...", "Carregando...", "로딩 중...", "読み込み中...", "加载中..."}},
+    Row{"TAGLINE",
+        {"HOLD THE BUILDING", "УДЕРЖИ ЗДАНИЕ", "DEFIENDE EL EDIFICIO", "HALTE DAS GEBÄUDE", "DEFENDA O PRÉDIO", "건물을 사수하라", "建物を守り抜け", "守住大楼"}},
+    Row{"REWARDED_VIDEO",
+        {"Rewarded video", "Видео с наградой", "Vídeo con recompensa", "Video mit Belohnung", "Vídeo com recompensa", "보상형 동영상", "リワード動画", "奖励视频"}},
+    Row{"ADVERT_NOTE",
+        {"Watch to the end for the reward", "Досмотрите до конца, чтобы получить награду", "Míralo hasta el final para obtener la recompensa", "Bis zum Ende ansehen, um die Belohnung zu erhalten", "Assista até o fim para ganhar a recompensa", "끝까지 시청하면 보상을 받습니다", "最後まで見ると報酬がもらえます", "看完即可获得奖励"}},
 };
-static_assert(kTable.size() == 82);
+static_assert(kTable.size() == 85);
 
 constexpr auto kKeys = [] {
     std::array<std::string_view, kTable.size()> keys{};
@@ -417,6 +423,9 @@ ZF_TEXT_PROPERTY(NO_MEDIC_BAGS)
 ZF_TEXT_PROPERTY(ADVERT_MEDIC_BAGS)
 ZF_TEXT_PROPERTY(MEDIC_BAG_COLLECTED)
 ZF_TEXT_PROPERTY(LOADING)
+ZF_TEXT_PROPERTY(TAGLINE)
+ZF_TEXT_PROPERTY(REWARDED_VIDEO)
+ZF_TEXT_PROPERTY(ADVERT_NOTE)
 
 #undef ZF_TEXT_PROPERTY
 

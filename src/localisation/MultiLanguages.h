@@ -146,6 +146,9 @@ public:
     static std::string ADVERT_MEDIC_BAGS();
     static std::string MEDIC_BAG_COLLECTED();
     static std::string LOADING();
+    static std::string TAGLINE();
+    static std::string REWARDED_VIDEO();
+    static std::string ADVERT_NOTE();
 };
 
 } // namespace zf

@@ -10,6 +10,7 @@
 #include "platform/core/System.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/services/AdvertService.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMesh.h"
@@ -34,7 +35,8 @@ struct Entry {
 constexpr Entry kInGameMenu[] = {{"PauseText", &M::PAUSE}, {"ResumeText", &M::RESUME}, {"MainMenuText", &M::MAIN_MENU}};
 constexpr Entry kModalWindow[] = {{"RestartText", &M::RESTART_GAME}, {"RecoveryText", &M::RECOVERY}};
 constexpr Entry kLevelShopWindow[] = {{"YesText", &M::YES}, {"NoText", &M::NO}};
-constexpr Entry kRateWindow[] = {{"RateText", &M::RATE_US}, {"RateYesText", &M::RATE_YES}, {"LaterText", &M::RATE_LATER}};
+constexpr Entry kRateWindow[] = {
+    {"RateText", &M::RATE_US}, {"RateYesText", &M::RATE_YES}, {"LaterText", &M::RATE_LATER}};
 constexpr Entry kTutorial[] = {{"SkipText", &M::SKIP}, {"Header", &M::TUTORIAL}};
 constexpr Entry kMenu[] = {{"StartGameText", &M::START_GAME},
                            {"SettingsText", &M::SETTINGS},
@@ -79,9 +81,9 @@ constexpr Entry kHub[] = {
     {"TigText", &M::SHOP_HINT},
 };
 constexpr Entry kSettings[] = {
-    {"SetTitle", &M::SETTINGS},     {"SettingsTitle", &M::SETTINGS},   {"QualityText", &M::QUALITY},
-    {"LanguageText", &M::LANGUAGE}, {"QualityLowText", &M::LOW},       {"QualityMediumText", &M::MEDIUM},
-    {"QualityHighText", &M::HIGH},  {"SetCloseText", &M::BACK},        {"SettingsCloseText", &M::BACK},
+    {"SetTitle", &M::SETTINGS},     {"SettingsTitle", &M::SETTINGS}, {"QualityText", &M::QUALITY},
+    {"LanguageText", &M::LANGUAGE}, {"QualityLowText", &M::LOW},     {"QualityMediumText", &M::MEDIUM},
+    {"QualityHighText", &M::HIGH},  {"SetCloseText", &M::BACK},      {"SettingsCloseText", &M::CLOSE},
 };
 constexpr Entry kOffers[] = {
     {"AddMoneyView/AddMoneyText", &M::NOT_ENOUGH_MONEY},
@@ -96,7 +98,8 @@ constexpr Entry kOffers[] = {
     {"MessageWindowButtonText", &M::OK},
 };
 constexpr Entry kLoadingScreen[] = {{"LoadingText", &M::LOADING}};
-constexpr Entry kStartup[] = {{"StartText", &M::START_GAME}, {"CloseText", &M::OK}};
+constexpr Entry kStartup[] = {
+    {"StartText", &M::START_GAME}, {"CloseText", &M::OK}, {"LoadPanel/Subtitle", &M::TAGLINE}};
 
 /// The object is named by the last part of the pattern and its parents, nearest first, by the
 /// parts before it.
@@ -195,7 +198,11 @@ void Translate::TranslateShopRow(GameObject& row) { writeSubtree(row, kShop); }
 void Translate::TranslateHUD() { write(world(), kHUD); }
 void Translate::TranslateHub() { write(world(), kHub); }
 void Translate::TranslateSettings() { write(world(), kSettings); }
-void Translate::TranslateOffers() { write(world(), kOffers); }
+void Translate::TranslateOffers() {
+    write(world(), kOffers);
+    // The advert stand-in's video panel is the engine's; it takes its texts from here.
+    world().system<AdvertService>().setPanelTexts({M::REWARDED_VIDEO(), M::ADVERT_NOTE(), M::CLOSE()});
+}
 void Translate::TranslateLoadingScreen() { write(world(), kLoadingScreen); }
 void Translate::TranslateStartup() { write(world(), kStartup); }
 

@@ -57,13 +57,14 @@ public:
     void TranslateHub();
     /// The settings views: "SetTitle"/"SettingsTitle" SETTINGS, "QualityText" QUALITY,
     /// "LanguageText" LANGUAGE, "QualityLowText"/"QualityMediumText"/"QualityHighText" the three
-    /// levels, "SetCloseText"/"SettingsCloseText" BACK.
+    /// levels, "SetCloseText" BACK, "SettingsCloseText" CLOSE.
     void TranslateSettings();
-    /// The advert offers, the medic bag hint and the message windows' OK buttons.
+    /// The advert offers, the medic bag hint, the message windows' OK buttons and the advert
+    /// stand-in's video panel.
     void TranslateOffers();
     /// The loading screen: "LoadingText" LOADING.
     void TranslateLoadingScreen();
-    /// The start-up panel: "StartText" START_GAME, "CloseText" OK.
+    /// The start-up panel: "StartText" START_GAME, "CloseText" OK, "LoadPanel/Subtitle" TAGLINE.
     void TranslateStartup();
     /// Every screen above.
     void TranslateAll();
