@@ -5,6 +5,7 @@
 
 #include "flow/AdvertAlert.h"
 #include "flow/GameplayManager.h"
+#include "localisation/Translate.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
@@ -82,6 +83,7 @@ void GUIManager::declareFields(FieldVisitor& f) {
     f.field("showAmmoText", showAmmoText);
     f.field("showButtons", showButtons);
     f.field("loadingScene", loadingScene);
+    f.field("translate", translate);
     f.field("gameManager", gameManager);
     f.field("playerController", playerController);
 }
@@ -92,6 +94,7 @@ void GUIManager::awake() {
     if (!gameManager) gameManager = w.findObjectOfType<GameplayManager>();
     if (!playerController) playerController = w.findObjectOfType<FirstPersonController>(true);
     if (!loadingScene) loadingScene = w.findObjectOfType<LoadingScene>(true);
+    if (!translate) translate = w.findObjectOfType<Translate>(true);
 }
 
 // ---- Touch controls and read-outs ---------------------------------------------------------------
@@ -205,6 +208,9 @@ void GUIManager::loadScene(const char* sceneName, bool needAd) {
     // The loading screen shows its bar before it loads; without one the scene loads straight away.
     if (loadingScene) startRoutine(loadingScene->LoadScene(sceneName, needAd));
     else world().loadSceneAsync(sceneName);
+    // Closing the window gave the player control back: none while the scene is left, or a dead
+    // player could fight on under the loading screen and save what the restart has cleared.
+    setPlayerControl(false);
 }
 
 // ---- Pause menu and windows ------------------------------------------------------------------------
@@ -213,7 +219,7 @@ void GUIManager::OpenMenu() {
     world().system<AdvertService>().signal(AdvertMoment::Pause);
     HideGUI(false);
     EnablePanel(gameMenu, true);
-    // The menu's texts are written in the player's language by `translate`, once the game has one.
+    if (translate) translate->TranslateInGameMenu();
 }
 
 void GUIManager::CloseMenu() {
@@ -225,7 +231,7 @@ void GUIManager::OpenModalWindow(bool needPause, const std::string& text) {
     if (modalWindowText) modalWindowText->text = text;
     HideGUI(false);
     EnablePanel(modalWindow, needPause);
-    // Its button texts follow the player's language through `translate`, once the game has one.
+    if (translate) translate->TranslateModalWindow();
 }
 
 void GUIManager::CloseModalWindow() {
@@ -297,7 +303,7 @@ void GUIManager::OpenLevelShopWindow(const std::string& text) {
     if (levelShopWindowText) levelShopWindowText->text = text;
     HideGUI(false);
     EnablePanel(levelShopWindow, false);
-    // Its yes and no texts follow the player's language through `translate`, once the game has one.
+    if (translate) translate->TranslateLevelShopWindow();
 }
 
 void GUIManager::CloseLevelShopWindow() {
@@ -322,7 +328,7 @@ void GUIManager::OpenRateWindow() {
     HideGUI(false);
     EnablePanel(rateWindow, false);
     if (buttonRate) buttonRate->interactable = false;
-    // Its texts follow the player's language through `translate`, once the game has one.
+    if (translate) translate->TranslateRateWindow();
 }
 
 void GUIManager::CloseRateWindow() {

@@ -61,7 +61,8 @@ public:
     /// The run's loading screen, found on creation: leaving the game scene (the menu, a restart,
     /// a revival) shows its bar first; without one the next scene loads at once.
     LoadingScene* loadingScene = nullptr;
-    /// The interface translator, found on creation.
+    /// The run's text applier, found on creation: each window's fixed texts are written in the
+    /// player's language as it opens.
     Translate* translate = nullptr;
     GameplayManager* gameManager = nullptr;            ///< found on creation when not set
     FirstPersonController* playerController = nullptr; ///< found on creation when not set

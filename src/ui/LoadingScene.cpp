@@ -19,9 +19,7 @@ void LoadingScene::declareFields(FieldVisitor& f) {
     f.field("loadingBarAnimator", loadingBarAnimator);
 }
 
-void LoadingScene::awake() {
-    if (!keepFirstOfRun(*this, _isInitialized)) return;
-}
+void LoadingScene::awake() { keepFirstOfRun(*this, _isInitialized); }
 
 Routine LoadingScene::LoadScene(std::string sceneName, bool needAd) {
     (void)needAd;

@@ -1,5 +1,6 @@
 #include "ui/MenuScript.h"
 
+#include "localisation/Translate.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
 #include "platform/core/MessageRegistry.h"
@@ -20,10 +21,15 @@ constexpr const char* kGameScene = "GameScene";
 void MenuScript::declareFields(FieldVisitor& f) {
     f.field("loadingScene", loadingScene);
     f.field("settingView", settingView);
+    f.field("translate", translate);
 }
 
 void MenuScript::awake() {
     if (!loadingScene) loadingScene = world().findObjectOfType<LoadingScene>(true);
+    if (!translate) translate = world().findObjectOfType<Translate>(true);
+    if (!translate) return;
+    translate->InitializeLanguage();
+    translate->TranslateMenu();
 }
 
 void MenuScript::StartGame() {

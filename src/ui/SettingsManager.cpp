@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "localisation/LanguageManager.h"
 #include "localisation/MultiLanguages.h"
+#include "localisation/Translate.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -34,11 +36,24 @@ void SettingsManager::declareFields(FieldVisitor& f) {
     f.field("resolutionWidth", resolutionWidth);
     f.field("resolutionHeight", resolutionHeight);
     f.field("qualityLevel", qualityLevel);
+    f.field("translate", translate);
 }
 
 void SettingsManager::awake() {
     if (!qualityDropdown) qualityDropdown = dropdownNamed(world(), kQualityDropdownName);
     if (!languageDropdown) languageDropdown = dropdownNamed(world(), kLanguageDropdownName);
+    if (!translate) translate = world().findObjectOfType<Translate>(true);
+}
+
+std::vector<std::string> SettingsManager::qualityNames() {
+    std::vector<std::string> names;
+    for (const std::string& configured : GraphicsQuality::names()) {
+        if (configured == "Low") names.push_back(MultiLanguages::LOW());
+        else if (configured == "Medium") names.push_back(MultiLanguages::MEDIUM());
+        else if (configured == "High") names.push_back(MultiLanguages::HIGH());
+        else names.push_back(configured);
+    }
+    return names;
 }
 
 void SettingsManager::start() {
@@ -50,13 +65,16 @@ void SettingsManager::start() {
 
     if (p.hasKey(kQualityKey)) quality.setLevel(p.getInt(kQualityKey), true);
     else p.setInt(kQualityKey, quality.level());
-    if (qualityDropdown) qualityDropdown->setOptions(GraphicsQuality::names());
+    if (qualityDropdown) qualityDropdown->setOptions(qualityNames());
     if (languageDropdown) languageDropdown->setOptions(MultiLanguages::GetLanguages());
 
     qualityLevel = p.getInt(kQualityKey);
     if (qualityDropdown) qualityDropdown->setValueWithoutNotify(qualityLevel);
     ChangeResolution(qualityLevel);
-    if (languageDropdown) languageDropdown->setValueWithoutNotify(p.getInt(kLanguageKey));
+    // The command line's language stands for the saved one in its run, and the list says so.
+    const bool runLanguage = !LanguageManager::runLanguage.empty();
+    if (languageDropdown)
+        languageDropdown->setValueWithoutNotify(runLanguage ? MultiLanguages::GetLanguage() : p.getInt(kLanguageKey));
 
     // Only now, so that the selections above change nothing.
     if (qualityDropdown) qualityDropdown->addListener([this](int32_t level) { qualityChanged(level); });
@@ -72,8 +90,14 @@ void SettingsManager::qualityChanged(int32_t level) {
 
 void SettingsManager::languageChanged(int32_t index) {
     Log::info("本地翻译记载成功，在这里更改翻译");
-    MultiLanguages::SetLanguage(index);
-    world().preferences().setInt(kLanguageKey, index);
+    if (translate) {
+        // Switches the table, saves the choice and writes every screen again.
+        translate->ChooseLanguage(index);
+    } else {
+        MultiLanguages::SetLanguage(index);
+        world().preferences().setInt(kLanguageKey, index);
+    }
+    if (qualityDropdown) qualityDropdown->setOptions(qualityNames());
 }
 
 void SettingsManager::ChangeResolution(int32_t value) {

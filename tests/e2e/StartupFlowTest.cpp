@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "localisation/MultiLanguages.h"
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
 #include "support/GameProcess.h"
@@ -30,6 +31,7 @@ using test::ProgramRun;
 constexpr const char* kStart = "0.5 0.5556";           // MenuPanel/StartButton (0, -60)
 constexpr const char* kSettings = "0.5 0.6759";        // MenuPanel/SettingsButton (0, -190)
 constexpr const char* kQualityList = "0.5833 0.3981";  // SettingsPanel/QualityDropdown (160, 110)
+constexpr const char* kLanguageList = "0.5833 0.5093"; // SettingsPanel/LanguageDropdown (160, -10)
 constexpr const char* kHubSettings = "0.8229 0.4167";  // NewMainView/SettingsButton (620, 90)
 /// Row i of the open quality list: rows of the list's height (60) under it.
 std::string qualityRow(int i) {
@@ -55,6 +57,16 @@ std::string activeScene(const nlohmann::json& dump) {
         if (n != "DontDestroyOnLoad" && n != "Templates") name = n;
     }
     return name;
+}
+
+/// The text of an object's label in a dump ("" when there is none).
+std::string labelText(const nlohmann::json& dump, const std::string& path) {
+    for (auto& s : dump["scenes"])
+        for (auto& o : s["objects"])
+            if (o["path"] == path)
+                for (auto& c : o["components"])
+                    if (c["type"] == "Label") return c["text"].get<std::string>();
+    return "";
 }
 
 /// Whether an object of the dump is shown.
@@ -178,6 +190,32 @@ TEST_F(StartupFlowTest, QualityLowFromTheTitleHalvesTheViewAndSurvivesARestart) 
     EXPECT_NE(again.out.find("screen resolution 640x360 on a 1280x720 display", first + 1), std::string::npos)
         << "the game scene's settings apply it again";
     EXPECT_EQ(stored("QualityLevel"), 0);
+}
+
+TEST_F(StartupFlowTest, TheLanguageListSwitchesTheTitleAndIsKeptForTheNextRun) {
+    const int open = kTitleFrame + 5;
+    const double chineseRow = 0.5093 + 8 * 60.0 / 1080.0; // row 7 under the list
+    const std::string script = "frame " + std::to_string(open) + " click " + kSettings + "\nframe " +
+                               std::to_string(open + 5) + " click " + kLanguageList + "\nframe " +
+                               std::to_string(open + 10) + " click 0.5833 " + std::to_string(chineseRow) + "\n";
+    const std::string startText = "Canvas/MenuPanel/StartButton/StartGameText";
+    const std::string settingsTitle = "Canvas/MenuPanel/SettingsView/SettingsPanel/SettingsTitle";
+    const std::string before = MultiLanguages::Language;
+    MultiLanguages::SetLanguage(7);
+    const std::string chineseStart = MultiLanguages::START_GAME(), chineseSettings = MultiLanguages::SETTINGS();
+    MultiLanguages::Language = before;
+    const fs::path dump = dir.path() / "chosen.json", again = dir.path() / "again.json";
+    ProgramRun r = play(false, {"--frames", std::to_string(open + 15), "--dump", dump.string()}, script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("本地翻译记载成功，在这里更改翻译"), std::string::npos);
+    EXPECT_EQ(stored("Language"), 7);
+    const auto chosen = readJson(dump);
+    EXPECT_EQ(labelText(chosen, startText), chineseStart) << "the menu behind the view";
+    EXPECT_EQ(labelText(chosen, settingsTitle), chineseSettings) << "the settings view itself";
+    ProgramRun next = play(false, {"--frames", std::to_string(kTitleFrame + 2), "--dump", again.string()});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(labelText(readJson(again), startText), chineseStart);
+    EXPECT_EQ(stored("Language"), 7);
 }
 
 TEST_F(StartupFlowTest, TheHubsSettingsButtonOpensTheSettingsView) {

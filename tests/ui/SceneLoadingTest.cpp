@@ -9,6 +9,8 @@
 #include "balance/BalanceSettings.h"
 #include "flow/GameplaySettings.h"
 #include "localisation/LanguageManager.h"
+#include "localisation/MultiLanguages.h"
+#include "localisation/Translate.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -19,6 +21,7 @@
 #include "platform/services/SceneFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "support/TestWorld.h"
 #include "ui/GUIManager.h"
 #include "ui/LoadPanel.h"
@@ -34,14 +37,18 @@ protected:
     void SetUp() override {
         GameplaySettings::ResetForTests();
         LanguageManager::ResetForTests();
+        Translate::ResetForTests();
         BalanceSettings::Reset();
         SceneFile::resetErrorCount();
+        language = MultiLanguages::Language;
         tw->preferences().setInt("NeedTutorial", 0);
     }
     void TearDown() override {
         GameplaySettings::ResetForTests();
         LanguageManager::ResetForTests();
+        Translate::ResetForTests();
         BalanceSettings::Reset();
+        MultiLanguages::Language = language;
     }
     std::string scene() { return tw->activeScene().name(); }
     /// Frames of 1/60 s until done or the limit (seconds of real time); the real time it took.
@@ -72,6 +79,7 @@ protected:
 
     LogCapture log;
     TestWorld tw;
+    std::string language;
 };
 
 TEST_F(SceneLoadingTest, TheStartupPanelGivesWayToTheTitleAfterTwoSecondsOfRealTime) {
@@ -194,6 +202,41 @@ TEST_F(SceneLoadingTest, LeavingTheGameGoesThroughTheLoadingScreen) {
             pressStart();
             runUntil(3, [&] { return scene() == "GameScene"; });
         }
+    }
+}
+
+TEST_F(SceneLoadingTest, EachGameWindowIsWrittenInThePlayersLanguageAsItOpens) {
+    const struct {
+        const char* label;
+        std::string (*text)();
+        std::function<void(GUIManager&)> open;
+    } windows[] = {
+        {"PauseText", &MultiLanguages::PAUSE, [](GUIManager& g) { g.OpenMenu(); }},
+        {"RestartText", &MultiLanguages::RESTART_GAME, [](GUIManager& g) { g.OpenModalWindow(false, "over"); }},
+        {"YesText", &MultiLanguages::YES, [](GUIManager& g) { g.OpenLevelShopWindow("area"); }},
+        {"RateText", &MultiLanguages::RATE_US, [](GUIManager& g) { g.OpenRateWindow(); }},
+    };
+    reachTitle();
+    pressStart();
+    runUntil(3, [&] { return scene() == "GameScene"; });
+    ASSERT_EQ(scene(), "GameScene");
+    tw.frames(2);
+    GUIManager* gui = tw->findObjectOfType<GUIManager>();
+    ASSERT_NE(gui->translate, nullptr);
+    EXPECT_EQ(gui->translate, tw->findObjectOfType<Translate>(true));
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.label);
+        // The table switched behind the screens' backs: only the opening writes the window anew.
+        MultiLanguages::SetLanguage(2);
+        const std::string expected = w.text();
+        MultiLanguages::SetLanguage(0);
+        Label* label = tw->findIncludingInactive(w.label)->getComponent<Label>();
+        ASSERT_NE(label, nullptr);
+        ASSERT_EQ(label->text, w.text());
+        MultiLanguages::SetLanguage(2);
+        ASSERT_NE(expected, label->text);
+        w.open(*gui);
+        EXPECT_EQ(label->text, expected);
     }
 }
 

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "localisation/MultiLanguages.h"
+#include "localisation/Translate.h"
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsQuality.h"
 #include "platform/render/Screen.h"
 #include "platform/services/Preferences.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Label.h"
 #include "support/TestWorld.h"
 #include "ui/ResolutionManager.h"
 #include "ui/SettingsManager.h"
@@ -59,7 +61,8 @@ TEST_F(SettingsManagerTest, FirstRunSavesAndSelectsThePresentQuality) {
     EXPECT_EQ(s.languageDropdown, languages);
     EXPECT_EQ(store().getInt("QualityLevel", -1), GraphicsQuality::kHigh);
     EXPECT_EQ(s.qualityLevel, GraphicsQuality::kHigh);
-    EXPECT_EQ(quality->options, (std::vector<std::string>{"Low", "Medium", "High"}));
+    EXPECT_EQ(quality->options, (std::vector<std::string>{MultiLanguages::LOW(), MultiLanguages::MEDIUM(),
+                                                          MultiLanguages::HIGH()}));
     EXPECT_EQ(quality->value, GraphicsQuality::kHigh);
     EXPECT_EQ(languages->options, MultiLanguages::GetLanguages());
     EXPECT_EQ(screen().resolutionWidth(), 1920);
@@ -134,6 +137,21 @@ TEST_F(SettingsManagerTest, ChangingTheLanguageSwitchesTheTextsAndSavesIt) {
     languages->setValue(0);
     languages->setValue(7);
     EXPECT_EQ(MultiLanguages::Language, expected);
+}
+
+TEST_F(SettingsManagerTest, WithTheRunsTextApplierALanguageChangeRewritesTheScreensAndTheLevelNames) {
+    Translate::ResetForTests();
+    Translate& translate = tw->createObject("Translate").addComponent<Translate>();
+    Label& title = tw->createObject("SettingsTitle").addComponent<Label>();
+    SettingsManager& s = start();
+    ASSERT_EQ(s.translate, &translate);
+    languages->setValue(1);
+    EXPECT_EQ(store().getInt("Language"), 1);
+    EXPECT_EQ(title.text, MultiLanguages::SETTINGS()) << "the screens are written in the new language";
+    EXPECT_EQ(quality->options[0], MultiLanguages::LOW());
+    MultiLanguages::SetLanguage(0);
+    EXPECT_NE(quality->options[0], MultiLanguages::LOW()) << "the list's names followed the change";
+    Translate::ResetForTests();
 }
 
 TEST_F(SettingsManagerTest, ADamagedStoresQualityIsHeldToTheLevelsAndChangesNoResolution) {

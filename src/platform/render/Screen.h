@@ -7,8 +7,8 @@ class World;
 
 /// The screen the game shows on and the resolution the game asks of it. A phone would change
 /// its display mode; on a desktop the window and the monitor keep their size and mode, and the
-/// 3-D view is drawn at the asked share of the window and scaled up into it (the interface stays
-/// at full size). Headless, the screen is the headless runner's pretend screen.
+/// 3-D view is drawn at the asked share of the screen's own size and scaled up into the window
+/// (the interface stays at full size). Headless, the screen is the headless runner's pretend one.
 class Screen : public System {
 public:
     /// The pretend screen of a run without a window, pixels.
@@ -16,26 +16,29 @@ public:
 
     explicit Screen(World&) {}
 
-    /// The display's present size in pixels (the window's drawable size); told by the runner.
+    /// The display's present size in pixels (the window's drawable size); told by the runner
+    /// every frame. The first size told is the screen's own resolution.
     void setDisplaySize(int width, int height);
-    int width() const { return displayWidth_; }
-    int height() const { return displayHeight_; }
+    /// The screen's own resolution (its mode when the run began), pixels.
+    int width() const { return nativeWidth_; }
+    int height() const { return nativeHeight_; }
 
-    /// Asks for a resolution. Sizes are taken against the display's size at the call: the 3-D
-    /// view keeps that share of the window when the window later changes. Values beyond the
-    /// display (or below one pixel) are held to it.
+    /// Asks for a resolution, as a share of the screen's own one; values beyond it (or below
+    /// one pixel) are held to it. The 3-D view keeps that share when the window later changes
+    /// size (full screen).
     void setResolution(int width, int height, bool fullScreen);
-    /// The resolution last asked for (the display's size until one is asked).
+    /// The resolution last asked for (the screen's own until one is asked).
     int resolutionWidth() const { return resolutionWidth_; }
     int resolutionHeight() const { return resolutionHeight_; }
     bool fullScreen() const { return fullScreen_; }
-    /// Share of the display's width and height the 3-D view is drawn at, 0 < share <= 1.
+    /// Share of the window's width and height the 3-D view is drawn at, 0 < share <= 1.
     float viewScaleX() const { return scaleX_; }
     float viewScaleY() const { return scaleY_; }
 
 private:
-    int displayWidth_ = kHeadlessWidth, displayHeight_ = kHeadlessHeight;
+    int nativeWidth_ = kHeadlessWidth, nativeHeight_ = kHeadlessHeight;
     int resolutionWidth_ = kHeadlessWidth, resolutionHeight_ = kHeadlessHeight;
+    bool nativeKnown_ = false;
     bool resolutionAsked_ = false;
     bool fullScreen_ = false;
     float scaleX_ = 1, scaleY_ = 1;
