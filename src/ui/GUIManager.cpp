@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/FirstPersonController.h"
+#include "platform/render/Camera.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/Browser.h"
 #include "platform/services/Preferences.h"
@@ -95,6 +96,12 @@ void GUIManager::awake() {
     if (!playerController) playerController = w.findObjectOfType<FirstPersonController>(true);
     if (!loadingScene) loadingScene = w.findObjectOfType<LoadingScene>(true);
     if (!translate) translate = w.findObjectOfType<Translate>(true);
+}
+
+void GUIManager::lateUpdate() {
+    // Asked every frame: the main camera is the player's, which a scene change replaces.
+    if (Camera* camera = Camera::main(world()))
+        camera->showCrosshair = !IsPanelOpened() && !world().system<AdvertService>().videoPlaying();
 }
 
 // ---- Touch controls and read-outs ---------------------------------------------------------------

@@ -61,10 +61,10 @@ TEST_F(RenderListTest, TheAimingCrossIsTheMainCamerasChoice) {
     RenderList list;
     ASSERT_TRUE(list.build(tw.world(), 16.0f / 9));
     EXPECT_TRUE(list.crosshair()) << "a first-person view has it";
-    camera->crosshair = false; // the title screen's view
+    camera->showCrosshair = false; // the title screen's view
     ASSERT_TRUE(list.build(tw.world(), 16.0f / 9));
     EXPECT_FALSE(list.crosshair());
-    camera->crosshair = true;
+    camera->showCrosshair = true;
     camera->gameObject().tag = "Untagged";
     EXPECT_FALSE(list.build(tw.world(), 16.0f / 9));
     EXPECT_FALSE(list.crosshair()) << "nothing to aim in without a main camera";

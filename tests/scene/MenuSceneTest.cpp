@@ -114,7 +114,7 @@ TEST_F(MenuSceneTest, HoldsMenuZombiesOfSeveralKindsMenuBarrelsAndTheHelicopter)
     EXPECT_NE(tw->findObjectOfType<MenuTouchScript>(), nullptr);
     EXPECT_NE(tw->find("Canvas/MenuPanel/StartButton"), nullptr);
     ASSERT_NE(Camera::main(tw.world()), nullptr);
-    EXPECT_FALSE(Camera::main(tw.world())->crosshair) << "nobody aims on the title screen";
+    EXPECT_FALSE(Camera::main(tw.world())->showCrosshair) << "nobody aims on the title screen";
     tw.seconds(2);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }

@@ -142,7 +142,7 @@ bool RenderList::build(const World& world, float aspect) {
     crosshair_ = false;
     const Camera* main = Camera::main(world);
     if (!main) return false;
-    crosshair_ = main->crosshair;
+    crosshair_ = main->showCrosshair;
 
     // The main camera first, then the cameras drawn over it by depth.
     std::vector<const Camera*> cameras = {main};

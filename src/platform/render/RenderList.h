@@ -45,7 +45,7 @@ public:
     const std::vector<Vec4>& overlays() const { return overlays_; }
     /// The main camera's motion blur, 0 to 1 (0 without one).
     float motionBlur() const { return motionBlur_; }
-    /// The aiming cross is drawn over the picture (the main camera's choice).
+    /// Whether the crosshair goes over the picture: the main camera shows one (none without a camera).
     bool crosshair() const { return crosshair_; }
     /// Unit direction from the surfaces toward the sun.
     const Vec3& towardSun() const { return towardSun_; }
@@ -86,8 +86,8 @@ private:
     std::vector<const Transform*> overlayRoots_;
     std::vector<std::string> reportedShapes_;
     std::vector<Vec4> overlays_;
-    bool crosshair_ = false;
     float motionBlur_ = 0;
+    bool crosshair_ = false;
     Vec3 towardSun_ = defaultTowardSun();
     std::vector<Light> pointLights_;
 };
