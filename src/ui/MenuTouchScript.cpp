@@ -16,7 +16,7 @@ namespace zf {
 ZF_REGISTER_COMPONENT(MenuTouchScript);
 
 namespace {
-constexpr float kTapPush = 2500;  // the fall's push along the ray [N]
+constexpr float kTapPush = 2500; // the fall's push along the ray [N]
 constexpr int32_t kTapDamage = 100;
 } // namespace
 
@@ -51,7 +51,8 @@ bool MenuTouchScript::TapAt(Vec2 screenPoint, Vec2 screenSize) {
     GameObject& object = hit.collider->gameObject();
     if (object.tag == "Enemy") {
         if (enemyImpactTemplate) world().instantiate(*enemyImpactTemplate, hit.point, lookRotation(hit.normal));
-        auto* health = object.transform().root().gameObject().getComponent<MenuDamageManager>();
+        // The zombie's own health, wherever the diorama keeps it.
+        auto* health = object.getComponentInParent<MenuDamageManager>();
         if (!health) return true;
         damageManager = health;
         if (health->isDead) {
