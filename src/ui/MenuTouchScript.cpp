@@ -51,7 +51,8 @@ bool MenuTouchScript::TapAt(Vec2 screenPoint, Vec2 screenSize) {
     GameObject& object = hit.collider->gameObject();
     if (object.tag == "Enemy") {
         if (enemyImpactTemplate) world().instantiate(*enemyImpactTemplate, hit.point, lookRotation(hit.normal));
-        auto* health = object.transform().root().gameObject().getComponent<MenuDamageManager>();
+        // The zombie's own health, wherever the diorama keeps it.
+        auto* health = object.getComponentInParent<MenuDamageManager>();
         if (!health) return true;
         damageManager = health;
         if (health->isDead) {
