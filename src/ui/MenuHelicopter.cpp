@@ -14,8 +14,8 @@ ZF_REGISTER_COMPONENT(MenuHelicopter);
 namespace {
 constexpr float kMainRotorDegreesPerSecond = 750;
 constexpr float kTailRotorDegreesPerSecond = 1000;
-constexpr float kApproach = 0.2f;  // share of the way left flown per second
-constexpr float kArrival = 5;      // metres from the point at which it is gone
+constexpr float kApproach = 0.2f; // share of the way left flown per second
+constexpr float kArrival = 5;     // metres from the point at which it is gone
 } // namespace
 
 void MenuHelicopter::declareFields(FieldVisitor& f) {
@@ -33,7 +33,8 @@ void MenuHelicopter::start() {
     rotorTail = descendant("Rotor_Tail");
     point = world().find("HelicopterPoint");
     if (!rotorMain || !rotorTail)
-        Log::error("MenuHelicopter on " + gameObject().path() + " has no \"Rotor_Main\" or \"Rotor_Tail\"; that rotor stands");
+        Log::error("MenuHelicopter on " + gameObject().path() +
+                   " has no \"Rotor_Main\" or \"Rotor_Tail\"; that rotor stands");
     if (!point) Log::error("MenuHelicopter on " + gameObject().path() + " finds no \"HelicopterPoint\"; it hovers");
 }
 
@@ -46,8 +47,7 @@ void MenuHelicopter::update() {
     const Vec3 aim = point->transform().position();
     if (glm::distance(t.localPosition(), aim) > kArrival)
         t.setLocalPosition(glm::mix(t.localPosition(), aim, std::min(kApproach * dt, 1.0f)));
-    else
-        world().destroy(gameObject());
+    else world().destroy(gameObject());
 }
 
 } // namespace zf

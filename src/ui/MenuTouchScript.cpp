@@ -16,7 +16,7 @@ namespace zf {
 ZF_REGISTER_COMPONENT(MenuTouchScript);
 
 namespace {
-constexpr float kTapPush = 2500;  // the fall's push along the ray [N]
+constexpr float kTapPush = 2500; // the fall's push along the ray [N]
 constexpr int32_t kTapDamage = 100;
 } // namespace
 

@@ -24,9 +24,9 @@ namespace {
 
 constexpr int32_t kStand = 0;
 constexpr int32_t kSprint = 3;
-constexpr float kArrived = 0.1f;          // path left at which the zombie counts as there
-constexpr float kStartDistance = 100;     // a fresh aim is far until the agent says otherwise
-constexpr int kAimReach = 10;             // aims lie -10..9 m away on x and z
+constexpr float kArrived = 0.1f;      // path left at which the zombie counts as there
+constexpr float kStartDistance = 100; // a fresh aim is far until the agent says otherwise
+constexpr int kAimReach = 10;         // aims lie -10..9 m away on x and z
 
 std::span<const int32_t> statesOfKind(int32_t kind) {
     static constexpr std::array<int32_t, 3> walkOrRun{0, 1, 2};
@@ -89,7 +89,8 @@ void MenuZombieAI::start() {
     }
     if ((!_anim || !_agent) && !reportedMissing_) {
         reportedMissing_ = true;
-        Log::error("MenuZombieAI on " + self.path() + " needs an Animator and a NavAgent on its object; it stands still");
+        Log::error("MenuZombieAI on " + self.path() +
+                   " needs an Animator and a NavAgent on its object; it stands still");
     }
 }
 

@@ -23,9 +23,9 @@ using test::ProgramRun;
 
 // Where things of MenuScene are on the screen, as fractions of the window, through its main
 // camera (at 0, 4.6, -10.5, pitched 17 degrees down, 55 degrees of view).
-constexpr const char* kShamblerChest = "0.6515 0.4839";   // Zombie_Shambler (3.5, 0, 1.5), standing kind
-constexpr const char* kWestBarrel = "0.3884 0.4434";      // ExplosiveBarrel_0 (-3.5, 0.6, 6)
-constexpr const char* kSettingsButton = "0.5 0.6759";     // MenuPanel/SettingsButton (0, -190)
+constexpr const char* kShamblerChest = "0.6515 0.4839"; // Zombie_Shambler (3.5, 0, 1.5), standing kind
+constexpr const char* kWestBarrel = "0.3884 0.4434";    // ExplosiveBarrel_0 (-3.5, 0.6, 6)
+constexpr const char* kSettingsButton = "0.5 0.6759";   // MenuPanel/SettingsButton (0, -190)
 constexpr int kClickFrame = 10;
 constexpr int kFrames = 90;
 
@@ -98,8 +98,7 @@ protected:
         std::vector<std::string> command;
         if (GetParam() == Mode::Windowed)
             command = {xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--frame-time", "0.0166667"};
-        else
-            command = {ZEDFENCE_BINARY, "--headless"};
+        else command = {ZEDFENCE_BINARY, "--headless"};
         command.insert(command.end(), {"--scene", "MenuScene", "--frames", std::to_string(kFrames), "--input",
                                        script.string(), "--dump", dump.string(), "--data-dir",
                                        (dir.path() / "save").string(), "--assets", assets().string()});

@@ -212,8 +212,14 @@ TEST_F(MenuSceneTest, TapsOnNothingOrBesideTheFirstFingerDoNothing) {
         std::function<void()> press;
     };
     const std::vector<Case> cases = {
-        {"a tap on the sky", [&] { pointer->tap({5, 5}); }},
-        {"a tap on the ground", [&] { pointer->tap(screenPointOf({-1.5f, 0, -1.5f})); }},
+        {"a tap on the sky",
+         [&] {
+             pointer->tap({5, 5});
+         }},
+        {"a tap on the ground",
+         [&] {
+             pointer->tap(screenPointOf({-1.5f, 0, -1.5f}));
+         }},
         {"a second finger landing on a zombie while the first is held",
          [&] {
              pointer->fingerDown(7, {5, 5});

@@ -24,8 +24,7 @@ struct KindCase {
 
 TEST(MenuZombieAI, EachKindDrawsFromItsOwnStateList) {
     const std::vector<KindCase> cases = {
-        {0, {0, 1, 2}}, {2, {0, 1, 2}}, {1, {0, 3}}, {3, {0, 5}},
-        {4, {0}},       {10, {0}},      {11, {0}},   {12, {0}},
+        {0, {0, 1, 2}}, {2, {0, 1, 2}}, {1, {0, 3}}, {3, {0, 5}}, {4, {0}}, {10, {0}}, {11, {0}}, {12, {0}},
     };
     TestWorld tw;
     auto& ai = tw->createObject("MenuZombie").addComponent<MenuZombieAI>();
