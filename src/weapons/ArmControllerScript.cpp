@@ -614,12 +614,13 @@ void ArmControllerScript::processHit(const RaycastHit& hit, const Vec3& directio
 }
 
 void ArmControllerScript::damageEnemy(GameObject& hitObject, bool head, const Vec3& direction, float deathPushScale) {
-    GameObject& root = hitObject.transform().root().gameObject();
-    damageManager = root.getComponent<DamageManager>();
+    // The zombie is the nearest holder of a DamageManager above the part, not the hierarchy's
+    // root: in the game scene zombies live under their area's "Zombies" object.
+    damageManager = hitObject.getComponentInParent<DamageManager>();
     if (!damageManager) return;
     const Vec3 push = direction * ShootSettings.bulletForce;
     if (damageManager->isDead) {
-        if (auto* ragdoll = root.getComponent<RagdollZombie>()) ragdoll->RagdollForce(push);
+        if (auto* ragdoll = damageManager->gameObject().getComponent<RagdollZombie>()) ragdoll->RagdollForce(push);
         return;
     }
     const int32_t amount = head ? headShotMultiplier * damage : damage;

@@ -28,9 +28,8 @@ void ExplosionBlast::reach(Collider& collider) {
         if (auto* flash = object.getComponent<FlashbangEffectScript>(); flash && !flash->isBlinded) flash->isBlinded = true;
     setOffProps(object);
     if (tag == enemyTag) {
-        GameObject& root = object.transform().root().gameObject();
-        if (menuZombies) hurtMenuZombie(root);
-        else hurtZombie(root);
+        if (menuZombies) hurtMenuZombie(object);
+        else hurtZombie(object);
     }
     if (tag == "Player") hurtPlayer(object);
 }
@@ -42,11 +41,12 @@ void ExplosionBlast::setOffProps(GameObject& object) {
         if (auto* tank = object.getComponentInParent<GasTankScript>()) tank->isHit = true;
 }
 
-void ExplosionBlast::hurtZombie(GameObject& root) {
-    auto* health = root.getComponent<DamageManager>();
+void ExplosionBlast::hurtZombie(GameObject& part) {
+    // The zombie is the nearest holder of its health above the part (zombies may have a parent).
+    auto* health = part.getComponentInParent<DamageManager>();
     if (!health) return;
     if (health->isDead) {
-        pushDeadZombie(root);
+        pushDeadZombie(health->gameObject());
         return;
     }
     health->ApplyDamage(static_cast<float>(damage));
@@ -57,11 +57,11 @@ void ExplosionBlast::hurtZombie(GameObject& root) {
     lastDamaged = health;
 }
 
-void ExplosionBlast::hurtMenuZombie(GameObject& root) {
-    auto* health = root.getComponent<MenuDamageManager>();
+void ExplosionBlast::hurtMenuZombie(GameObject& part) {
+    auto* health = part.getComponentInParent<MenuDamageManager>();
     if (!health) return;
     if (health->isDead) {
-        pushDeadZombie(root);
+        pushDeadZombie(health->gameObject());
         return;
     }
     health->ApplyDamage(damage);
@@ -72,8 +72,8 @@ void ExplosionBlast::hurtMenuZombie(GameObject& root) {
     lastMenuDamaged = health;
 }
 
-void ExplosionBlast::pushDeadZombie(GameObject& root) {
-    auto* ragdoll = root.getComponent<RagdollZombie>();
+void ExplosionBlast::pushDeadZombie(GameObject& zombie) {
+    auto* ragdoll = zombie.getComponent<RagdollZombie>();
     if (!ragdoll) return;
     if (deadZombiePush == DeadZombiePush::Ragdoll) {
         ragdoll->RagdollForce(force * 0.5f, centre, radius, 3);

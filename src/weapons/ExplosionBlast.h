@@ -53,10 +53,10 @@ public:
 private:
     void reach(Collider& collider);
     void setOffProps(GameObject& object);
-    void hurtZombie(GameObject& root);
-    void hurtMenuZombie(GameObject& root);
+    void hurtZombie(GameObject& part);
+    void hurtMenuZombie(GameObject& part);
     void hurtPlayer(GameObject& object);
-    void pushDeadZombie(GameObject& root);
+    void pushDeadZombie(GameObject& zombie);
 };
 
 } // namespace zf
