@@ -122,6 +122,37 @@ const std::string kToTheWarehouseDoor = std::string("time 1.0 hold forward\n"
                                                     "time 3.8 click ") + kYes + "\n";
 constexpr double kFrameTime = 0.0166;
 
+/// The hall's first wave fought from its countdown: a few steps toward the south doorways (the
+/// zombies notice the player there), the aim a little down at their bodies, then from the
+/// wave's start a pair of pistol shots every 0.6 s while the view sweeps 40 degrees either way,
+/// reloading after every tenth shot. At 25 s of game time the view is back ahead and level;
+/// then about turn and on north to the shop door's passage, which takes the player at about
+/// 29 s into the hub (there 2 s later).
+std::string firstWaveFoughtThenToTheHub() {
+    std::ostringstream out;
+    out << "frame 0 hold forward\ntime 2.4 release forward\ntime 2.5 look 0 -8\n";
+    constexpr double kFightOver = 25.0;
+    constexpr int kSweep[] = {0, 20, 40, 20, 0, -20, -40, -20};
+    int heading = 0, shots = 0;
+    double t = 12.0;
+    for (size_t i = 0; t < kFightOver; ++i) {
+        const int next = kSweep[i % std::size(kSweep)];
+        out << "time " << t << " look " << next - heading << " 0\n";
+        heading = next;
+        out << "time " << t + 0.05 << " tap shoot\ntime " << t + 0.3 << " tap shoot\n";
+        shots += 2;
+        if (shots % 10 == 0) {
+            out << "time " << t + 0.45 << " tap reload\n";
+            t += 2.0;
+        }
+        t += 0.6;
+    }
+    out << "time " << kFightOver << " look " << -heading << " 8\n"
+        << "time 25.5 look 180 0\ntime 26.0 hold forward\ntime 30.0 release forward\n";
+    return out.str();
+}
+constexpr int kFramesToTheHub = 2000; // 33 s
+
 /// Runs the game scene from a script, headless or in a window under a virtual display.
 class GameSceneRun {
 public:
@@ -162,7 +193,7 @@ protected:
     GameSceneRun game{GetParam()};
 };
 
-TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) {
+TEST_P(GameSceneFlowTest, FromTheHallsFirstWaveWonThroughTheHubsShopsIntoTheBoughtWarehouse) {
     constexpr int32_t kMoney = 20000;
     seedStore(game.data, {{"NeedTutorial", 0}, {"PlayerMoney", kMoney}});
     // A store past the tutorial starts in the hall, at the first countdown.
@@ -181,13 +212,42 @@ TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) 
         if (game.windowed) keepScreenshot(game.shot, "e2e-flow-hall.png");
     }
 
-    // Before the wave, back through the shop door's passage (a fade) into the hub; there the list
-    // shop sells a magazine and the submachine gun, the tabbed panel another pistol magazine and
-    // the next pistol (selected in its slot), the level list's warehouse button asks about
-    // the locked warehouse and yes buys it; pressed again it fades the player into it.
+    // The first wave fought and won with the pistol; in the break, back through the shop door's
+    // passage (a fade) into the hub.
+    int32_t earned = 0;
+    {
+        const ProgramRun run = game.play(firstWaveFoughtThenToTheHub(), kFramesToTheHub);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("advert moment: won wave"), std::string::npos) << "the wave was not won\n" << run.out;
+        const Dump state(game.dump);
+        const json manager = state.component("GameplayManager", "GameplayManager");
+        ASSERT_FALSE(manager.is_null()) << "no dump";
+        ASSERT_TRUE(test::loadRealBalance());
+        int32_t waveZombies = 0;
+        for (int32_t type = 0; type < 3; ++type) waveZombies += BalanceSettings::GetZombiesSettings(0, type);
+        BalanceSettings::Reset();
+        ASSERT_GT(waveZombies, 0);
+        EXPECT_EQ(manager["killCount"], waveZombies) << "every zombie of the wave shot dead";
+        EXPECT_EQ(manager["currentWave"], 1);
+        EXPECT_FALSE(state.component("Player", "DamageManager")["isDead"].get<bool>());
+        EXPECT_EQ(manager["currentLevel"], 0) << "the shop door's passage took the player into the hub";
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(state.active("Level_" + std::to_string(i)), i == 0) << "Level_" << i;
+        EXPECT_LT(glm::distance(state.position("Player"), state.position("Level_0/Player_Spawn_Level_0")), 0.5f);
+        Preferences prefs(game.data / "preferences.db");
+        EXPECT_EQ(prefs.getInt("CurrentWave"), 1);
+        EXPECT_EQ(prefs.getInt("KillCount"), waveZombies);
+        // Each kill pays its money and adds as much to the score, which started at 0.
+        earned = prefs.getInt("PlayerScore");
+        EXPECT_GT(earned, 0);
+        EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney + earned);
+    }
+
+    // On from the hub (where a game that has fought a wave starts): the list shop sells a
+    // magazine and the submachine gun, the tabbed panel another pistol magazine and the next
+    // pistol (selected in its slot), the level list's warehouse button asks about the locked
+    // warehouse and yes buys it; pressed again it fades the player into it.
     std::ostringstream script;
-    script << "frame 0 hold back\ntime 1.0 release back\n"
-           << "time 4.0 click " << kShopButton << "\ntime 4.8 click " << kPistolMagazine << "\ntime 5.5 click "
+    script << "time 4.0 click " << kShopButton << "\ntime 4.8 click " << kPistolMagazine << "\ntime 5.5 click "
            << kSubmachineGun << "\ntime 5.9 click " << kPanelOneMore << "\ntime 6.3 click " << kPanelNext
            << "\ntime 6.7 click " << kPanelBuy << "\ntime 7.2 click " << kShopBack << "\ntime 8.5 click "
            << levelButton(2) << "\ntime 9.3 click " << kYes << "\ntime 11.5 click " << levelButton(2) << "\n";
@@ -226,16 +286,17 @@ TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) 
     ASSERT_GT(pistol, 0);
     ASSERT_GT(warehouse, 0);
     const int32_t paid = 2 * magazine + gun + pistol + warehouse;
-    EXPECT_EQ(manager["playerMoney"], kMoney - paid);
+    EXPECT_EQ(manager["playerMoney"], kMoney + earned - paid);
     Preferences prefs(game.data / "preferences.db");
     EXPECT_EQ(prefs.getInt("OpenLevel2"), 1) << run.out;
     EXPECT_EQ(prefs.getInt("OpenLevel3"), 0);
     EXPECT_EQ(prefs.getInt("CurrentLevel"), 2);
+    EXPECT_EQ(prefs.getInt("CurrentWave"), 1) << "the warehouse's wave is the next one";
     EXPECT_EQ(prefs.getInt("WeaponID9"), 1) << "the list's weapon";
     EXPECT_EQ(prefs.getInt("WeaponID2"), 1) << "the panel's weapon";
     EXPECT_EQ(prefs.getInt("useID1"), 2) << "selected in its slot";
     EXPECT_EQ(prefs.getInt("CurrentAmmoInPack1"), packBefore + 24) << "a magazine of the pistol from each shop form";
-    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - paid) << "each paid once";
+    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney + earned - paid) << "each paid once";
     if (game.windowed) keepScreenshot(game.shot, "e2e-flow-warehouse.png");
 }
 
