@@ -1,7 +1,8 @@
 // The game scene played through the real binary from input scripts, as a player goes from the
-// hall's first countdown and wave to the hub, its list shop and the level shop in front of the
-// warehouse door; headless, and in a window under a virtual display. What the player bought is
-// read back from the store after each run, and a game killed right after a purchase keeps it.
+// hall's first countdown and the wave won to the hub, its list shop and the level shop in front
+// of the warehouse door; the medic bags; death, restart and revival; headless, and in a window
+// under a virtual display. What the player did is read back from the scene dump and the store
+// after each run, and a game killed right after a purchase keeps it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -302,6 +303,128 @@ TEST_P(GameSceneFlowTest, FromTheHallsFirstWaveWonThroughTheHubsShopsIntoTheBoug
 
 INSTANTIATE_TEST_SUITE_P(Modes, GameSceneFlowTest, ::testing::Bool(),
                          [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
+
+/// Reads what a game left in its store.
+int32_t stored(const GameSceneRun& game, const std::string& key) {
+    Log::setConsoleEnabled(false);
+    return Preferences(game.data / "preferences.db").getInt(key);
+}
+
+/// The hall's medic bags: walking onto one before the first wave shows its hint and pauses the
+/// game (the countdown stands still under it); after the fight the sixth quick-use slot heals
+/// the hurt player with the one bag held, and pressed again with none left opens the offer.
+using MedicBagRunTest = GameSceneFlowTest;
+
+TEST_P(MedicBagRunTest, APickUpShowsTheHintAndPauses) {
+    // From the spawn point a quarter turn and a bit (to the left) and on to the bag by the
+    // reception desk. Game time stands still once it is taken, so nothing else is timed.
+    const std::string script = "time 0.3 look 97 0\ntime 0.5 hold forward\ntime 2.6 release forward\n";
+    float countdown = -1;
+    for (const int frames : {200, 400}) {
+        seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
+        const ProgramRun run = game.play(script, frames);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const Dump state(game.dump);
+        EXPECT_FALSE(state.active("Level_1/Items/MedicBag_1_0")) << "the bag was not taken in " << frames << " frames";
+        EXPECT_TRUE(state.active("Canvas/BloodTigView")) << "the hint";
+        EXPECT_EQ(stored(game, "MedicBagCount"), 2);
+        const json manager = state.component("GameplayManager", "GameplayManager");
+        ASSERT_FALSE(manager.is_null()) << "no dump";
+        EXPECT_FALSE(manager["isWave"].get<bool>());
+        if (countdown < 0) {
+            countdown = manager["currCountdownValue"];
+            EXPECT_GT(countdown, 0);
+        } else {
+            EXPECT_EQ(manager["currCountdownValue"], countdown) << "the countdown went on under the hint";
+        }
+        std::filesystem::remove_all(game.data);
+    }
+}
+
+TEST_P(MedicBagRunTest, TheSlotHealsTheHurtPlayerAndWithNoBagLeftOpensTheOffer) {
+    const std::string fight = firstWaveFoughtThenToTheHub().substr(0, firstWaveFoughtThenToTheHub().find("time 25.5"));
+    // Hurt in the fight: a run that stops before the slot is pressed.
+    seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
+    ProgramRun run = game.play(fight, 1530);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const float hurt = Dump(game.dump).component("Player", "DamageManager")["currentHP"];
+    const float whole = Dump(game.dump).component("Player", "DamageManager")["maxHP"];
+    ASSERT_LT(hurt, whole) << "the zombies never hit the player";
+    ASSERT_GT(hurt, 0);
+    std::filesystem::remove_all(game.data);
+
+    seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
+    run = game.play(fight + "time 25.5 tap slot6\ntime 26.0 tap slot6\n", 1620);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Dump state(game.dump);
+    EXPECT_FLOAT_EQ(state.component("Player", "DamageManager")["currentHP"].get<float>(), whole) << "not healed";
+    EXPECT_EQ(stored(game, "MedicBagCount"), 0) << "the bag was not used";
+    EXPECT_TRUE(state.active("Canvas/BloodView")) << "no offer of more bags";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MedicBagRunTest, ::testing::Bool(),
+                         [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
+
+/// The game-over window after the player dies in the hall (a store at wave 3, with money, a
+/// bought weapon and the warehouse): restart starts again from a fresh game; a revival whose
+/// video is watched to the end goes on from the saved progress.
+struct AfterDeath {
+    const char* name;
+    const char* button;  ///< where the window's button is
+    bool keepsProgress;
+};
+
+class GameOverRunTest : public ::testing::TestWithParam<std::tuple<bool, AfterDeath>> {
+protected:
+    void SetUp() override {
+        if (!game.canRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    }
+    GameSceneRun game{std::get<0>(GetParam())};
+};
+
+TEST_P(GameOverRunTest, TheWindowsButtonRestartsOrRevives) {
+    const AfterDeath c = std::get<1>(GetParam());
+    constexpr int32_t kMoney = 5000;
+    seedStore(game.data, {{"NeedTutorial", 0}, {"CurrentWave", 3}, {"PlayerMoney", kMoney}, {"WeaponID9", 1}, {"OpenLevel2", 1}});
+    // From the hub into the hall by the level list, a few steps in, and the wave's zombies come
+    // for the player, who does not fight (dead by about 34 s); the window's button at 40 s.
+    const std::string script = "frame 30 click " + levelButton(1) +
+                               "\ntime 4.0 hold forward\ntime 6.4 release forward\ntime 40 click " + c.button + "\n";
+    const ProgramRun run = game.play(script, 3000, {"--advert", "watched"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("advert moment: lost game"), std::string::npos) << "the player did not die\n" << run.out;
+    const Dump state(game.dump);
+    const json manager = state.component("GameplayManager", "GameplayManager");
+    ASSERT_FALSE(manager.is_null()) << "no dump";
+    EXPECT_FALSE(state.component("Player", "DamageManager")["isDead"].get<bool>()) << "the game scene did not start again";
+    EXPECT_FALSE(state.active("Canvas/ModalWindow"));
+    EXPECT_EQ(stored(game, "PlayerDead"), 0);
+    if (c.keepsProgress) {
+        EXPECT_NE(run.out.find("rewarded video \"bloodpack\" watched to the end"), std::string::npos) << run.out;
+        EXPECT_EQ(manager["currentWave"], 3);
+        EXPECT_EQ(stored(game, "CurrentWave"), 3);
+        EXPECT_EQ(stored(game, "PlayerMoney"), kMoney);
+        EXPECT_EQ(stored(game, "WeaponID9"), 1);
+        EXPECT_EQ(stored(game, "OpenLevel2"), 1);
+        EXPECT_EQ(manager["currentLevel"], 0) << "a game with waves behind it starts in the hub";
+    } else {
+        EXPECT_EQ(run.out.find("rewarded video asked for"), std::string::npos) << "a restart needs no video";
+        EXPECT_LT(manager["currentWave"].get<int>(), 3);
+        EXPECT_LT(stored(game, "PlayerMoney"), kMoney);
+        EXPECT_EQ(stored(game, "WeaponID9"), 0);
+        EXPECT_EQ(stored(game, "OpenLevel2"), 0);
+    }
+}
+
+// The game-over window's buttons: restart on the left, revival on the right.
+INSTANTIATE_TEST_SUITE_P(Buttons, GameOverRunTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(AfterDeath{"Restart", "0.385 0.639", false},
+                                                              AfterDeath{"WatchedRevival", "0.615 0.639", true})),
+                         [](const auto& caseInfo) {
+                             return std::string(std::get<1>(caseInfo.param).name) +
+                                    (std::get<0>(caseInfo.param) ? "Windowed" : "Headless");
+                         });
 
 /// Short of money, the level list's yes asks for the unlock video, whose answer the command
 /// line picks: watched opens the offices without paying, closed early opens nothing; the alert
