@@ -387,7 +387,8 @@ TEST_P(GameOverRunTest, TheWindowsButtonRestartsOrRevives) {
     constexpr int32_t kMoney = 5000;
     seedStore(game.data, {{"NeedTutorial", 0}, {"CurrentWave", 3}, {"PlayerMoney", kMoney}, {"WeaponID9", 1}, {"OpenLevel2", 1}});
     // From the hub into the hall by the level list, a few steps in, and the wave's zombies come
-    // for the player, who does not fight (dead by about 34 s); the window's button at 40 s.
+    // for the player, who does not fight (dead by about 34 s); the window's button at 40 s (the
+    // revival's video lasts 5 s more).
     const std::string script = "frame 30 click " + levelButton(1) +
                                "\ntime 4.0 hold forward\ntime 6.4 release forward\ntime 40 click " + c.button + "\n";
     const ProgramRun run = game.play(script, 3000, {"--advert", "watched"});
