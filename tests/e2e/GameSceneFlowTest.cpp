@@ -122,6 +122,10 @@ const std::string kToTheWarehouseDoor = std::string("time 1.0 hold forward\n"
                                                     "time 3.2 release forward\n"
                                                     "time 3.8 click ") + kYes + "\n";
 constexpr double kFrameTime = 0.0166;
+/// Runs of half a minute of game and more step a twentieth of a second a frame, so that a window
+/// on a busy virtual display still gets through them in time (the same steps headless).
+constexpr double kLongFrameTime = 0.05;
+int framesOf(double seconds) { return static_cast<int>(seconds / kLongFrameTime); }
 
 /// The hall's first wave fought from its countdown: a few steps toward the south doorways (the
 /// zombies notice the player there), the aim a little down at their bodies, then from the
@@ -152,7 +156,7 @@ std::string firstWaveFoughtThenToTheHub() {
         << "time 25.5 look 180 0\ntime 26.0 hold forward\ntime 30.0 release forward\n";
     return out.str();
 }
-constexpr int kFramesToTheHub = 2000; // 33 s
+constexpr double kSecondsToTheHub = 33;
 
 /// Runs the game scene from a script, headless or in a window under a virtual display.
 class GameSceneRun {
@@ -163,11 +167,12 @@ public:
     bool canRun() const { return !windowed || !xvfbRun.empty(); }
 
     /// Plays the script; in a window, the last frame is written to shot.
-    ProgramRun play(const std::string& script, int frames, std::vector<std::string> extra = {}) {
+    ProgramRun play(const std::string& script, int frames, std::vector<std::string> extra = {},
+                    double frameTime = kFrameTime) {
         const fs::path scriptFile = dir.path() / "script.txt";
         std::ofstream(scriptFile) << script;
         std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", std::to_string(frames),
-                                         "--frame-time", std::to_string(kFrameTime), "--seed", "6", "--input",
+                                         "--frame-time", std::to_string(frameTime), "--seed", "6", "--input",
                                          scriptFile.string(), "--dump", dump.string(), "--data-dir", data.string(),
                                          "--assets", gameAssets().string()};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -217,7 +222,7 @@ TEST_P(GameSceneFlowTest, FromTheHallsFirstWaveWonThroughTheHubsShopsIntoTheBoug
     // passage (a fade) into the hub.
     int32_t earned = 0;
     {
-        const ProgramRun run = game.play(firstWaveFoughtThenToTheHub(), kFramesToTheHub);
+        const ProgramRun run = game.play(firstWaveFoughtThenToTheHub(), framesOf(kSecondsToTheHub), {}, kLongFrameTime);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("advert moment: won wave"), std::string::npos) << "the wave was not won\n" << run.out;
         const Dump state(game.dump);
@@ -345,7 +350,7 @@ TEST_P(MedicBagRunTest, TheSlotHealsTheHurtPlayerAndWithNoBagLeftOpensTheOffer) 
     const std::string fight = firstWaveFoughtThenToTheHub().substr(0, firstWaveFoughtThenToTheHub().find("time 25.5"));
     // Hurt in the fight: a run that stops before the slot is pressed.
     seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
-    ProgramRun run = game.play(fight, 1530);
+    ProgramRun run = game.play(fight, framesOf(25.4), {}, kLongFrameTime);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const float hurt = Dump(game.dump).component("Player", "DamageManager")["currentHP"];
     const float whole = Dump(game.dump).component("Player", "DamageManager")["maxHP"];
@@ -354,7 +359,7 @@ TEST_P(MedicBagRunTest, TheSlotHealsTheHurtPlayerAndWithNoBagLeftOpensTheOffer) 
     std::filesystem::remove_all(game.data);
 
     seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
-    run = game.play(fight + "time 25.5 tap slot6\ntime 26.0 tap slot6\n", 1620);
+    run = game.play(fight + "time 25.5 tap slot6\ntime 26.0 tap slot6\n", framesOf(26.9), {}, kLongFrameTime);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const Dump state(game.dump);
     EXPECT_FLOAT_EQ(state.component("Player", "DamageManager")["currentHP"].get<float>(), whole) << "not healed";
@@ -391,7 +396,7 @@ TEST_P(GameOverRunTest, TheWindowsButtonRestartsOrRevives) {
     // revival's video lasts 5 s more).
     const std::string script = "frame 30 click " + levelButton(1) +
                                "\ntime 4.0 hold forward\ntime 6.4 release forward\ntime 40 click " + c.button + "\n";
-    const ProgramRun run = game.play(script, 3000, {"--advert", "watched"});
+    const ProgramRun run = game.play(script, framesOf(50), {"--advert", "watched"}, kLongFrameTime);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("advert moment: lost game"), std::string::npos) << "the player did not die\n" << run.out;
     const Dump state(game.dump);
