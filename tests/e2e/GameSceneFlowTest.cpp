@@ -258,7 +258,7 @@ TEST_P(GameSceneFlowTest, FromTheHallsFirstWaveWonThroughTheHubsShopsIntoTheBoug
            << "\ntime 6.7 click " << kPanelBuy << "\ntime 7.2 click " << kShopBack << "\ntime 8.5 click "
            << levelButton(2) << "\ntime 9.3 click " << kYes << "\ntime 11.5 click " << levelButton(2) << "\n";
     const int32_t packBefore = Preferences(game.data / "preferences.db").getInt("CurrentAmmoInPack1");
-    const ProgramRun run = game.play(script.str(), 910);
+    const ProgramRun run = game.play(script.str(), framesOf(15.1), {}, kLongFrameTime);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err.find("game scene:"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("level shop: area 2 is open and saved"), std::string::npos) << run.out;
