@@ -28,8 +28,11 @@ void ExplosionBlast::reach(Collider& collider) {
         if (auto* flash = object.getComponent<FlashbangEffectScript>(); flash && !flash->isBlinded) flash->isBlinded = true;
     setOffProps(object);
     if (tag == enemyTag) {
-        if (menuZombies) hurtMenuZombie(object);
-        else hurtZombie(object);
+        // A zombie under an area's root is hurt through its own object, not the area's.
+        auto* health = object.getComponentInParent<DamageManager>();
+        GameObject& root = health ? health->gameObject() : object.transform().root().gameObject();
+        if (menuZombies) hurtMenuZombie(root);
+        else hurtZombie(root);
     }
     if (tag == "Player") hurtPlayer(object);
 }
@@ -41,12 +44,11 @@ void ExplosionBlast::setOffProps(GameObject& object) {
         if (auto* tank = object.getComponentInParent<GasTankScript>()) tank->isHit = true;
 }
 
-void ExplosionBlast::hurtZombie(GameObject& part) {
-    // The zombie is the nearest holder of its health above the part (zombies may have a parent).
-    auto* health = part.getComponentInParent<DamageManager>();
+void ExplosionBlast::hurtZombie(GameObject& root) {
+    auto* health = root.getComponent<DamageManager>();
     if (!health) return;
     if (health->isDead) {
-        pushDeadZombie(health->gameObject());
+        pushDeadZombie(root);
         return;
     }
     health->ApplyDamage(static_cast<float>(damage));
@@ -57,11 +59,11 @@ void ExplosionBlast::hurtZombie(GameObject& part) {
     lastDamaged = health;
 }
 
-void ExplosionBlast::hurtMenuZombie(GameObject& part) {
-    auto* health = part.getComponentInParent<MenuDamageManager>();
+void ExplosionBlast::hurtMenuZombie(GameObject& root) {
+    auto* health = root.getComponent<MenuDamageManager>();
     if (!health) return;
     if (health->isDead) {
-        pushDeadZombie(health->gameObject());
+        pushDeadZombie(root);
         return;
     }
     health->ApplyDamage(damage);
@@ -72,8 +74,8 @@ void ExplosionBlast::hurtMenuZombie(GameObject& part) {
     lastMenuDamaged = health;
 }
 
-void ExplosionBlast::pushDeadZombie(GameObject& zombie) {
-    auto* ragdoll = zombie.getComponent<RagdollZombie>();
+void ExplosionBlast::pushDeadZombie(GameObject& root) {
+    auto* ragdoll = root.getComponent<RagdollZombie>();
     if (!ragdoll) return;
     if (deadZombiePush == DeadZombiePush::Ragdoll) {
         ragdoll->RagdollForce(force * 0.5f, centre, radius, 3);

@@ -53,10 +53,10 @@ public:
 private:
     void reach(Collider& collider);
     void setOffProps(GameObject& object);
-    void hurtZombie(GameObject& part);
-    void hurtMenuZombie(GameObject& part);
+    void hurtZombie(GameObject& root);
+    void hurtMenuZombie(GameObject& root);
     void hurtPlayer(GameObject& object);
-    void pushDeadZombie(GameObject& zombie);
+    void pushDeadZombie(GameObject& root);
 };
 
 } // namespace zf
