@@ -168,8 +168,7 @@ public:
     bool canRun() const { return !windowed || !xvfbRun.empty(); }
 
     /// Plays the script; in a window, the last frame is written to shot.
-    ProgramRun play(const std::string& script, int frames, std::vector<std::string> extra = {},
-                    double frameTime = kFrameTime) {
+    ProgramRun play(const std::string& script, int frames, std::vector<std::string> extra = {}) {
         const fs::path scriptFile = dir.path() / "script.txt";
         std::ofstream(scriptFile) << script;
         std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", std::to_string(frames),
@@ -224,7 +223,8 @@ TEST_P(GameSceneFlowTest, FromTheHallsFirstWaveWonThroughTheHubsShopsIntoTheBoug
     // passage (a fade) into the hub.
     int32_t earned = 0;
     {
-        const ProgramRun run = game.play(firstWaveFoughtThenToTheHub(), framesOf(kSecondsToTheHub), {}, kLongFrameTime);
+        game.frameTime = kLongFrameTime;
+        const ProgramRun run = game.play(firstWaveFoughtThenToTheHub(), framesOf(kSecondsToTheHub));
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("advert moment: won wave"), std::string::npos) << "the wave was not won\n" << run.out;
         const Dump state(game.dump);
@@ -260,7 +260,7 @@ TEST_P(GameSceneFlowTest, FromTheHallsFirstWaveWonThroughTheHubsShopsIntoTheBoug
            << "\ntime 6.7 click " << kPanelBuy << "\ntime 7.2 click " << kShopBack << "\ntime 8.5 click "
            << levelButton(2) << "\ntime 9.3 click " << kYes << "\ntime 11.5 click " << levelButton(2) << "\n";
     const int32_t packBefore = Preferences(game.data / "preferences.db").getInt("CurrentAmmoInPack1");
-    const ProgramRun run = game.play(script.str(), framesOf(15.1), {}, kLongFrameTime);
+    const ProgramRun run = game.play(script.str(), framesOf(15.1));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err.find("game scene:"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("level shop: area 2 is open and saved"), std::string::npos) << run.out;
@@ -352,7 +352,8 @@ TEST_P(MedicBagRunTest, TheSlotHealsTheHurtPlayerAndWithNoBagLeftOpensTheOffer) 
     const std::string fight = firstWaveFoughtThenToTheHub().substr(0, firstWaveFoughtThenToTheHub().find("time 25.5"));
     // Hurt in the fight: a run that stops before the slot is pressed.
     seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
-    ProgramRun run = game.play(fight, framesOf(25.4), {}, kLongFrameTime);
+    game.frameTime = kLongFrameTime;
+    ProgramRun run = game.play(fight, framesOf(25.4));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const float hurt = Dump(game.dump).component("Player", "DamageManager")["currentHP"];
     const float whole = Dump(game.dump).component("Player", "DamageManager")["maxHP"];
@@ -361,7 +362,7 @@ TEST_P(MedicBagRunTest, TheSlotHealsTheHurtPlayerAndWithNoBagLeftOpensTheOffer) 
     std::filesystem::remove_all(game.data);
 
     seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
-    run = game.play(fight + "time 25.5 tap slot6\ntime 26.0 tap slot6\n", framesOf(26.9), {}, kLongFrameTime);
+    run = game.play(fight + "time 25.5 tap slot6\ntime 26.0 tap slot6\n", framesOf(26.9));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const Dump state(game.dump);
     EXPECT_FLOAT_EQ(state.component("Player", "DamageManager")["currentHP"].get<float>(), whole) << "not healed";
@@ -398,7 +399,8 @@ TEST_P(GameOverRunTest, TheWindowsButtonRestartsOrRevives) {
     // revival's video lasts 5 s more).
     const std::string script = "frame 30 click " + levelButton(1) +
                                "\ntime 4.0 hold forward\ntime 6.4 release forward\ntime 40 click " + c.button + "\n";
-    const ProgramRun run = game.play(script, framesOf(50), {"--advert", "watched"}, kLongFrameTime);
+    game.frameTime = kLongFrameTime;
+    const ProgramRun run = game.play(script, framesOf(50), {"--advert", "watched"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("advert moment: lost game"), std::string::npos) << "the player did not die\n" << run.out;
     const Dump state(game.dump);
@@ -523,8 +525,8 @@ TEST(GameSceneKillTest, AGameKilledRightAfterBuyingAnAreaKeepsIt) {
 
 // A fresh game's tutorial played by an input script, as a new player walks it: the welcome; the
 // walk to a door (the west doorway's barricade, out of the tutorial zombies' way); a plank nailed
-// there; the three tutorial zombies shot as they come in, the crawler through the south-east
-// doorway; the walk through the hall's shop door into the hub; the shop's tabbed panel buys the
+// there; the tutorial zombies shot as they come in, the last two as they follow the player to
+// the south-east doorway; the walk through the hall's shop door into the hub; the shop's tabbed panel buys the
 // next pistol; the level list's hall button ends the tutorial in the hall at wave 1's countdown.
 // At 20 frames a second (the run is repeatable, headless and in a window alike).
 std::string tutorialScript() {
@@ -534,9 +536,19 @@ std::string tutorialScript() {
       << "time 12.5 look -70 -12\n";                                                // the way the zombies come
     for (int i = 0; i < 20; ++i) s << "time " << 27 + 0.35 * i << " tap shoot\n";
     s << "time 34.0 look -41.55 12\ntime 34.1 hold forward\ntime 37.5 release forward\n" // to the south-east doorway
-      << "time 38.0 look 76.9 -8\ntime 38.2 tap reload\n";                               // at the crawler outside
-    for (int i = 0; i < 18; ++i) s << "time " << 39 + 0.4 * i << " tap shoot\n";
-    s << "time 47.0 look 154.4 8\ntime 47.1 hold forward\ntime 53.0 release forward\n" // through the shop door
+      << "time 38.0 look 76.9 -8\ntime 38.2 tap reload\n"                                // toward the crawler's yard
+      << "time 39.0 look 76.5 0\n"; // the walker and the crawler follow along the south wall from the west
+    constexpr int kSway[] = {10, 0, -10, 0};
+    int sway = 0;
+    for (int i = 0; i < 8; ++i) {
+        const double t = 41.6 + 0.35 * i;
+        s << "time " << t << " look " << kSway[i % 4] - sway << " 0\ntime " << t + 0.05 << " tap shoot\n";
+        sway = kSway[i % 4];
+    }
+    s << "time 44.6 look " << 54.8 - sway << " -25\n"; // the crawler, low at the player's back
+    for (int i = 0; i < 4; ++i) s << "time " << 44.9 + 0.4 * i << " tap shoot\n";
+    s << "time 46.8 look -131.3 25\n"
+      << "time 47.0 look 154.4 8\ntime 47.1 hold forward\ntime 53.0 release forward\n" // through the shop door
       << "time 56.0 click " << kShopButton << "\ntime 56.8 click " << kPanelNext << "\ntime 57.4 click " << kPanelBuy
       << "\ntime 58.2 click " << kShopBack << "\ntime 59.5 click " << levelButton(1) << "\n";
     return s.str();
@@ -614,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          TutorialPoint{"3-nail-a-plank", 195, 3, true, 1, nullptr},
                                          TutorialPoint{"4-tutorial-zombies", 500, 4, true, 1,
                                                        "Zombies are coming! Kill them, protect yourself!"},
-                                         TutorialPoint{"5-to-the-shop", 960, 5, true, 1, ""},
+                                         TutorialPoint{"5-to-the-shop", 1000, 5, true, 1, ""},
                                          TutorialPoint{"6-buy-a-weapon", 1130, 6, true, 0, ""},
                                          TutorialPoint{"7-choose-an-area", 1180, 7, true, 0, nullptr},
                                          TutorialPoint{"end-wave-1-countdown", 1262, 7, false, 1, nullptr})),
