@@ -193,8 +193,30 @@ constexpr std::array kTable{
         {"Rate", "Оценить", "Valorar", "Bewerten", "Avaliar", "평가하기", "評価する", "率"}},
     Row{"RATE_LATER",
         {"Later", "Позже", "Más tarde", "Später", "Mais tarde", "나중에", "後で", "后来"}},
+    // The wave forecast of the break and the siege alerts.
+    Row{"NEXT_WAVE",
+        {"Next wave", "Следующая волна", "Próxima oleada", "Nächste Welle", "Próxima onda",
+         "다음 웨이브", "次のウェーブ", "下一波"}},
+    Row{"WALKERS",
+        {"Walkers", "Ходячие", "Caminantes", "Wanderer", "Andarilhos", "워커", "ウォーカー",
+         "行尸"}},
+    Row{"RUNNERS",
+        {"Runners", "Бегуны", "Corredores", "Läufer", "Corredores", "러너", "ランナー",
+         "疾行僵尸"}},
+    Row{"BRUTES",
+        {"Brutes", "Громилы", "Brutos", "Schläger", "Brutamontes", "브루트", "ブルート",
+         "巨型僵尸"}},
+    Row{"ZOMBIE_HEALTH",
+        {"Zombie health", "Здоровье зомби", "Salud de los zombis", "Zombie-Gesundheit",
+         "Vida dos zumbis", "좀비 체력", "ゾンビの体力", "僵尸生命"}},
+    Row{"ZOMBIE_DAMAGE",
+        {"Zombie damage", "Урон зомби", "Daño de los zombis", "Zombie-Schaden",
+         "Dano dos zumbis", "좀비 공격력", "ゾンビの攻撃力", "僵尸伤害"}},
+    Row{"PLANKS_LEFT",
+        {"Planks left", "Осталось досок", "Tablas restantes", "Bretter übrig",
+         "Tábuas restantes", "남은 판자", "残りの板", "剩余木板"}},
 };
-static_assert(kTable.size() == 40);
+static_assert(kTable.size() == 47);
 
 constexpr auto kKeys = [] {
     std::array<std::string_view, kTable.size()> keys{};
@@ -290,6 +312,14 @@ ZF_TEXT_PROPERTY(SCORE_TABLE)
 ZF_TEXT_PROPERTY(RATE_US)
 ZF_TEXT_PROPERTY(RATE_YES)
 ZF_TEXT_PROPERTY(RATE_LATER)
+// The wave forecast and the siege alerts.
+ZF_TEXT_PROPERTY(NEXT_WAVE)
+ZF_TEXT_PROPERTY(WALKERS)
+ZF_TEXT_PROPERTY(RUNNERS)
+ZF_TEXT_PROPERTY(BRUTES)
+ZF_TEXT_PROPERTY(ZOMBIE_HEALTH)
+ZF_TEXT_PROPERTY(ZOMBIE_DAMAGE)
+ZF_TEXT_PROPERTY(PLANKS_LEFT)
 
 #undef ZF_TEXT_PROPERTY
 

@@ -101,6 +101,14 @@ public:
     static std::string RATE_US();            ///< rating window
     static std::string RATE_YES();           ///< rating window
     static std::string RATE_LATER();         ///< rating window
+    // The wave forecast of the break and the siege alerts; each is followed by ": " and a number.
+    static std::string NEXT_WAVE();          ///< the forecast's wave number
+    static std::string WALKERS();            ///< zombies of spawn level 1
+    static std::string RUNNERS();            ///< zombies of spawn level 2
+    static std::string BRUTES();             ///< zombies of spawn level 3
+    static std::string ZOMBIE_HEALTH();      ///< the wave's and area's health factor
+    static std::string ZOMBIE_DAMAGE();      ///< the wave's and area's damage factor
+    static std::string PLANKS_LEFT();        ///< a doorway's planks still nailed
 };
 
 } // namespace zf

@@ -33,6 +33,8 @@ const std::array kProperties{
     ZF_PROPERTY(SCORE),           ZF_PROPERTY(CURRENT_WAVE),    ZF_PROPERTY(RECOVERY),
     ZF_PROPERTY(SCORE_TABLE),     ZF_PROPERTY(RATE_US),         ZF_PROPERTY(RATE_YES),
     ZF_PROPERTY(RATE_LATER),
+    ZF_PROPERTY(NEXT_WAVE), ZF_PROPERTY(WALKERS), ZF_PROPERTY(RUNNERS), ZF_PROPERTY(BRUTES),
+    ZF_PROPERTY(ZOMBIE_HEALTH), ZF_PROPERTY(ZOMBIE_DAMAGE), ZF_PROPERTY(PLANKS_LEFT),
 };
 #undef ZF_PROPERTY
 
@@ -63,9 +65,12 @@ TEST_F(MultiLanguagesTest, EveryKeyHasATextInEveryLanguage) {
 }
 
 TEST_F(MultiLanguagesTest, TextsFollowedByANumberEndWithoutSeparator) {
-    const std::array<std::string (*)(), 5> followedByNumber{
+    const std::array<std::string (*)(), 12> followedByNumber{
         &MultiLanguages::LEVEL_SHOP_MESSAGE, &MultiLanguages::ZOMBIES,
-        &MultiLanguages::ZOMBIE_COUNT, &MultiLanguages::SCORE, &MultiLanguages::CURRENT_WAVE};
+        &MultiLanguages::ZOMBIE_COUNT, &MultiLanguages::SCORE, &MultiLanguages::CURRENT_WAVE,
+        &MultiLanguages::NEXT_WAVE, &MultiLanguages::WALKERS, &MultiLanguages::RUNNERS,
+        &MultiLanguages::BRUTES, &MultiLanguages::ZOMBIE_HEALTH, &MultiLanguages::ZOMBIE_DAMAGE,
+        &MultiLanguages::PLANKS_LEFT};
     for (int32_t position = 0; position < MultiLanguages::LanguageCount; ++position) {
         MultiLanguages::SetLanguage(position);
         for (auto read : followedByNumber) {

@@ -19,6 +19,7 @@
 #include "platform/core/MessageRegistry.h"
 #include "platform/core/TagManager.h"
 #include "platform/core/World.h"
+#include "platform/services/FileWatch.h"
 #include "platform/services/TextResources.h"
 
 namespace zf {
@@ -698,12 +699,33 @@ std::unique_ptr<Scene> SceneFile::loadScene(World& world, const std::string& nam
     }
     const std::string rel = "scenes/" + name + ".json";
     auto text = readAsset(rel);
-    if (!text) {
+    if (!FileWatch::enabled()) {
+        if (!text) {
+            ++g_errors;
+            Log::error("scene file \"" + rel + "\" not found in the asset folder");
+            return nullptr;
+        }
+        return parseScene(world, name, *text, rel);
+    }
+    // With the designer's file watch, a scene file broken by an edit gives way to the last
+    // version of it that loaded without an error.
+    static std::map<std::string, std::string> lastGood;
+    const std::string key = (TextResources::root() / rel).lexically_normal().string();
+    const auto good = lastGood.find(key);
+    const int errorsBefore = g_errors;
+    std::unique_ptr<Scene> scene;
+    if (text) scene = parseScene(world, name, *text, rel);
+    else {
         ++g_errors;
         Log::error("scene file \"" + rel + "\" not found in the asset folder");
-        return nullptr;
     }
-    return parseScene(world, name, *text, rel);
+    if (scene && g_errors == errorsBefore) {
+        lastGood.insert_or_assign(key, *text);
+        return scene;
+    }
+    if (good == lastGood.end()) return scene;
+    Log::error("scene file \"" + rel + "\" has errors (above); its last version that loaded cleanly is used");
+    return parseScene(world, name, good->second, rel);
 }
 
 GameObject* SceneFile::loadTemplate(World& world, const std::string& name) {
