@@ -1,6 +1,7 @@
 #include "balance/BalanceSettings.h"
 
 #include "platform/core/Log.h"
+#include "platform/services/FileWatch.h"
 #include "platform/services/TextResources.h"
 
 #include <algorithm>
@@ -299,7 +300,11 @@ bool BalanceSettings::LoadXML() { return LoadDocument(std::nullopt) == LoadOutco
 BalanceSettings::LoadOutcome BalanceSettings::LoadDocument(std::optional<std::string> text) {
     xmlDoc.reset();
     Log::info("加载？66666666666666666");
-    if (!text) text = TextResources::load(fileName);
+    if (!text) {
+        // The designer's file watch counts edits from the version read here.
+        if (const auto file = TextResources::pathOf(fileName)) FileWatch::remember(*file);
+        text = TextResources::load(fileName);
+    }
     if (!text) {
         textXml.clear();
         Log::error(prefix() + "resource not found under '" + TextResources::root().string() +
