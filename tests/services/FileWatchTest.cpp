@@ -89,9 +89,11 @@ TEST_F(FileWatchTest, ABrokenEditKeepsTheLastCleanVersion) {
         std::string lamp;
     };
     int later = 5;
-    for (const Broken& c : {Broken{"not JSON", R"({"objects": [)", R"({"name": )"},
-                            Broken{"a bad field", R"({"objects": [{"name": "Sign", "components": [{"type": "Label", "fontSize": "big"}]}]})",
-                                   R"({"name": "Lamp", "components": [{"type": "NoSuchComponent"}]})"}}) {
+    for (const Broken& c :
+         {Broken{"not JSON", R"({"objects": [)", R"({"name": )"},
+          Broken{"a bad field",
+                 R"({"objects": [{"name": "Sign", "components": [{"type": "Label", "fontSize": "big"}]}]})",
+                 R"({"name": "Lamp", "components": [{"type": "NoSuchComponent"}]})"}}) {
         SCOPED_TRACE(c.name);
         log.clear();
         write("scenes/Yard.json", c.scene, later);

@@ -35,8 +35,9 @@ std::string forecastScene(std::string scene) {
         EXPECT_NE(at, std::string::npos) << from;
         if (at != std::string::npos) scene.replace(at, from.size(), to);
     };
-    replace(R"("type": "EnemySpawner", "spawnLevel": 1, "isTutorial": true)",
-            R"("type": "EnemySpawner", "spawnLevel": 1, "isTutorial": true, "onActive": false, "enemyObjects": ["Level_1/Walker"])");
+    replace(
+        R"("type": "EnemySpawner", "spawnLevel": 1, "isTutorial": true)",
+        R"("type": "EnemySpawner", "spawnLevel": 1, "isTutorial": true, "onActive": false, "enemyObjects": ["Level_1/Walker"])");
     replace(R"("type": "EnemySpawner", "spawnLevel": 2 } ] },)",
             R"("type": "EnemySpawner", "spawnLevel": 2, "onActive": false, "enemyObjects": ["Level_1/Runner"] } ] },
         { "name": "Walker", "tag": "Enemy", "active": false, "components": [ { "type": "DamageManager", "zombieLevel": 1, "deadSound": ["zombie_death"] } ] },
@@ -131,17 +132,17 @@ struct Translated {
 
 TEST_F(WaveForecastTest, TheForecastSpeaksEveryLanguage) {
     GameplayManager& m = playingArea(2);
-    const std::string factor = "x" + GameplayManager::formatNumber(
-                                         static_cast<float>(std::round(m.levels[1].levelHealthMultiplier *
-                                                                       GameplayManager::WaveSettingsFor(2, false).healthMultiplier * 100) / 100));
-    for (const Translated& c : {Translated{"en", "Next wave: 2", "Zombie health: "},
-                                Translated{"ru", "Следующая волна: 2", "Здоровье зомби: "},
-                                Translated{"es", "Próxima oleada: 2", "Salud de los zombis: "},
-                                Translated{"de", "Nächste Welle: 2", "Zombie-Gesundheit: "},
-                                Translated{"pt", "Próxima onda: 2", "Vida dos zumbis: "},
-                                Translated{"kr", "다음 웨이브: 2", "좀비 체력: "},
-                                Translated{"jp", "次のウェーブ: 2", "ゾンビの体力: "},
-                                Translated{"cn", "下一波: 2", "僵尸生命: "}}) {
+    const std::string factor = "x" + GameplayManager::formatNumber(static_cast<float>(
+                                         std::round(m.levels[1].levelHealthMultiplier *
+                                                    GameplayManager::WaveSettingsFor(2, false).healthMultiplier * 100) /
+                                         100));
+    for (const Translated& c :
+         {Translated{"en", "Next wave: 2", "Zombie health: "},
+          Translated{"ru", "Следующая волна: 2", "Здоровье зомби: "},
+          Translated{"es", "Próxima oleada: 2", "Salud de los zombis: "},
+          Translated{"de", "Nächste Welle: 2", "Zombie-Gesundheit: "},
+          Translated{"pt", "Próxima onda: 2", "Vida dos zumbis: "}, Translated{"kr", "다음 웨이브: 2", "좀비 체력: "},
+          Translated{"jp", "次のウェーブ: 2", "ゾンビの体力: "}, Translated{"cn", "下一波: 2", "僵尸生命: "}}) {
         SCOPED_TRACE(c.language);
         MultiLanguages::Language = c.language;
         tw.frames(1);

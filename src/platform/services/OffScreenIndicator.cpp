@@ -16,7 +16,8 @@ void OffScreenIndicator::RemoveIndicator(Transform* target) {
 }
 
 bool OffScreenIndicator::HasIndicator(const Transform* target) const {
-    return std::any_of(indicators_.begin(), indicators_.end(), [target](const Indicator& i) { return i.target == target; });
+    return std::any_of(indicators_.begin(), indicators_.end(),
+                       [target](const Indicator& i) { return i.target == target; });
 }
 
 void OffScreenIndicator::SetLabel(const Transform* target, std::string label) {
