@@ -201,7 +201,7 @@ public:
     /// The settings wave number `wave` is played with (its wave id, a stand-in for an id the
     /// balance file lacks, the bonus past wave ten, the limits); faults are logged when asked.
     static WaveSettings WaveSettingsFor(int32_t wave, bool reportFaults);
-    /// A spawn point that StartWave switches on (its own active flag is set).
+    /// A spawn point that StartWave switches on: one in play (the areas switched off keep theirs idle).
     static bool BringsWave(const GameObject& spawnPoint);
     void SetWaveSettings();
     void StartGame();
