@@ -284,7 +284,8 @@ TEST_F(LookupTest, RemovedComponentsLeaveEveryListAtTheFrameEnd) {
     std::vector<GameObject*> crowd;
     std::vector<CoreProbe*> probes;
     for (int i = 0; i < 30; ++i) {
-        GameObject& o = w.createObject("Crowd" + std::to_string(i), &yard->transform());
+        // The fifth rides on the fourth: both are removed, so it is asked for twice.
+        GameObject& o = w.createObject("Crowd" + std::to_string(i), i == 4 ? &crowd[3]->transform() : &yard->transform());
         probes.push_back(&o.addComponent<CoreProbe>(journal, "c" + std::to_string(i)));
         if (i % 2 == 0) o.addComponent<Marker>();
         if (i % 5 == 0) o.addComponent<SubMarker>();

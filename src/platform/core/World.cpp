@@ -87,8 +87,8 @@ public:
 };
 
 /// Takes the dead components out of a list kept in creation order, keeping that order. dead holds
-/// those of them the list has, in creation order; the list is read from the first one on, by
-/// address only.
+/// those of them the list should have, in creation order without repeats; the list is read from
+/// the first one on, by address only. Should one be missing, the whole list is searched.
 void dropInOrder(std::vector<Component*>& list, const std::vector<Component*>& dead, uint64_t (*serialOf)(const Component*)) {
     if (dead.empty()) return;
     const uint64_t first = serialOf(dead.front());
@@ -103,6 +103,10 @@ void dropInOrder(std::vector<Component*>& list, const std::vector<Component*>& d
         *out++ = *in;
     }
     list.erase(out, list.end());
+    if (k == dead.size()) return;
+    std::vector<Component*> byAddress(dead.begin(), dead.end());
+    std::sort(byAddress.begin(), byAddress.end());
+    std::erase_if(list, [&](Component* c) { return std::binary_search(byAddress.begin(), byAddress.end(), c); });
 }
 } // namespace
 
@@ -692,6 +696,7 @@ void World::flushDestroyed() {
                 if (c->serial_ != Component::kUntracked) dead.push_back(c.get());
         auto serialOf = [](const Component* c) { return c->serial_; };
         std::sort(dead.begin(), dead.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+        dead.erase(std::unique(dead.begin(), dead.end()), dead.end()); // an object queued with its parent
         dropInOrder(components_, dead, serialOf);
         std::vector<Component*> some;
         const unsigned stepBits[] = {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate};
