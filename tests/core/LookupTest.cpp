@@ -284,7 +284,7 @@ TEST_F(LookupTest, RemovedComponentsLeaveEveryListAtTheFrameEnd) {
     std::vector<GameObject*> crowd;
     std::vector<CoreProbe*> probes;
     for (int i = 0; i < 30; ++i) {
-        // The fifth rides on the fourth: both are removed, so it is asked for twice.
+        // The fifth rides on the fourth: it is removed, then the fourth with it.
         GameObject& o = w.createObject("Crowd" + std::to_string(i), i == 4 ? &crowd[3]->transform() : &yard->transform());
         probes.push_back(&o.addComponent<CoreProbe>(journal, "c" + std::to_string(i)));
         if (i % 2 == 0) o.addComponent<Marker>();
@@ -298,7 +298,7 @@ TEST_F(LookupTest, RemovedComponentsLeaveEveryListAtTheFrameEnd) {
     ASSERT_EQ(onActiveObjects<Marker>(w), scanOnActiveObjects<Marker>(w));
     ASSERT_EQ(w.findObjectsOfType<SubMarker>(true), scanForType<SubMarker>(w, true));
     crowd[9]->setActive(false); // off before it goes: in no active list either way
-    for (int i : {0, 3, 4, 9, 10, 28}) w.destroy(*crowd[static_cast<size_t>(i)]);
+    for (int i : {0, 4, 3, 9, 10, 28}) w.destroy(*crowd[static_cast<size_t>(i)]);
     w.destroy(*shed); // inactive, with a Marker and a child CoreProbe
     w.step(1.0f / 60);
     EXPECT_EQ(onActiveObjects<Marker>(w), scanOnActiveObjects<Marker>(w));
