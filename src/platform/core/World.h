@@ -265,6 +265,7 @@ private:
     };
     mutable std::vector<ClassEntries> entriesByClass_;
     mutable std::vector<TypedComponents*> typedInOrder_; // entries in the order they were made
+    std::vector<int8_t> classRefers_; // by class index: 1 declares references, 0 none, -1 not known yet
     mutable std::map<std::string, TagList, std::less<>> tagLists_;
     uint64_t objectSerial_ = 0;                    // order objects joined their scenes
     uint64_t sceneSerial_ = 0;                     // order regular scenes were made
