@@ -569,11 +569,11 @@ TEST_P(SiegeHudTest, TheForecastShowsInTheCountdown) {
     EXPECT_GT(pixelsNear(shot, 255, 235, 178), 100u);
 }
 
-TEST_P(SiegeHudTest, AnAttackerBehindThePlayerGetsAnArrowAtTheEdge) {
+TEST_P(SiegeHudTest, ADoorwayUnderAttackBehindThePlayerGetsAnArrowAtTheEdge) {
     const std::string language = GetParam();
     const fs::path shot = dir.path() / "alerts.png", dump = dir.path() / "dump.json";
     // To the south-west doorway, three planks nailed, a step back; the wave's zombies come to the
-    // doorway and one goes for the player; he turns his back to them.
+    // doorway and beat on the planks; he turns his back to them.
     const ProgramRun run = play("frame 0 move 0.3 1\ntime 3.7 move 0 0\ntime 3.9 hold nail\n"
                                 "time 12 release nail\ntime 12 move 0 -1\ntime 13 move 0 0\ntime 20 look 180 0\n",
                                 500, shot, dump);
@@ -582,8 +582,8 @@ TEST_P(SiegeHudTest, AnAttackerBehindThePlayerGetsAnArrowAtTheEdge) {
     EXPECT_EQ(run.err.find("no glyph"), std::string::npos) << run.err;
     std::error_code ignored;
     fs::copy_file(shot, "e2e-alerts-" + language + ".png", fs::copy_options::overwrite_existing, ignored);
-    // The orange arrow of an attacker out of view.
-    EXPECT_GT(pixelsNear(shot, 255, 140, 25), 50u);
+    // The red arrow of the doorway under attack, with its planks left beside it.
+    EXPECT_GT(pixelsNear(shot, 255, 51, 38), 50u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SiegeHudTest, ::testing::Values("en", "de"),
