@@ -1,5 +1,6 @@
 // The rendered frame at 1280x720: the Arena seen from the yard with 30 and 100 zombies in view,
-// drawn by the GL renderer in a real window. Needs a display: run it under a virtual one,
+// drawn by the GL renderer in a real window at the low (blob shadows) and the high quality level
+// (shadow maps): the second argument. Needs a display: run it under a virtual one,
 //
 //     xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_render_frame
 //
@@ -32,6 +33,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderList.h"
+#include "platform/render/RenderQuality.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/SmartZombieAI.h"
@@ -57,6 +59,7 @@ double percentile(std::vector<double> values, double p) {
 
 void BM_RenderFrame(benchmark::State& state) {
     const int zombies = static_cast<int>(state.range(0));
+    const auto quality = static_cast<int32_t>(state.range(1));
     Log::setConsoleEnabled(false);
     RenderedBench rendered("render");
     const auto startup = Clock::now();
@@ -69,6 +72,7 @@ void BM_RenderFrame(benchmark::State& state) {
             state.SkipWithError("the Arena did not load");
             return;
         }
+        world->system<RenderQuality>().setLevel(quality);
         world->step(kFrame);
         for (EnemySpawner* s : world->findObjectsOfType<EnemySpawner>()) s->gameObject().setActive(false);
         GameObject* player = world->findWithTag("Player");
@@ -131,6 +135,9 @@ void BM_RenderFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RenderFrame)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)
+    ->ArgNames({"zombies", "quality"})
+    ->ArgsProduct({{30, 100}, {RenderQuality::kLow, RenderQuality::kHigh}})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

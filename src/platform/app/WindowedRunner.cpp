@@ -16,6 +16,7 @@
 #include "platform/render/CameraRegistry.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/PngWriter.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/app/UiLayer.h"
 #include "platform/ui/UiInput.h"
 
@@ -142,6 +143,8 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
     bool ok = true;
     const auto started = clock::now();
     int64_t frame = 0;
+    // The saved quality level, read once; the settings change it through the system.
+    world_.system<RenderQuality>();
     for (; frames < 0 || frame < frames; ++frame) {
         if (!handleEvents()) break;
         const auto now = clock::now();

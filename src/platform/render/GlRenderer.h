@@ -13,6 +13,7 @@
 #include "platform/render/MotionTrail.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/RenderStats.h"
+#include "platform/render/ShadowRenderer.h"
 #include "platform/render/ShapeKind.h"
 #include "platform/render/SurfacePattern.h"
 
@@ -56,19 +57,29 @@ private:
     struct SceneProgram {
         GlProgram program;
         GLint viewProjection = -1, towardSun = -1, sunLight = -1, ambient = -1, eye = -1, fogColor = -1,
-              fogDensity = -1, pointCount = -1, pointPosition = -1, pointColour = -1, pointRange = -1;
+              fogDensity = -1, pointCount = -1, pointPosition = -1, pointColour = -1, pointRange = -1,
+              shadowMatrix = -1, shadowOn = -1, shadowMap = -1, shadowTexel = -1;
     };
     void makeShape(ShapeKind kind);
     void setFrameUniforms(const RenderList& list);
     /// Points the bound shape's instance attributes at its instance buffer from that instance on.
     void pointInstances(size_t first);
     void drawPass(const RenderPass& pass, RenderStats& stats);
+    /// Copies instances into the shape's instance buffer, growing it when they do not fit.
+    void uploadInstances(ShapeBuffers& s, const std::vector<RenderPass::Instance>& instances);
+
+    // The sun's shadows, by the list's shadow level.
+    void findShadowUniforms(SceneProgram& p);
+    /// The main pass's shapes into the shadow map (shadow map level), and the scene programs told.
+    void drawShadowMap(const RenderList& list, int width, int height, RenderStats& stats);
+    void drawBlobShadows(const RenderList& list, RenderStats& stats);
 
     std::array<SceneProgram, kSurfacePatternCount> scene_;
     std::vector<RenderPass::Instance> grouped_; // one shape's instances by pattern, kept between frames
     HudOverlay hud_;
     BillboardRenderer billboards_;
     MotionTrail trail_;
+    ShadowRenderer shadows_;
     std::array<ShapeBuffers, kShapeKindCount> shapes_{};
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/RenderPass.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/ShapeKind.h"
 
 namespace zf {
@@ -62,6 +63,19 @@ public:
     static constexpr float kInvisibleAlpha = 0.01f;
     const std::vector<Light>& pointLights() const { return pointLights_; }
 
+    /// A soft dark disc on the ground under a character: laid out as the blob buffer reads it.
+    struct BlobShadow {
+        Vec3 position; ///< the character's feet, world space
+        float radius;  ///< metres
+    };
+    /// The blob shadows under the main camera's visible characters (objects with an animator),
+    /// filled at the blob shadow level only.
+    const std::vector<BlobShadow>& blobShadows() const { return blobShadows_; }
+    /// Blob radius of a character of scale 1, metres.
+    static constexpr float kBlobRadius = 0.45f;
+    /// The world's render quality's shadow level (the default level's without one).
+    ShadowLevel shadowLevel() const { return shadowLevel_; }
+
     /// The light comes from the object with this name: it shines along its forward axis.
     static constexpr const char* kSunName = "Sun";
     /// Without a sun object the light falls steeply from behind the viewer's left.
@@ -77,6 +91,7 @@ private:
     void addTrails(const World& world);
     void addOverlays(const World& world, const Camera& main);
     void addPointLights(const World& world, const Vec3& eye);
+    void addBlobShadows(const World& world);
     /// Each shape's instances of every pass nearest its camera first: the nearest surfaces fill
     /// the depth buffer first and hide the farther ones before they are shaded.
     void sortNearestFirst();
@@ -90,6 +105,8 @@ private:
     bool crosshair_ = false;
     Vec3 towardSun_ = defaultTowardSun();
     std::vector<Light> pointLights_;
+    std::vector<BlobShadow> blobShadows_;
+    ShadowLevel shadowLevel_ = RenderQuality::shadowLevelFor(RenderQuality::kDefaultLevel);
 };
 
 } // namespace zf
