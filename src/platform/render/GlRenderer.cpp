@@ -125,6 +125,7 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
     trail_.apply(list.motionBlur(), width, height, stats);
     for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
     if (list.crosshair()) hud_.draw(width, height, stats);
+    drawHudMarks(list, width, height, stats);
     return stats;
 }
 
@@ -257,6 +258,11 @@ void GlRenderer::drawBlobShadows(const RenderList& list, RenderStats& stats) {
     if (list.blobShadows().empty()) return;
     const RenderPass& pass = list.mainPass();
     shadows_.drawBlobs(list.blobShadows(), pass.projection * pass.view, pass.eye, 1.0f / kFogDistance, stats);
+}
+
+void GlRenderer::drawHudMarks(const RenderList& list, int width, int height, RenderStats& stats) {
+    hud_.drawHitMarker(width, height, list.hitMarkAlpha(), list.hitMarkHead(), stats);
+    hud_.drawDamageMarks(width, height, list.damageMarks(), stats);
 }
 
 void GlRenderer::pointInstances(size_t first) {

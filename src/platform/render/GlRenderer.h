@@ -73,6 +73,8 @@ private:
     /// The main pass's shapes into the shadow map (shadow map level), and the scene programs told.
     void drawShadowMap(const RenderList& list, int width, int height, RenderStats& stats);
     void drawBlobShadows(const RenderList& list, RenderStats& stats);
+    /// The hit mark and the damage indicator's marks over the picture.
+    void drawHudMarks(const RenderList& list, int width, int height, RenderStats& stats);
 
     std::array<SceneProgram, kSurfacePatternCount> scene_;
     std::vector<RenderPass::Instance> grouped_; // one shape's instances by pattern, kept between frames

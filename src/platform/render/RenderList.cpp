@@ -2,6 +2,8 @@
 
 #include "platform/render/PointLight.h"
 #include "platform/animation/Animator.h"
+#include "platform/render/HitMarker.h"
+#include "platform/services/DamageIndicator.h"
 
 #include <algorithm>
 
@@ -139,6 +141,8 @@ void RenderList::addOverlays(const World& world, const Camera& main) {
 bool RenderList::build(const World& world, float aspect) {
     passCount_ = 0;
     blobShadows_.clear();
+    hitMarkAlpha_ = 0;
+    damageMarks_.clear();
     overlays_.clear();
     motionBlur_ = 0;
     crosshair_ = false;
@@ -177,6 +181,7 @@ bool RenderList::build(const World& world, float aspect) {
     addTrails(world);
     addOverlays(world, *main);
     addBlobShadows(world);
+    addHudMarks(world);
     return true;
 }
 
@@ -227,6 +232,20 @@ void RenderList::addBlobShadows(const World& world) {
         if (!(radius > 0) || !main.seesSphere(feet, radius)) continue;
         blobShadows_.push_back({feet, radius});
     }
+}
+
+} // namespace zf
+
+namespace zf {
+
+void RenderList::addHudMarks(const World& world) {
+    if (!crosshair_) return;
+    if (const auto* marker = world.findObjectOfType<HitMarker>(); marker && marker->visible()) {
+        hitMarkAlpha_ = marker->alpha();
+        hitMarkHead_ = marker->kind() == HitMarker::Kind::Head;
+    }
+    if (const auto* indicator = world.findObjectOfType<DamageIndicator>())
+        for (const DamageIndicator::Marker& m : indicator->markers()) damageMarks_.emplace_back(m.angle, m.alpha);
 }
 
 } // namespace zf

@@ -73,6 +73,12 @@ public:
     const std::vector<BlobShadow>& blobShadows() const { return blobShadows_; }
     /// Blob radius of a character of scale 1, metres.
     static constexpr float kBlobRadius = 0.45f;
+    /// The hit mark over the crosshair (alpha 0: none) and whether it is a head shot's.
+    float hitMarkAlpha() const { return hitMarkAlpha_; }
+    bool hitMarkHead() const { return hitMarkHead_; }
+    /// The damage indicator's marks: x the angle toward the source in degrees from ahead, y the alpha.
+    const std::vector<Vec2>& damageMarks() const { return damageMarks_; }
+
     /// The world's render quality's shadow level (the default level's without one).
     ShadowLevel shadowLevel() const { return shadowLevel_; }
 
@@ -92,6 +98,7 @@ private:
     void addOverlays(const World& world, const Camera& main);
     void addPointLights(const World& world, const Vec3& eye);
     void addBlobShadows(const World& world);
+    void addHudMarks(const World& world);
     /// Each shape's instances of every pass nearest its camera first: the nearest surfaces fill
     /// the depth buffer first and hide the farther ones before they are shaded.
     void sortNearestFirst();
@@ -106,6 +113,9 @@ private:
     Vec3 towardSun_ = defaultTowardSun();
     std::vector<Light> pointLights_;
     std::vector<BlobShadow> blobShadows_;
+    float hitMarkAlpha_ = 0;
+    bool hitMarkHead_ = false;
+    std::vector<Vec2> damageMarks_;
     ShadowLevel shadowLevel_ = RenderQuality::shadowLevelFor(RenderQuality::kDefaultLevel);
 };
 
