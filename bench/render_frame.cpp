@@ -33,7 +33,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderList.h"
-#include "platform/render/RenderQuality.h"
+#include "platform/render/GraphicsQuality.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/SmartZombieAI.h"
@@ -59,7 +59,7 @@ double percentile(std::vector<double> values, double p) {
 
 void BM_RenderFrame(benchmark::State& state) {
     const int zombies = static_cast<int>(state.range(0));
-    const auto quality = static_cast<int32_t>(state.range(1));
+    const auto quality = static_cast<int>(state.range(1));
     Log::setConsoleEnabled(false);
     RenderedBench rendered("render");
     const auto startup = Clock::now();
@@ -72,7 +72,10 @@ void BM_RenderFrame(benchmark::State& state) {
             state.SkipWithError("the Arena did not load");
             return;
         }
-        world->system<RenderQuality>().setLevel(quality);
+        world->system<GraphicsQuality>().setLevel(quality, true);
+        renderer.setShadowLevel(world->system<GraphicsQuality>().shadowLevel());
+        renderer.setMaxPointLights(world->system<GraphicsQuality>().pointLights());
+        renderer.setMotionBlurEnabled(world->system<GraphicsQuality>().motionBlur());
         world->step(kFrame);
         for (EnemySpawner* s : world->findObjectsOfType<EnemySpawner>()) s->gameObject().setActive(false);
         GameObject* player = world->findWithTag("Player");
@@ -137,7 +140,7 @@ void BM_RenderFrame(benchmark::State& state) {
 
 BENCHMARK(BM_RenderFrame)
     ->ArgNames({"zombies", "quality"})
-    ->ArgsProduct({{30, 100}, {RenderQuality::kLow, RenderQuality::kHigh}})
+    ->ArgsProduct({{30, 100}, {GraphicsQuality::kLow, GraphicsQuality::kHigh}})
     ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

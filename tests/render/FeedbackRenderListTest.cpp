@@ -11,9 +11,8 @@
 #include "platform/render/HudOverlay.h"
 #include "platform/render/PointLight.h"
 #include "platform/render/RenderList.h"
-#include "platform/render/RenderQuality.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/services/DamageIndicator.h"
-#include "platform/services/Preferences.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
@@ -94,35 +93,33 @@ TEST_F(FeedbackRenderListTest, NoMarksWithoutACrosshair) {
 
 TEST_F(FeedbackRenderListTest, ShadowLevelIsChosenByTheQualityLevel) {
     struct Case {
-        int32_t level;
+        int level;
         ShadowLevel shadows;
     };
-    const Case cases[] = {{0, ShadowLevel::Blob}, {1, ShadowLevel::Blob}, {2, ShadowLevel::Map},
-                          {-4, ShadowLevel::Blob}, {9, ShadowLevel::Map}};
-    characterAt({0, 0, 8});
-    characterAt({0, 0, -8}); // behind the camera: no blob drawn
-    auto& quality = tw->system<RenderQuality>();
+    const Case cases[] = {{GraphicsQuality::kLow, ShadowLevel::Blob},
+                          {GraphicsQuality::kMedium, ShadowLevel::Blob},
+                          {GraphicsQuality::kHigh, ShadowLevel::Map},
+                          {-4, ShadowLevel::Blob},
+                          {9, ShadowLevel::Map}};
+    auto& quality = tw->system<GraphicsQuality>();
+    EXPECT_EQ(quality.shadowLevel(), ShadowLevel::Map) << "High until a level is chosen";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        EXPECT_EQ(RenderQuality::shadowLevelFor(c.level), c.shadows);
-        quality.setLevel(c.level);
-        EXPECT_EQ(build().shadowLevel(), c.shadows);
-        if (c.shadows == ShadowLevel::Blob) {
-            ASSERT_EQ(list.blobShadows().size(), 1u) << "only the character in view";
-            EXPECT_FLOAT_EQ(list.blobShadows()[0].position.z, 8);
-            EXPECT_FLOAT_EQ(list.blobShadows()[0].radius, RenderList::kBlobRadius);
-        } else {
-            EXPECT_TRUE(list.blobShadows().empty()) << "the shadow map draws the characters' shadows";
-        }
+        quality.setLevel(c.level, false);
+        EXPECT_EQ(quality.shadowLevel(), c.shadows);
     }
 }
 
-TEST_F(FeedbackRenderListTest, TheQualityLevelIsReadFromThePreferences) {
-    EXPECT_EQ(RenderQuality(tw.world()).level(), RenderQuality::kDefaultLevel) << "none saved";
-    tw->preferences().setInt(RenderQuality::kPreferenceKey, 0);
-    EXPECT_EQ(RenderQuality(tw.world()).level(), RenderQuality::kLow);
-    tw->preferences().setInt(RenderQuality::kPreferenceKey, 77);
-    EXPECT_EQ(RenderQuality(tw.world()).level(), RenderQuality::kHigh) << "clamped";
+TEST_F(FeedbackRenderListTest, BlobShadowsLieUnderTheCharactersInView) {
+    characterAt({1, 0, 8});
+    GameObject& big = characterAt({-1, 0, 10});
+    big.transform().setLocalScale({2, 2, 2});
+    characterAt({0, 0, -8}); // behind the camera
+    tw->createObject("Crate").transform().setPosition({0, 0, 6}); // no animator: no blob
+    ASSERT_EQ(build().blobShadows().size(), 2u);
+    EXPECT_EQ(list.blobShadows()[0].position, Vec3(1, 0, 8));
+    EXPECT_FLOAT_EQ(list.blobShadows()[0].radius, RenderList::kBlobRadius);
+    EXPECT_FLOAT_EQ(list.blobShadows()[1].radius, 2 * RenderList::kBlobRadius) << "grows with the character";
 }
 
 TEST_F(FeedbackRenderListTest, TheMuzzleLightLightsOnlyWhileItsObjectIsActive) {

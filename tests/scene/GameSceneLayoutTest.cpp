@@ -134,7 +134,7 @@ TEST_F(GameSceneLayoutTest, NoTextOfTheHubIsDrawnOverAnotherBeforeAndAfterAnArea
                     EXPECT_FALSE(overlap(t.box, statistics->box)) << describe(t) << " over " << describe(*statistics);
                 }
         ASSERT_TRUE(tap(std::string(view) == "Canvas/NewMainView/ShopButton" ? "Canvas/NewMainView/ShopView/ShopClose"
-                                                                            : "Canvas/NewMainView/SetView/SetClose"));
+                                                                            : "Canvas/NewMainView/SetView/SettingsPanel/SettingsClose"));
         tw.seconds(0.5);
     }
 }

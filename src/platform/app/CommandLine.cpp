@@ -11,6 +11,7 @@ const char* CommandLine::usage() {
     return "usage: zedfence [--headless] [--frames N] [--scene NAME] [--assets DIR] [--data-dir DIR]\n"
            "                [--seed N] [--dump FILE] [--input FILE] [--screenshot FILE]\n"
            "                [--frame-time SECONDS] [--language CODE] [--advert watched|closed]\n"
+           "                [--developer-reset]\n"
            "  --headless      no window and no audio device\n"
            "  --frames N      stop after N frames\n"
            "  --scene NAME    start scene (default Startup)\n"
@@ -25,6 +26,7 @@ const char* CommandLine::usage() {
            "  --language CODE the interface language for this run (en cn ru es de pt kr jp)\n"
            "  --advert watched|closed  every rewarded video is watched to the end, or closed\n"
            "                  early, instead of as the player ends it\n"
+           "  --developer-reset  the reload key (R) erases the whole save store (developers)\n"
            "Without a display (or with --headless) the game runs headless.\n";
 }
 
@@ -56,6 +58,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         };
         std::string v;
         if (a == "--headless") c.headless = true;
+        else if (a == "--developer-reset") c.developerReset = true;
         else if (a == "--help" || a == "-h") c.help = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;

@@ -20,6 +20,7 @@ struct CommandLine {
     std::string language;         ///< an interface language code for this run; empty: as saved
     float frameTime = 0;          ///< seconds of game per frame; 0: real frame times (windowed)
     std::string advert;           ///< how the advert stand-in's videos end: "watched", "closed"; empty: as the player ends them
+    bool developerReset = false;  ///< the reload key erases the whole preferences store (developers only)
     bool help = false;
 
     /// Parses arguments; nullopt and a message in error for a bad command line.

@@ -218,9 +218,6 @@ void RenderList::addPointLights(const World& world, const Vec3& eye) {
 namespace zf {
 
 void RenderList::addBlobShadows(const World& world) {
-    const auto* quality = world.findSystem<RenderQuality>();
-    shadowLevel_ = quality ? quality->shadowLevel() : RenderQuality::shadowLevelFor(RenderQuality::kDefaultLevel);
-    if (shadowLevel_ != ShadowLevel::Blob) return;
     const Camera& main = *passes_[0].camera;
     for (const Animator* animator : world.findObjectsOfType<Animator>()) {
         const Transform& t = animator->transform();

@@ -4,7 +4,6 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/RenderPass.h"
-#include "platform/render/RenderQuality.h"
 #include "platform/render/ShapeKind.h"
 
 namespace zf {
@@ -68,8 +67,8 @@ public:
         Vec3 position; ///< the character's feet, world space
         float radius;  ///< metres
     };
-    /// The blob shadows under the main camera's visible characters (objects with an animator),
-    /// filled at the blob shadow level only.
+    /// The blob shadows under the main camera's visible characters (objects with an animator);
+    /// the renderer draws them when it draws no shadow map.
     const std::vector<BlobShadow>& blobShadows() const { return blobShadows_; }
     /// Blob radius of a character of scale 1, metres.
     static constexpr float kBlobRadius = 0.45f;
@@ -79,8 +78,6 @@ public:
     /// The damage indicator's marks: x the angle toward the source in degrees from ahead, y the alpha.
     const std::vector<Vec2>& damageMarks() const { return damageMarks_; }
 
-    /// The world's render quality's shadow level (the default level's without one).
-    ShadowLevel shadowLevel() const { return shadowLevel_; }
 
     /// The light comes from the object with this name: it shines along its forward axis.
     static constexpr const char* kSunName = "Sun";
@@ -116,7 +113,6 @@ private:
     float hitMarkAlpha_ = 0;
     bool hitMarkHead_ = false;
     std::vector<Vec2> damageMarks_;
-    ShadowLevel shadowLevel_ = RenderQuality::shadowLevelFor(RenderQuality::kDefaultLevel);
 };
 
 } // namespace zf

@@ -135,6 +135,8 @@ Mat4 ShadowRenderer::textureMatrix(const Mat4& sunViewProjection) {
 
 Mat4 ShadowRenderer::beginMap(const Vec3& eye, const Vec3& towardSun) {
     const Mat4 viewProjection = sunViewProjection(eye, towardSun);
+    // The scene may be drawn into a smaller picture than the window: back to that one after.
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, kMapSize, kMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -150,7 +152,7 @@ Mat4 ShadowRenderer::beginMap(const Vec3& eye, const Vec3& towardSun) {
 
 void ShadowRenderer::endMap(int width, int height) {
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(0, 0, width, height);
     glActiveTexture(GL_TEXTURE0 + kMapUnit);
     glBindTexture(GL_TEXTURE_2D, map_);

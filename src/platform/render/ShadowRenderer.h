@@ -36,7 +36,7 @@ public:
     /// Binds the shadow map as the target of the sun's view and returns that view's
     /// world-to-clip matrix; the caller draws the casters with depthProgram().
     Mat4 beginMap(const Vec3& eye, const Vec3& towardSun);
-    /// Back to the window's framebuffer; the map is left bound on kMapUnit for the scene.
+    /// Back to the framebuffer bound before beginMap; the map is left bound on kMapUnit for the scene.
     void endMap(int width, int height);
     /// World to shadow-map texture coordinates (0 to 1 on every axis) for a sun view matrix.
     static Mat4 textureMatrix(const Mat4& sunViewProjection);
@@ -54,6 +54,7 @@ private:
     GlProgram depth_;
     GLint depthViewProjection_ = -1;
     GLuint framebuffer_ = 0;
+    GLint previousFramebuffer_ = 0;
     GLuint map_ = 0;
 
     GlProgram blob_;
