@@ -281,8 +281,8 @@ void GlRenderer::findShadowUniforms(SceneProgram& p) {
     glUseProgram(p.program.id());
     glUniform1i(p.shadowMap, ShadowRenderer::kMapUnit);
     glUniform1i(p.shadowOn, 0);
-    // Taps a texel and a half apart: with the filtering, a soft edge about four texels wide.
-    glUniform1f(p.shadowTexel, 1.5f / static_cast<float>(ShadowRenderer::kMapSize));
+    // Taps a texel apart: with the filtering, a soft edge about three texels wide.
+    glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(ShadowRenderer::kMapSize));
 }
 
 void GlRenderer::drawShadowMap(const RenderList& list, int width, int height, RenderStats& stats) {

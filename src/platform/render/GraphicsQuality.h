@@ -18,7 +18,9 @@ enum class ShadowLevel { Blob, Map };
 class GraphicsQuality : public System {
 public:
     static constexpr int kLow = 0, kMedium = 1, kHigh = 2;
-    explicit GraphicsQuality(World&) {}
+    /// Starts at the saved level ("QualityLevel") when there is one: scenes without the settings
+    /// (the sandbox) draw as the player chose too.
+    explicit GraphicsQuality(World& world);
 
     /// The levels' names, lowest first: "Low", "Medium", "High".
     static const std::vector<std::string>& names();

@@ -17,9 +17,9 @@ namespace zf {
 class ShadowRenderer {
 public:
     /// Texels along each side of the shadow map.
-    static constexpr GLsizei kMapSize = 2048;
+    static constexpr GLsizei kMapSize = 1024;
     /// The shadow map covers a square this many metres from the eye in every direction.
-    static constexpr float kReach = 36;
+    static constexpr float kReach = 30;
     /// How far above the eye the sun "camera" stands, metres: above every roof of the yard.
     static constexpr float kSunDistance = 80;
     /// Darkness of a blob shadow at its centre, 0 to 1.
