@@ -277,12 +277,9 @@ void GlRenderer::findShadowUniforms(SceneProgram& p) {
     p.shadowMatrix = p.program.uniform("uShadowMatrix");
     p.shadowOn = p.program.uniform("uShadowOn");
     p.shadowMap = p.program.uniform("uShadowMap");
-    p.shadowTexel = p.program.uniform("uShadowTexel");
     glUseProgram(p.program.id());
     glUniform1i(p.shadowMap, ShadowRenderer::kMapUnit);
     glUniform1i(p.shadowOn, 0);
-    // Taps a texel apart: with the filtering, a soft edge about three texels wide.
-    glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(ShadowRenderer::kMapSize));
 }
 
 void GlRenderer::drawShadowMap(const RenderList& list, int width, int height, RenderStats& stats) {

@@ -73,7 +73,7 @@ private:
         GlProgram program;
         GLint viewProjection = -1, towardSun = -1, sunLight = -1, ambient = -1, eye = -1, fogColor = -1,
               fogDensity = -1, pointCount = -1, pointPosition = -1, pointColour = -1, pointRange = -1,
-              shadowMatrix = -1, shadowOn = -1, shadowMap = -1, shadowTexel = -1;
+              shadowMatrix = -1, shadowOn = -1, shadowMap = -1;
     };
     void makeShape(ShapeKind kind);
     /// The off-screen target of a scaled 3-D view, made again when its size changes.

@@ -48,7 +48,6 @@ flat in int vPattern;
 uniform vec3 uTowardSun;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
-uniform float uShadowTexel;
 uniform vec3 uSunLight;
 uniform float uAmbient;
 uniform vec3 uEye;
@@ -108,14 +107,14 @@ float pattern(int kind, vec3 p) {
     return 1.0;
 }
 
-// How much of the sun reaches the point: two filtered taps of the shadow map (each a 2x2
-// comparison), so its edges are soft; full sun outside the map and without one.
+// How much of the sun reaches the point: one filtered tap of the shadow map (a 2x2 comparison
+// blended), so its edges are soft; full sun outside the map and without one. More taps cost
+// software GL more than the shadow map itself.
 float sunVisible() {
     if (uShadowOn == 0) return 1.0;
     vec3 s = vShadow.xyz / vShadow.w;
     if (s.x < 0.0 || s.y < 0.0 || s.x > 1.0 || s.y > 1.0 || s.z > 1.0) return 1.0;
-    float t = uShadowTexel;
-    return 0.5 * (texture(uShadowMap, s + vec3(-t, -t, 0.0)) + texture(uShadowMap, s + vec3(t, t, 0.0)));
+    return texture(uShadowMap, s);
 }
 
 void main() {
