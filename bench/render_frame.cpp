@@ -1,6 +1,7 @@
 // The rendered frame at 1280x720: the Arena seen from the yard with 30 and 100 zombies in view,
-// drawn by the GL renderer in a real window at the low (blob shadows) and the high quality level
-// (shadow maps): the second argument. Needs a display: run it under a virtual one,
+// drawn by the GL renderer in a real window at the low (blob shadows, the 3-D view at half the
+// window's resolution) and the high quality level (shadow maps, full resolution): the second
+// argument. Needs a display: run it under a virtual one,
 //
 //     xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_render_frame
 //
@@ -34,6 +35,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/GraphicsQuality.h"
+#include "ui/ResolutionManager.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/SmartZombieAI.h"
@@ -76,6 +78,9 @@ void BM_RenderFrame(benchmark::State& state) {
         renderer.setShadowLevel(world->system<GraphicsQuality>().shadowLevel());
         renderer.setMaxPointLights(world->system<GraphicsQuality>().pointLights());
         renderer.setMotionBlurEnabled(world->system<GraphicsQuality>().motionBlur());
+        // The 3-D view at the level's share of the screen, as the settings ask for it.
+        const float share = 1 / ResolutionManager::resolutionF[static_cast<size_t>(quality)];
+        renderer.setViewScale(share, share);
         world->step(kFrame);
         for (EnemySpawner* s : world->findObjectsOfType<EnemySpawner>()) s->gameObject().setActive(false);
         GameObject* player = world->findWithTag("Player");

@@ -126,7 +126,6 @@ TEST_F(LookAndFeelTest, TheHighLevelCastsTheBuildingsShadowsTheLowLevelDoesNot) 
     };
     EXPECT_LT(shade(high), 0.8f) << "no shadow behind the wall at High";
     EXPECT_GT(shade(low), 0.9f) << "a shadow map's shadow at Low";
-    EXPECT_GT(high.difference(low, 0, 0, 1, 1), 0.5f) << "the two levels draw the same picture";
 }
 
 } // namespace

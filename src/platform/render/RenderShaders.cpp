@@ -121,7 +121,8 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, uTowardSun), 0.0);
-    if (diffuse > 0.0) diffuse *= sunVisible();
+    // Light bounced off the yard still reaches the shade: it is darker, never black.
+    if (diffuse > 0.0) diffuse *= mix(0.45, 1.0, sunVisible());
     // Sky above, ground below: a little more ambient on surfaces facing up.
     float ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 light = ambient + uSunLight * diffuse;
