@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
+#include "platform/input/PlayerSettings.h"
 #include "platform/input/PlayerInput.h"
 #include "platform/input/PointerInput.h"
 #include "platform/render/Camera.h"
@@ -46,6 +47,11 @@ bool WindowedRunner::handleEvents() {
                 break;
             }
             if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                // Esc while a control waits for its new key keeps the old one.
+                if (PlayerSettings* settings = world_.findSystem<PlayerSettings>(); settings && settings->capturing()) {
+                    settings->cancelCapture();
+                    break;
+                }
                 if (!window_.isMouseCaptured()) return false;
                 window_.setMouseCaptured(false);
                 devices_.releaseAll();
@@ -57,6 +63,10 @@ bool WindowedRunner::handleEvents() {
             // With the mouse free, a click on the interface presses it; elsewhere it captures
             // the mouse (that click is not a shot), or, in a scene that nobody looks around in
             // (the title screen), it is a click on the scene.
+            if (PlayerSettings* settings = world_.findSystem<PlayerSettings>(); settings && settings->capturing()) {
+                devices_.handleEvent(event); // the new button of a control being remapped
+                break;
+            }
             if (!window_.isMouseCaptured() && !script_) {
                 const float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
                 if (event.button.button == SDL_BUTTON_LEFT && pressInterface(0, x, y)) break;
@@ -145,6 +155,8 @@ void WindowedRunner::releaseInterface(int pointer, float x, float y) {
 }
 
 bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot) {
+    devices_.setSettings(&world_.system<PlayerSettings>());
+    if (script_) script_->setSettings(&world_.system<PlayerSettings>());
     InputFeed feed(world_, [this](int64_t frame, double realTime) {
         if (!script_) {
             InputState state = devices_.takeFrame(frameSeconds_);
