@@ -32,7 +32,8 @@ struct Entry {
     std::string_view prefix = {};
 };
 
-constexpr Entry kInGameMenu[] = {{"PauseText", &M::PAUSE}, {"ResumeText", &M::RESUME}, {"MainMenuText", &M::MAIN_MENU}};
+constexpr Entry kInGameMenu[] = {{"PauseText", &M::PAUSE}, {"ResumeText", &M::RESUME}, {"MainMenuText", &M::MAIN_MENU},
+                                {"PauseSettingsText", &M::SETTINGS}};
 constexpr Entry kModalWindow[] = {{"RestartText", &M::RESTART_GAME}, {"RecoveryText", &M::RECOVERY}};
 constexpr Entry kLevelShopWindow[] = {{"YesText", &M::YES}, {"NoText", &M::NO}};
 constexpr Entry kRateWindow[] = {

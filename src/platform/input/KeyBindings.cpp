@@ -1,5 +1,7 @@
 #include "platform/input/KeyBindings.h"
 
+#include <iterator>
+
 #include <SDL_keyboard.h>
 #include <SDL_mouse.h>
 
@@ -37,6 +39,11 @@ const DefaultBinding kDefaults[] = {
 };
 
 constexpr const char* kSlotNames[] = {"primary", "secondary", "pad"};
+// In SDL's button order, then the two triggers.
+constexpr const char* kPadNames[] = {"A",  "B",  "X",  "Y",  "Back", "Guide", "Start", "LS", "RS", "LB", "RB",
+                                     "Up", "Down", "Left", "Right", "Misc", "P1", "P2", "P3", "P4", "Touchpad",
+                                     "LT", "RT"};
+static_assert(std::size(kPadNames) == InputBinding::kRightTrigger + 1);
 } // namespace
 
 int32_t InputBinding::encoded() const {
@@ -71,10 +78,7 @@ std::string InputBinding::displayName() const {
     }
     case Device::Mouse: return "Mouse " + std::to_string(code);
     case Device::Pad:
-        if (code == kLeftTrigger) return "Pad LT";
-        if (code == kRightTrigger) return "Pad RT";
-        if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(code)))
-            return std::string("Pad ") + name;
+        if (code >= 0 && static_cast<size_t>(code) < std::size(kPadNames)) return std::string("Pad ") + kPadNames[code];
         return "Pad " + std::to_string(code);
     case Device::None: break;
     }
