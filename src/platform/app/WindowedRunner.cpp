@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -99,6 +100,10 @@ bool WindowedRunner::handleEvents() {
                                  event.tfinger.x * static_cast<float>(window_.pixelWidth()),
                                  event.tfinger.y * static_cast<float>(window_.pixelHeight()));
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION:
+            if (!padToInterface(event)) devices_.handleEvent(event);
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             // Opened controllers send their events; SDL closes them at shutdown.
             if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
@@ -115,6 +120,40 @@ bool WindowedRunner::handleEvents() {
         devices_.releaseAll();
     }
     devices_.setMouseLook(window_.isMouseCaptured());
+    return true;
+}
+
+bool WindowedRunner::interfaceHasThePad() const {
+    if (PlayerSettings* settings = world_.findSystem<PlayerSettings>(); settings && settings->capturing()) return false;
+    return !looksWithMouse() || !window_.isMouseCaptured() || world_.clock().timeScale() == 0;
+}
+
+bool WindowedRunner::padToInterface(const SDL_Event& event) {
+    if (!interfaceHasThePad()) {
+        padStick_ = {0, 0};
+        return false;
+    }
+    UiInput& ui = world_.system<UiInput>();
+    ui.setScreenSize({static_cast<float>(window_.pixelWidth()), static_cast<float>(window_.pixelHeight())});
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return ui.moveFocus({0, -1}), true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return ui.moveFocus({0, 1}), true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return ui.moveFocus({-1, 0}), true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return ui.moveFocus({1, 0}), true;
+        case SDL_CONTROLLER_BUTTON_A: return ui.pressFocused(), true;
+        case SDL_CONTROLLER_BUTTON_B: return ui.back(), true;
+        default: return false;
+        }
+    }
+    // The left stick steps the focus once each time it is pushed past half way.
+    if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return false;
+    const float v = static_cast<float>(event.caxis.value) / 32767.0f;
+    float& axis = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? padStick_.x : padStick_.y;
+    const float was = axis;
+    axis = v;
+    if (std::abs(v) > 0.5f && std::abs(was) <= 0.5f)
+        ui.moveFocus(event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? Vec2(v > 0 ? 1 : -1, 0) : Vec2(0, v > 0 ? 1 : -1));
     return true;
 }
 
