@@ -88,6 +88,7 @@ InputState DeviceInput::takeFrame(float frameSeconds) {
     if (glm::length(stickMove) > glm::length(s.move)) s.move = stickMove;
     const Vec2 stickLook(deadZoned(rightStick_.x), deadZoned(rightStick_.y));
     s.look = mouseLook_ + stickLook * stickDegreesPerSecond * std::max(frameSeconds, 0.0f);
+    s.padLook = stickLook != Vec2(0, 0);
     mouseLook_ = {0, 0};
     if (settings_) {
         s.look.x *= settings_->fraction(PlayerSettings::Value::LookSensitivityX);
