@@ -290,13 +290,13 @@ constexpr std::array kTable{
     Row{"RESET_CONTROLS",
         {"Reset to defaults", "Сбросить по умолчанию", "Restablecer", "Standard wiederherstellen", "Restaurar padrão", "기본값으로", "初期設定に戻す", "恢复默认"}},
     Row{"PRESS_A_KEY",
-        {"Press a key or button (Esc: keep)", "Нажмите клавишу или кнопку (Esc: оставить)", "Pulsa una tecla o botón (Esc: mantener)", "Taste oder Knopf drücken (Esc: behalten)", "Pressione uma tecla ou botão (Esc: manter)", "키나 버튼을 누르세요 (Esc: 유지)", "キーかボタンを押す（Esc：そのまま）", "按下按键或按钮（Esc：保留）"}},
+        {"Press a key or button", "Нажмите клавишу или кнопку", "Pulsa una tecla o un botón", "Drücke eine Taste oder einen Knopf", "Pressione uma tecla ou botão", "키나 버튼을 누르세요", "キーかボタンを押してください", "按下按键或按钮"}},
     Row{"KEY_PRIMARY",
         {"Key", "Клавиша", "Tecla", "Taste", "Tecla", "키", "キー", "按键"}},
     Row{"KEY_SECONDARY",
-        {"Alternative", "Запасная", "Alternativa", "Alternative", "Alternativa", "보조", "予備", "备用"}},
+        {"Alternative", "Запасная", "Alternativa", "Zweitbelegung", "Alternativa", "보조", "予備", "备用"}},
     Row{"KEY_GAMEPAD",
-        {"Gamepad", "Геймпад", "Mando", "Gamepad", "Controle", "게임패드", "ゲームパッド", "手柄"}},
+        {"Gamepad", "Геймпад", "Mando", "Controller", "Controle", "게임패드", "ゲームパッド", "手柄"}},
     Row{"LOOK_SENSITIVITY_X",
         {"Look sensitivity (horizontal)", "Чувствительность обзора (по горизонтали)", "Sensibilidad horizontal", "Blickempfindlichkeit horizontal", "Sensibilidade horizontal", "가로 감도", "視点感度（横）", "水平灵敏度"}},
     Row{"LOOK_SENSITIVITY_Y",
@@ -345,10 +345,20 @@ constexpr std::array kTable{
         {"Run", "Бег", "Correr", "Rennen", "Correr", "달리기", "ダッシュ", "奔跑"}},
     Row{"CONTROL_NAIL",
         {"Nail planks", "Прибить доски", "Clavar tablas", "Bretter nageln", "Pregar tábuas", "판자 박기", "板を打ち付ける", "钉木板"}},
-    Row{"CONTROL_SLOT",
-        {"Quick slot", "Быстрый слот", "Ranura rápida", "Schnellplatz", "Espaço rápido", "빠른 슬롯", "クイックスロット", "快捷栏"}},
+    Row{"CONTROL_SLOT_1",
+        {"Quick slot 1", "Быстрый слот 1", "Ranura rápida 1", "Schnellplatz 1", "Espaço rápido 1", "빠른 슬롯 1", "クイックスロット 1", "快捷栏 1"}},
+    Row{"CONTROL_SLOT_2",
+        {"Quick slot 2", "Быстрый слот 2", "Ranura rápida 2", "Schnellplatz 2", "Espaço rápido 2", "빠른 슬롯 2", "クイックスロット 2", "快捷栏 2"}},
+    Row{"CONTROL_SLOT_3",
+        {"Quick slot 3", "Быстрый слот 3", "Ranura rápida 3", "Schnellplatz 3", "Espaço rápido 3", "빠른 슬롯 3", "クイックスロット 3", "快捷栏 3"}},
+    Row{"CONTROL_SLOT_4",
+        {"Quick slot 4", "Быстрый слот 4", "Ranura rápida 4", "Schnellplatz 4", "Espaço rápido 4", "빠른 슬롯 4", "クイックスロット 4", "快捷栏 4"}},
+    Row{"CONTROL_SLOT_5",
+        {"Quick slot 5", "Быстрый слот 5", "Ranura rápida 5", "Schnellplatz 5", "Espaço rápido 5", "빠른 슬롯 5", "クイックスロット 5", "快捷栏 5"}},
+    Row{"CONTROL_SLOT_6",
+        {"Quick slot 6", "Быстрый слот 6", "Ranura rápida 6", "Schnellplatz 6", "Espaço rápido 6", "빠른 슬롯 6", "クイックスロット 6", "快捷栏 6"}},
 };
-static_assert(kTable.size() == 116);
+static_assert(kTable.size() == 121);
 
 constexpr auto kKeys = [] {
     std::array<std::string_view, kTable.size()> keys{};
@@ -489,6 +499,42 @@ ZF_TEXT_PROPERTY(LOADING)
 ZF_TEXT_PROPERTY(TAGLINE)
 ZF_TEXT_PROPERTY(REWARDED_VIDEO)
 ZF_TEXT_PROPERTY(ADVERT_NOTE)
+ZF_TEXT_PROPERTY(CONTROLS)
+ZF_TEXT_PROPERTY(RESET_CONTROLS)
+ZF_TEXT_PROPERTY(PRESS_A_KEY)
+ZF_TEXT_PROPERTY(KEY_PRIMARY)
+ZF_TEXT_PROPERTY(KEY_SECONDARY)
+ZF_TEXT_PROPERTY(KEY_GAMEPAD)
+ZF_TEXT_PROPERTY(LOOK_SENSITIVITY_X)
+ZF_TEXT_PROPERTY(LOOK_SENSITIVITY_Y)
+ZF_TEXT_PROPERTY(INVERT_LOOK)
+ZF_TEXT_PROPERTY(FIELD_OF_VIEW)
+ZF_TEXT_PROPERTY(HEAD_BOB)
+ZF_TEXT_PROPERTY(WEAPON_SWAY)
+ZF_TEXT_PROPERTY(AIM_ASSIST)
+ZF_TEXT_PROPERTY(TOUCH_SIZE)
+ZF_TEXT_PROPERTY(TOUCH_OPACITY)
+ZF_TEXT_PROPERTY(MASTER_VOLUME)
+ZF_TEXT_PROPERTY(MUSIC_VOLUME)
+ZF_TEXT_PROPERTY(EFFECTS_VOLUME)
+ZF_TEXT_PROPERTY(SETTING_ON)
+ZF_TEXT_PROPERTY(SETTING_OFF)
+ZF_TEXT_PROPERTY(CONTROL_FORWARD)
+ZF_TEXT_PROPERTY(CONTROL_BACK)
+ZF_TEXT_PROPERTY(CONTROL_LEFT)
+ZF_TEXT_PROPERTY(CONTROL_RIGHT)
+ZF_TEXT_PROPERTY(CONTROL_SHOOT)
+ZF_TEXT_PROPERTY(CONTROL_AIM)
+ZF_TEXT_PROPERTY(CONTROL_RELOAD)
+ZF_TEXT_PROPERTY(CONTROL_JUMP)
+ZF_TEXT_PROPERTY(CONTROL_RUN)
+ZF_TEXT_PROPERTY(CONTROL_NAIL)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_1)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_2)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_3)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_4)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_5)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_6)
 
 #undef ZF_TEXT_PROPERTY
 

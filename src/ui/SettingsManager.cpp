@@ -38,11 +38,11 @@ constexpr const char* kValueTexts[PlayerSettings::kValueCount] = {
     "LOOK_SENSITIVITY_X", "LOOK_SENSITIVITY_Y", "INVERT_LOOK",   "FIELD_OF_VIEW",
     "HEAD_BOB",           "WEAPON_SWAY",        "TOUCH_SIZE",    "TOUCH_OPACITY",
     "MASTER_VOLUME",      "MUSIC_VOLUME",       "EFFECTS_VOLUME", "AIM_ASSIST"};
-// The text keys of the controls' names, in Control order (the slots share one with a number).
+// The text keys of the controls' names, in Control order.
 constexpr const char* kControlTexts[kControlCount] = {
-    "CONTROL_FORWARD", "CONTROL_BACK", "CONTROL_LEFT", "CONTROL_RIGHT", "CONTROL_SHOOT", "CONTROL_AIM",
-    "CONTROL_RELOAD",  "CONTROL_JUMP", "CONTROL_RUN",  "CONTROL_NAIL",  "CONTROL_SLOT",  "CONTROL_SLOT",
-    "CONTROL_SLOT",    "CONTROL_SLOT", "CONTROL_SLOT", "CONTROL_SLOT"};
+    "CONTROL_FORWARD", "CONTROL_BACK",   "CONTROL_LEFT",   "CONTROL_RIGHT",  "CONTROL_SHOOT",  "CONTROL_AIM",
+    "CONTROL_RELOAD",  "CONTROL_JUMP",   "CONTROL_RUN",    "CONTROL_NAIL",   "CONTROL_SLOT_1", "CONTROL_SLOT_2",
+    "CONTROL_SLOT_3",  "CONTROL_SLOT_4", "CONTROL_SLOT_5", "CONTROL_SLOT_6"};
 constexpr const char* kSlotButtons[KeyBindings::kSlotCount] = {"Primary", "Secondary", "Pad"};
 
 Label* labelOf(Transform* t) { return t ? t->gameObject().getComponent<Label>() : nullptr; }
@@ -213,9 +213,7 @@ void SettingsManager::writeTexts() {
     const KeyBindings& b = settings_->bindings();
     for (const ControlRow& row : controlRows_) {
         const auto c = static_cast<size_t>(row.control);
-        std::string name = MultiLanguages::Text(kControlTexts[c]);
-        if (c >= static_cast<size_t>(Control::Slot1)) name += " " + std::to_string(c - static_cast<size_t>(Control::Slot1) + 1);
-        write(row.name, name);
+        write(row.name, MultiLanguages::Text(kControlTexts[c]));
         for (size_t s = 0; s < KeyBindings::kSlotCount; ++s)
             write(row.texts[s], b.binding(row.control, static_cast<KeyBindings::Slot>(s)).displayName());
     }
