@@ -29,6 +29,7 @@
 #include "platform/ui/FontAtlas.h"
 #include "ui/HoldTap.h"
 #include "ui/OffScreenArrows.h"
+#include "platform/services/FileWatch.h"
 
 namespace {
 // The headless game without a frame limit plays this long (ten seconds at 60 frames a second).
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     LanguageManager::developerReset = options->developerReset;
     TextResources::setRoot(options->assets.empty() ? TextResources::defaultRoot(argv[0])
                                                    : std::filesystem::path(options->assets));
+    FileWatch::setEnabled(options->watch);
     std::optional<InputScript> script;
     if (!options->input.empty()) {
         std::string scriptError;

@@ -42,6 +42,18 @@ TEST(CommandLineTest, AdvertAnswer) {
     EXPECT_TRUE(plain->advert.empty()) << "the player ends the videos";
 }
 
+TEST(CommandLineTest, TheFileWatchIsOffUnlessAsked) {
+    std::string error;
+    auto plain = parse({"--scene", "GameScene"}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_FALSE(plain->watch) << "a player's game reads each file once";
+    auto watched = parse({"--watch", "--scene", "GameScene"}, error);
+    ASSERT_TRUE(watched) << error;
+    EXPECT_TRUE(watched->watch);
+    EXPECT_EQ(watched->scene, "GameScene");
+    EXPECT_NE(std::string(CommandLine::usage()).find("--watch"), std::string::npos);
+}
+
 struct BadArgs {
     const char* name;
     std::vector<std::string> args;

@@ -11,7 +11,7 @@ const char* CommandLine::usage() {
     return "usage: zedfence [--headless] [--frames N] [--scene NAME] [--assets DIR] [--data-dir DIR]\n"
            "                [--seed N] [--dump FILE] [--input FILE] [--screenshot FILE]\n"
            "                [--frame-time SECONDS] [--language CODE] [--advert watched|closed]\n"
-           "                [--developer-reset]\n"
+           "                [--developer-reset] [--watch]\n"
            "  --headless      no window and no audio device\n"
            "  --frames N      stop after N frames\n"
            "  --scene NAME    start scene (default Startup)\n"
@@ -27,6 +27,8 @@ const char* CommandLine::usage() {
            "  --advert watched|closed  every rewarded video is watched to the end, or closed\n"
            "                  early, instead of as the player ends it\n"
            "  --developer-reset  the reload key (R) erases the whole save store (developers)\n"
+           "  --watch         read the balance file again when it changes (at the next wave) and\n"
+           "                  scene and template files (at the scene's next load)\n"
            "Without a display (or with --headless) the game runs headless.\n";
 }
 
@@ -60,6 +62,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         if (a == "--headless") c.headless = true;
         else if (a == "--developer-reset") c.developerReset = true;
         else if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--watch") c.watch = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, c.frames) || c.frames < 0) {

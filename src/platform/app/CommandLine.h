@@ -21,6 +21,7 @@ struct CommandLine {
     float frameTime = 0;          ///< seconds of game per frame; 0: real frame times (windowed)
     std::string advert;           ///< how the advert stand-in's videos end: "watched", "closed"; empty: as the player ends them
     bool developerReset = false;  ///< the reload key erases the whole preferences store (developers only)
+    bool watch = false;           ///< read changed balance, scene and template files again (designers)
     bool help = false;
 
     /// Parses arguments; nullopt and a message in error for a bad command line.

@@ -305,6 +305,22 @@ GameObject* World::findTemplate(const std::string& name) {
 
 void World::addTemplate(const std::string& name, GameObject& root) { templateIndex_.emplace_back(name, &root); }
 
+std::vector<std::string> World::templateNames() const {
+    std::vector<std::string> names;
+    for (const auto& [n, o] : templateIndex_)
+        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    return names;
+}
+
+GameObject* World::forgetTemplate(const std::string& name) {
+    GameObject* root = nullptr;
+    for (const auto& [n, o] : templateIndex_)
+        if (n == name && !root) root = o;
+    // A loader may have listed the root as well as findTemplate: every entry goes.
+    std::erase_if(templateIndex_, [&name](const auto& entry) { return entry.first == name; });
+    return root;
+}
+
 // ---- Objects ------------------------------------------------------------------------------
 
 GameObject& World::createObject(std::string name, Transform* parent) {

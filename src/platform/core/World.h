@@ -120,6 +120,11 @@ public:
     /// Loads a template by name from the asset folder (cached); nullptr and an error if it fails.
     GameObject* findTemplate(const std::string& name);
     void addTemplate(const std::string& name, GameObject& root);
+    /// Names of the templates loaded so far, in load order.
+    std::vector<std::string> templateNames() const;
+    /// The next findTemplate of the name loads it again; the old root stays (copies made from it
+    /// keep what they were made from). Answers the old root, or nullptr when none was loaded.
+    GameObject* forgetTemplate(const std::string& name);
 
     // ---- Objects ----------------------------------------------------------------------------
     /// A new empty object, active, in the active scene (or under parent).
