@@ -306,8 +306,81 @@ constexpr std::array kTable{
     Row{"PLANKS_LEFT",
         {"Planks left", "Осталось досок", "Tablas restantes", "Bretter übrig",
          "Tábuas restantes", "남은 판자", "残りの板", "剩余木板"}},
+    // The settings' controls, view and sound (labels written by SettingsManager).
+    Row{"CONTROLS",
+        {"Controls", "Управление", "Controles", "Steuerung", "Controles", "조작", "操作", "操作"}},
+    Row{"RESET_CONTROLS",
+        {"Reset to defaults", "Сбросить по умолчанию", "Restablecer", "Standard wiederherstellen", "Restaurar padrão", "기본값으로", "初期設定に戻す", "恢复默认"}},
+    Row{"PRESS_A_KEY",
+        {"Press a key or button", "Нажмите клавишу или кнопку", "Pulsa una tecla o un botón", "Drücke eine Taste oder einen Knopf", "Pressione uma tecla ou botão", "키나 버튼을 누르세요", "キーかボタンを押してください", "按下按键或按钮"}},
+    Row{"KEY_PRIMARY",
+        {"Key", "Клавиша", "Tecla", "Taste", "Tecla", "키", "キー", "按键"}},
+    Row{"KEY_SECONDARY",
+        {"Alternative", "Запасная", "Alternativa", "Zweitbelegung", "Alternativa", "보조", "予備", "备用"}},
+    Row{"KEY_GAMEPAD",
+        {"Gamepad", "Геймпад", "Mando", "Controller", "Controle", "게임패드", "ゲームパッド", "手柄"}},
+    Row{"LOOK_SENSITIVITY_X",
+        {"Look sensitivity (horizontal)", "Чувствительность обзора (по горизонтали)", "Sensibilidad horizontal", "Blickempfindlichkeit horizontal", "Sensibilidade horizontal", "가로 감도", "視点感度（横）", "水平灵敏度"}},
+    Row{"LOOK_SENSITIVITY_Y",
+        {"Look sensitivity (vertical)", "Чувствительность обзора (по вертикали)", "Sensibilidad vertical", "Blickempfindlichkeit vertikal", "Sensibilidade vertical", "세로 감도", "視点感度（縦）", "垂直灵敏度"}},
+    Row{"INVERT_LOOK",
+        {"Invert vertical look", "Инвертировать обзор по вертикали", "Invertir eje vertical", "Vertikale Blickachse umkehren", "Inverter eixo vertical", "세로 시점 반전", "上下視点を反転", "反转垂直视角"}},
+    Row{"FIELD_OF_VIEW",
+        {"Field of view", "Поле зрения", "Campo de visión", "Sichtfeld", "Campo de visão", "시야각", "視野角", "视野"}},
+    Row{"HEAD_BOB",
+        {"Head bob", "Покачивание головы", "Balanceo de cabeza", "Kopfbewegung beim Gehen", "Balanço da cabeça", "머리 흔들림", "視点の揺れ", "镜头晃动"}},
+    Row{"WEAPON_SWAY",
+        {"Weapon sway", "Покачивание оружия", "Balanceo del arma", "Waffenschwanken", "Balanço da arma", "무기 흔들림", "武器の揺れ", "武器晃动"}},
+    Row{"AIM_ASSIST",
+        {"Aim assist (gamepad)", "Помощь в прицеливании (геймпад)", "Asistencia de apuntado (mando)", "Zielhilfe (Gamepad)", "Assistência de mira (controle)", "조준 보조 (게임패드)", "エイムアシスト（パッド）", "辅助瞄准（手柄）"}},
+    Row{"TOUCH_SIZE",
+        {"Touch controls size", "Размер сенсорных кнопок", "Tamaño de controles táctiles", "Größe der Touchsteuerung", "Tamanho dos controles de toque", "터치 버튼 크기", "タッチ操作の大きさ", "触屏按键大小"}},
+    Row{"TOUCH_OPACITY",
+        {"Touch controls opacity", "Непрозрачность сенсорных кнопок", "Opacidad de controles táctiles", "Deckkraft der Touchsteuerung", "Opacidade dos controles de toque", "터치 버튼 불투명도", "タッチ操作の不透明度", "触屏按键不透明度"}},
+    Row{"MASTER_VOLUME",
+        {"Master volume", "Общая громкость", "Volumen general", "Gesamtlautstärke", "Volume geral", "전체 음량", "全体音量", "总音量"}},
+    Row{"MUSIC_VOLUME",
+        {"Music volume", "Громкость музыки", "Volumen de la música", "Musiklautstärke", "Volume da música", "음악 음량", "音楽の音量", "音乐音量"}},
+    Row{"EFFECTS_VOLUME",
+        {"Effects volume", "Громкость эффектов", "Volumen de efectos", "Effektlautstärke", "Volume dos efeitos", "효과음 음량", "効果音の音量", "音效音量"}},
+    Row{"SETTING_ON",
+        {"On", "Вкл.", "Sí", "Ein", "Ligado", "켬", "オン", "开"}},
+    Row{"SETTING_OFF",
+        {"Off", "Выкл.", "No", "Aus", "Desligado", "끔", "オフ", "关"}},
+    Row{"CONTROL_FORWARD",
+        {"Forward", "Вперёд", "Adelante", "Vorwärts", "Frente", "앞으로", "前進", "前进"}},
+    Row{"CONTROL_BACK",
+        {"Back", "Назад", "Atrás", "Rückwärts", "Trás", "뒤로", "後退", "后退"}},
+    Row{"CONTROL_LEFT",
+        {"Left", "Влево", "Izquierda", "Links", "Esquerda", "왼쪽", "左", "向左"}},
+    Row{"CONTROL_RIGHT",
+        {"Right", "Вправо", "Derecha", "Rechts", "Direita", "오른쪽", "右", "向右"}},
+    Row{"CONTROL_SHOOT",
+        {"Shoot", "Стрелять", "Disparar", "Schießen", "Atirar", "사격", "射撃", "射击"}},
+    Row{"CONTROL_AIM",
+        {"Aim", "Прицелиться", "Apuntar", "Zielen", "Mirar", "조준", "エイム", "瞄准"}},
+    Row{"CONTROL_RELOAD",
+        {"Reload", "Перезарядка", "Recargar", "Nachladen", "Recarregar", "재장전", "リロード", "换弹"}},
+    Row{"CONTROL_JUMP",
+        {"Jump", "Прыжок", "Saltar", "Springen", "Pular", "점프", "ジャンプ", "跳跃"}},
+    Row{"CONTROL_RUN",
+        {"Run", "Бег", "Correr", "Rennen", "Correr", "달리기", "ダッシュ", "奔跑"}},
+    Row{"CONTROL_NAIL",
+        {"Nail planks", "Прибить доски", "Clavar tablas", "Bretter nageln", "Pregar tábuas", "판자 박기", "板を打ち付ける", "钉木板"}},
+    Row{"CONTROL_SLOT_1",
+        {"Quick slot 1", "Быстрый слот 1", "Ranura rápida 1", "Schnellplatz 1", "Espaço rápido 1", "빠른 슬롯 1", "クイックスロット 1", "快捷栏 1"}},
+    Row{"CONTROL_SLOT_2",
+        {"Quick slot 2", "Быстрый слот 2", "Ranura rápida 2", "Schnellplatz 2", "Espaço rápido 2", "빠른 슬롯 2", "クイックスロット 2", "快捷栏 2"}},
+    Row{"CONTROL_SLOT_3",
+        {"Quick slot 3", "Быстрый слот 3", "Ranura rápida 3", "Schnellplatz 3", "Espaço rápido 3", "빠른 슬롯 3", "クイックスロット 3", "快捷栏 3"}},
+    Row{"CONTROL_SLOT_4",
+        {"Quick slot 4", "Быстрый слот 4", "Ranura rápida 4", "Schnellplatz 4", "Espaço rápido 4", "빠른 슬롯 4", "クイックスロット 4", "快捷栏 4"}},
+    Row{"CONTROL_SLOT_5",
+        {"Quick slot 5", "Быстрый слот 5", "Ranura rápida 5", "Schnellplatz 5", "Espaço rápido 5", "빠른 슬롯 5", "クイックスロット 5", "快捷栏 5"}},
+    Row{"CONTROL_SLOT_6",
+        {"Quick slot 6", "Быстрый слот 6", "Ranura rápida 6", "Schnellplatz 6", "Espaço rápido 6", "빠른 슬롯 6", "クイックスロット 6", "快捷栏 6"}},
 };
-static_assert(kTable.size() == 92);
+static_assert(kTable.size() == 128);
 
 constexpr auto kKeys = [] {
     std::array<std::string_view, kTable.size()> keys{};
@@ -456,6 +529,42 @@ ZF_TEXT_PROPERTY(BRUTES)
 ZF_TEXT_PROPERTY(ZOMBIE_HEALTH)
 ZF_TEXT_PROPERTY(ZOMBIE_DAMAGE)
 ZF_TEXT_PROPERTY(PLANKS_LEFT)
+ZF_TEXT_PROPERTY(CONTROLS)
+ZF_TEXT_PROPERTY(RESET_CONTROLS)
+ZF_TEXT_PROPERTY(PRESS_A_KEY)
+ZF_TEXT_PROPERTY(KEY_PRIMARY)
+ZF_TEXT_PROPERTY(KEY_SECONDARY)
+ZF_TEXT_PROPERTY(KEY_GAMEPAD)
+ZF_TEXT_PROPERTY(LOOK_SENSITIVITY_X)
+ZF_TEXT_PROPERTY(LOOK_SENSITIVITY_Y)
+ZF_TEXT_PROPERTY(INVERT_LOOK)
+ZF_TEXT_PROPERTY(FIELD_OF_VIEW)
+ZF_TEXT_PROPERTY(HEAD_BOB)
+ZF_TEXT_PROPERTY(WEAPON_SWAY)
+ZF_TEXT_PROPERTY(AIM_ASSIST)
+ZF_TEXT_PROPERTY(TOUCH_SIZE)
+ZF_TEXT_PROPERTY(TOUCH_OPACITY)
+ZF_TEXT_PROPERTY(MASTER_VOLUME)
+ZF_TEXT_PROPERTY(MUSIC_VOLUME)
+ZF_TEXT_PROPERTY(EFFECTS_VOLUME)
+ZF_TEXT_PROPERTY(SETTING_ON)
+ZF_TEXT_PROPERTY(SETTING_OFF)
+ZF_TEXT_PROPERTY(CONTROL_FORWARD)
+ZF_TEXT_PROPERTY(CONTROL_BACK)
+ZF_TEXT_PROPERTY(CONTROL_LEFT)
+ZF_TEXT_PROPERTY(CONTROL_RIGHT)
+ZF_TEXT_PROPERTY(CONTROL_SHOOT)
+ZF_TEXT_PROPERTY(CONTROL_AIM)
+ZF_TEXT_PROPERTY(CONTROL_RELOAD)
+ZF_TEXT_PROPERTY(CONTROL_JUMP)
+ZF_TEXT_PROPERTY(CONTROL_RUN)
+ZF_TEXT_PROPERTY(CONTROL_NAIL)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_1)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_2)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_3)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_4)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_5)
+ZF_TEXT_PROPERTY(CONTROL_SLOT_6)
 
 #undef ZF_TEXT_PROPERTY
 

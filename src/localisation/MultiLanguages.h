@@ -157,6 +157,43 @@ public:
     static std::string ZOMBIE_HEALTH();      ///< the wave's and area's health factor
     static std::string ZOMBIE_DAMAGE();      ///< the wave's and area's damage factor
     static std::string PLANKS_LEFT();        ///< a doorway's planks still nailed
+    // The settings' controls, view and sound.
+    static std::string CONTROLS();
+    static std::string RESET_CONTROLS();
+    static std::string PRESS_A_KEY();
+    static std::string KEY_PRIMARY();
+    static std::string KEY_SECONDARY();
+    static std::string KEY_GAMEPAD();
+    static std::string LOOK_SENSITIVITY_X();
+    static std::string LOOK_SENSITIVITY_Y();
+    static std::string INVERT_LOOK();
+    static std::string FIELD_OF_VIEW();
+    static std::string HEAD_BOB();
+    static std::string WEAPON_SWAY();
+    static std::string AIM_ASSIST();
+    static std::string TOUCH_SIZE();
+    static std::string TOUCH_OPACITY();
+    static std::string MASTER_VOLUME();
+    static std::string MUSIC_VOLUME();
+    static std::string EFFECTS_VOLUME();
+    static std::string SETTING_ON();
+    static std::string SETTING_OFF();
+    static std::string CONTROL_FORWARD();
+    static std::string CONTROL_BACK();
+    static std::string CONTROL_LEFT();
+    static std::string CONTROL_RIGHT();
+    static std::string CONTROL_SHOOT();
+    static std::string CONTROL_AIM();
+    static std::string CONTROL_RELOAD();
+    static std::string CONTROL_JUMP();
+    static std::string CONTROL_RUN();
+    static std::string CONTROL_NAIL();
+    static std::string CONTROL_SLOT_1();
+    static std::string CONTROL_SLOT_2();
+    static std::string CONTROL_SLOT_3();
+    static std::string CONTROL_SLOT_4();
+    static std::string CONTROL_SLOT_5();
+    static std::string CONTROL_SLOT_6();
 };
 
 } // namespace zf

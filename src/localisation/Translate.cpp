@@ -32,7 +32,8 @@ struct Entry {
     std::string_view prefix = {};
 };
 
-constexpr Entry kInGameMenu[] = {{"PauseText", &M::PAUSE}, {"ResumeText", &M::RESUME}, {"MainMenuText", &M::MAIN_MENU}};
+constexpr Entry kInGameMenu[] = {{"PauseText", &M::PAUSE}, {"ResumeText", &M::RESUME}, {"MainMenuText", &M::MAIN_MENU},
+                                {"PauseSettingsText", &M::SETTINGS}};
 constexpr Entry kModalWindow[] = {{"RestartText", &M::RESTART_GAME}, {"RecoveryText", &M::RECOVERY}};
 constexpr Entry kLevelShopWindow[] = {{"YesText", &M::YES}, {"NoText", &M::NO}};
 constexpr Entry kRateWindow[] = {
@@ -84,6 +85,37 @@ constexpr Entry kSettings[] = {
     {"SetTitle", &M::SETTINGS},     {"SettingsTitle", &M::SETTINGS}, {"QualityText", &M::QUALITY},
     {"LanguageText", &M::LANGUAGE}, {"QualityLowText", &M::LOW},     {"QualityMediumText", &M::MEDIUM},
     {"QualityHighText", &M::HIGH},  {"SetCloseText", &M::BACK},      {"SettingsCloseText", &M::CLOSE},
+    {"FieldOfViewText", &M::FIELD_OF_VIEW},
+    {"LookSensitivityXText", &M::LOOK_SENSITIVITY_X},
+    {"LookSensitivityYText", &M::LOOK_SENSITIVITY_Y},
+    {"InvertLookText", &M::INVERT_LOOK},
+    {"HeadBobText", &M::HEAD_BOB},
+    {"WeaponSwayText", &M::WEAPON_SWAY},
+    {"AimAssistText", &M::AIM_ASSIST},
+    {"MasterVolumeText", &M::MASTER_VOLUME},
+    {"MusicVolumeText", &M::MUSIC_VOLUME},
+    {"EffectsVolumeText", &M::EFFECTS_VOLUME},
+    {"TouchControlsSizeText", &M::TOUCH_SIZE},
+    {"TouchControlsOpacityText", &M::TOUCH_OPACITY},
+    {"ControlsButtonText", &M::CONTROLS}, {"ControlsTitle", &M::CONTROLS},
+    {"ControlsPrimaryHeader", &M::KEY_PRIMARY}, {"ControlsSecondaryHeader", &M::KEY_SECONDARY},
+    {"ControlsPadHeader", &M::KEY_GAMEPAD}, {"ControlsResetText", &M::RESET_CONTROLS}, {"ControlsBackText", &M::BACK},
+    {"ControlRow_forward/ControlName", &M::CONTROL_FORWARD},
+    {"ControlRow_back/ControlName", &M::CONTROL_BACK},
+    {"ControlRow_left/ControlName", &M::CONTROL_LEFT},
+    {"ControlRow_right/ControlName", &M::CONTROL_RIGHT},
+    {"ControlRow_shoot/ControlName", &M::CONTROL_SHOOT},
+    {"ControlRow_aim/ControlName", &M::CONTROL_AIM},
+    {"ControlRow_reload/ControlName", &M::CONTROL_RELOAD},
+    {"ControlRow_jump/ControlName", &M::CONTROL_JUMP},
+    {"ControlRow_run/ControlName", &M::CONTROL_RUN},
+    {"ControlRow_nail/ControlName", &M::CONTROL_NAIL},
+    {"ControlRow_slot1/ControlName", &M::CONTROL_SLOT_1},
+    {"ControlRow_slot2/ControlName", &M::CONTROL_SLOT_2},
+    {"ControlRow_slot3/ControlName", &M::CONTROL_SLOT_3},
+    {"ControlRow_slot4/ControlName", &M::CONTROL_SLOT_4},
+    {"ControlRow_slot5/ControlName", &M::CONTROL_SLOT_5},
+    {"ControlRow_slot6/ControlName", &M::CONTROL_SLOT_6},
 };
 constexpr Entry kOffers[] = {
     {"AddMoneyView/AddMoneyText", &M::NOT_ENOUGH_MONEY},

@@ -18,6 +18,7 @@ void MusicScript::declareFields(FieldVisitor& f) { f.field("music", music); }
 void MusicScript::awake() {
     if (!keepFirstOfRun(*this, _isInitialized)) return;
     if (!music) music = gameObject().getComponent<AudioSource>();
+    if (music) music->music = true; // the music volume's, not the effects'
 }
 
 void MusicScript::start() {

@@ -1,15 +1,26 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/input/PlayerSettings.h"
 
 namespace zf {
 
+class Button;
 class Dropdown;
+class GameObject;
+class Label;
 class Translate;
 
+/// The settings view also holds the player's own settings (PlayerSettings): each value on a
+/// drop-down list ("<preference key>Dropdown" with its label "<preference key>Text"), and behind
+/// CONTROLS the controls' rows ("ControlsPanel/ControlRow_<control>": its Primary, Secondary and
+/// Pad buttons wait for the next key or button pressed; RESET brings back the defaults). Every
+/// change is saved and applied at once; the texts follow the language.
+///
 /// The settings: the graphics quality (which also scales the resolution the 3-D view is drawn
 /// at) and the interface language, both chosen from drop-down lists and saved ("QualityLevel",
 /// "Language"). The saved quality is applied when a settings manager starts, once per scene
@@ -37,6 +48,17 @@ public:
     void declareFields(FieldVisitor& f) override;
     void awake() override;
     void start() override;
+    void update() override;
+
+    /// Shows the settings (the pause menu's SETTINGS).
+    void ShowPanel();
+    /// Hides the settings and the controls (a close button of a copy that nothing else hides).
+    void HidePanel();
+    /// From the settings to the controls' rows and back.
+    void ShowControls();
+    void HideControls();
+    /// The text a value's list shows for a choice ("100%", "90°", "On").
+    static std::string choiceText(PlayerSettings::Value value, int32_t choice);
 
     /// Scales the screen's resolution for quality level value; a level past the divisors (or
     /// below 0) leaves it as it is.
@@ -47,6 +69,33 @@ public:
     static std::vector<std::string> qualityNames();
 
 private:
+    struct ValueRow {
+        PlayerSettings::Value value;
+        Dropdown* list = nullptr;
+        Label* label = nullptr;
+    };
+    struct ControlRow {
+        Control control;
+        Label* name = nullptr;
+        std::array<Button*, KeyBindings::kSlotCount> buttons{};
+        std::array<Label*, KeyBindings::kSlotCount> texts{};
+    };
+    void findRows();
+    void writeTexts();
+    void applyTouchControls();
+    GameObject* own(const char* name) const;
+
+    std::vector<ValueRow> valueRows_;
+    std::vector<ControlRow> controlRows_;
+    GameObject* settingsPanel_ = nullptr;
+    GameObject* controlsPanel_ = nullptr;
+    Label* hint_ = nullptr;
+    PlayerSettings* settings_ = nullptr;
+    uint64_t shownRevision_ = 0;
+    int32_t shownLanguage_ = -1;
+    bool shownCapturing_ = false;
+    uint64_t appliedTouchRevision_ = 0;
+
     void qualityChanged(int32_t level);
     void languageChanged(int32_t index);
 };

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/input/CameraLook.h"
 #include "platform/input/PlayerInput.h"
+#include "platform/input/PlayerSettings.h"
 #include "platform/render/Camera.h"
 
 namespace zf {
@@ -57,11 +58,15 @@ bool AimScript::aiming() const { return playerInput && playerInput->zoomToggle()
 void AimScript::update() {
     const float dt = world().clock().deltaTime();
     if (dt <= 0) return; // paused: the view holds still
+    // The player's field of view stands for the designed one; the zoom narrows it in proportion.
+    const PlayerSettings& settings = world().system<PlayerSettings>();
+    const float viewFov = static_cast<float>(settings.get(PlayerSettings::Value::FieldOfView));
+    const float fovScale = defaultFov > 0 ? viewFov / defaultFov : 1;
     if (!aiming() || isMelee) {
-        moveView(defaultPosition, defaultFov, dt);
+        moveView(defaultPosition, viewFov, dt);
         soundHasPlayed = false;
     } else {
-        moveView(zoomPosition, zoomFov, dt);
+        moveView(zoomPosition, std::clamp(zoomFov * fovScale, 1.0f, 179.0f), dt);
         if (!soundHasPlayed) {
             if (aimSound) aimSound->play();
             soundHasPlayed = true;
@@ -77,7 +82,9 @@ void AimScript::moveView(const Vec3& position, float fov, float dt) {
 }
 
 void AimScript::sway(float dt) {
-    const Vec2 look = playerInput ? playerInput->look() + playerInput->shootDrag() : Vec2{0, 0};
+    // With the sway switched off (motion sickness) the weapon settles and stays put.
+    const bool swayOn = world().system<PlayerSettings>().on(PlayerSettings::Value::WeaponSway);
+    const Vec2 look = playerInput && swayOn ? playerInput->look() + playerInput->shootDrag() : Vec2{0, 0};
     mouseX = look.x;
     mouseY = look.y;
     // Without the camera look there is no smoothing factor and the view does not sway.

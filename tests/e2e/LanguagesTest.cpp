@@ -65,6 +65,11 @@ bool hasLatinWord(const std::string& text) {
 /// Texts that are no language: the game's name, the pause sign, the frame counter.
 bool isNoLanguage(const std::string& text) { return text == "ZEDFENCE" || text == "II" || text.ends_with(" fps"); }
 
+/// The controls' key and button names ("W", "Left Shift", "Pad A"): the keys' own, in no language.
+bool isKeyName(const std::string& path) {
+    return path.find("/ControlRow_") != std::string::npos && !path.ends_with("/ControlName");
+}
+
 /// A store that starts the game scene in the hub (tutorial done, a wave fought).
 void hubStore(const fs::path& data) {
     fs::create_directories(data);
@@ -197,7 +202,8 @@ TEST(EveryScreenInEveryLanguage, NoSceneKeepsAnEnglishFixedLabel) {
             size_t labels = 0;
             for (const auto& [path, text] : labelTexts(dumpOf(scene, language))) {
                 labels += !text.empty();
-                if (!hasLatinWord(text) || isNoLanguage(text) || (!chinese && signs.contains(path))) continue;
+                if (!hasLatinWord(text) || isNoLanguage(text) || isKeyName(path) || (!chinese && signs.contains(path)))
+                    continue;
                 // German's "Pause" and Spanish's "No" are their own words too.
                 const bool sameWord = (text == "Pause" && std::string(language) == "de") ||
                                       (text == "No" && std::string(language) == "es");

@@ -201,7 +201,8 @@ TEST_P(MenuDioramaTest, AClickOnTheMenuIsTheMenusAndTheDioramaStaysAsItIs) {
     for (const char* barrel : {"ExplosiveBarrel_0", "ExplosiveBarrel_1", "ExplosiveBarrel_2", "ExplosiveBarrel_3"})
         EXPECT_FALSE(componentsOf(dump, barrel)["ExplosiveBarrelScript"]["explode"].get<bool>()) << barrel;
     if (GetParam() == Mode::Windowed) {
-        EXPECT_GT(barrelRed(), 0.002) << "the barrels";
+        // The settings view covers the yard now (it holds every setting): the barrels' state is
+        // the dump's, above; the picture shows the view.
         EXPECT_GT(shareNear(56, 61, 69, 25), 0.01) << "the settings view is open over the diorama";
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
+#include "platform/input/PlayerSettings.h"
 #include "platform/input/PointerInput.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiInput.h"
@@ -18,6 +19,7 @@ void HeadlessRunner::run(int64_t frames) {
     pointer.setScreenSize({kScreenWidth, kScreenHeight});
     world_.system<Screen>().setDisplaySize(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
     std::optional<InputFeed> feed;
+    if (script_) script_->setSettings(&world_.system<PlayerSettings>());
     if (script_)
         feed.emplace(world_, [this, &ui, &pointer](int64_t frame, double realTime) {
             InputState state = script_->next(frame, realTime);

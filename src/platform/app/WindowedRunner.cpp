@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
+#include "platform/input/PlayerSettings.h"
 #include "platform/input/PlayerInput.h"
 #include "platform/input/PointerInput.h"
 #include "platform/render/Camera.h"
@@ -46,6 +48,11 @@ bool WindowedRunner::handleEvents() {
                 break;
             }
             if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                // Esc while a control waits for its new key keeps the old one.
+                if (PlayerSettings* settings = world_.findSystem<PlayerSettings>(); settings && settings->capturing()) {
+                    settings->cancelCapture();
+                    break;
+                }
                 if (!window_.isMouseCaptured()) return false;
                 window_.setMouseCaptured(false);
                 devices_.releaseAll();
@@ -57,6 +64,10 @@ bool WindowedRunner::handleEvents() {
             // With the mouse free, a click on the interface presses it; elsewhere it captures
             // the mouse (that click is not a shot), or, in a scene that nobody looks around in
             // (the title screen), it is a click on the scene.
+            if (PlayerSettings* settings = world_.findSystem<PlayerSettings>(); settings && settings->capturing()) {
+                devices_.handleEvent(event); // the new button of a control being remapped
+                break;
+            }
             if (!window_.isMouseCaptured() && !script_) {
                 const float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
                 if (event.button.button == SDL_BUTTON_LEFT && pressInterface(0, x, y)) break;
@@ -89,6 +100,10 @@ bool WindowedRunner::handleEvents() {
                                  event.tfinger.x * static_cast<float>(window_.pixelWidth()),
                                  event.tfinger.y * static_cast<float>(window_.pixelHeight()));
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION:
+            if (!padToInterface(event)) devices_.handleEvent(event);
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             // Opened controllers send their events; SDL closes them at shutdown.
             if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
@@ -105,6 +120,40 @@ bool WindowedRunner::handleEvents() {
         devices_.releaseAll();
     }
     devices_.setMouseLook(window_.isMouseCaptured());
+    return true;
+}
+
+bool WindowedRunner::interfaceHasThePad() const {
+    if (PlayerSettings* settings = world_.findSystem<PlayerSettings>(); settings && settings->capturing()) return false;
+    return !looksWithMouse() || !window_.isMouseCaptured() || world_.clock().timeScale() == 0;
+}
+
+bool WindowedRunner::padToInterface(const SDL_Event& event) {
+    if (!interfaceHasThePad()) {
+        padStick_ = {0, 0};
+        return false;
+    }
+    UiInput& ui = world_.system<UiInput>();
+    ui.setScreenSize({static_cast<float>(window_.pixelWidth()), static_cast<float>(window_.pixelHeight())});
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return ui.moveFocus({0, -1}), true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return ui.moveFocus({0, 1}), true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return ui.moveFocus({-1, 0}), true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return ui.moveFocus({1, 0}), true;
+        case SDL_CONTROLLER_BUTTON_A: return ui.pressFocused(), true;
+        case SDL_CONTROLLER_BUTTON_B: return ui.back(), true;
+        default: return false;
+        }
+    }
+    // The left stick steps the focus once each time it is pushed past half way.
+    if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return false;
+    const float v = static_cast<float>(event.caxis.value) / 32767.0f;
+    float& axis = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? padStick_.x : padStick_.y;
+    const float was = axis;
+    axis = v;
+    if (std::abs(v) > 0.5f && std::abs(was) <= 0.5f)
+        ui.moveFocus(event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? Vec2(v > 0 ? 1 : -1, 0) : Vec2(0, v > 0 ? 1 : -1));
     return true;
 }
 
@@ -145,6 +194,8 @@ void WindowedRunner::releaseInterface(int pointer, float x, float y) {
 }
 
 bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot) {
+    devices_.setSettings(&world_.system<PlayerSettings>());
+    if (script_) script_->setSettings(&world_.system<PlayerSettings>());
     InputFeed feed(world_, [this](int64_t frame, double realTime) {
         if (!script_) {
             InputState state = devices_.takeFrame(frameSeconds_);

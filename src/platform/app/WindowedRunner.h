@@ -52,6 +52,11 @@ private:
     /// A click or touch at a window point goes to the interface first; true when it took it.
     bool pressInterface(int pointer, float x, float y);
     void releaseInterface(int pointer, float x, float y);
+    /// The pad drives the interface (the title, a menu with the mouse free, a paused game): the
+    /// d-pad and left stick move the focus, A presses, B goes back.
+    bool interfaceHasThePad() const;
+    /// A pad event for the interface; false when it is the player's.
+    bool padToInterface(const SDL_Event& event);
     /// Someone in the scene looks around with the mouse (the player), so a click captures it.
     bool looksWithMouse() const;
     /// The scene's presses, on the window's present size.
@@ -70,6 +75,7 @@ private:
     TouchControls touch_;
     RenderList list_;
     RenderStats stats_;
+    Vec2 padStick_{0, 0}; // the left stick while it steps the interface's focus
     float frameSeconds_ = 0;
     float fixedFrameTime_ = 0;
 };

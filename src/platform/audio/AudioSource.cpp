@@ -17,6 +17,7 @@ void AudioSource::declareFields(FieldVisitor& f) {
     f.field("pitch", pitch);
     f.field("loop", loop);
     f.field("playOnAwake", playOnAwake);
+    f.field("music", music);
     f.field("spatialBlend", spatialBlend);
 }
 

@@ -16,6 +16,8 @@ public:
     float pitch = 1;
     bool loop = false;
     bool playOnAwake = false;
+    /// Music rather than an effect: the player's music volume sets it, not the effects volume.
+    bool music = false;
     /// 0 = heard everywhere alike, 1 = fully 3-D.
     float spatialBlend = 0;
 

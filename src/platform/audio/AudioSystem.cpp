@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
+#include "platform/input/PlayerSettings.h"
+
 #include <algorithm>
 
 #include "platform/audio/AudioSource.h"
@@ -86,6 +88,14 @@ void AudioSystem::removeZone(const AudioReverbZone& zone) {
     if (reverbZone_ == &zone) reverbZone_ = nullptr;
 }
 
+float AudioSystem::mixGain(const Voice& voice) const {
+    const PlayerSettings* settings = world_.findSystem<PlayerSettings>();
+    if (!settings) return 1;
+    const bool music = voice.owner && voice.owner->music;
+    return settings->fraction(PlayerSettings::Value::MasterVolume) *
+           settings->fraction(music ? PlayerSettings::Value::MusicVolume : PlayerSettings::Value::EffectsVolume);
+}
+
 void AudioSystem::startVoice(const std::string& clipName, Voice voice, const VoiceSettings& settings) {
     // The name is resolved even without a device: a family clip's length times the source.
     if (device_->isNull()) {
@@ -94,7 +104,9 @@ void AudioSystem::startVoice(const std::string& clipName, Voice voice, const Voi
     }
     const SynthClip* clip = clips_.resolve(clipName);
     if (!clip) return;
-    voice.handle = device_->play(*clip, settings);
+    VoiceSettings mixed = settings;
+    mixed.gain *= mixGain(voice);
+    voice.handle = device_->play(*clip, mixed);
     if (voice.handle) voices_.push_back(voice);
 }
 
@@ -137,11 +149,12 @@ void AudioSystem::lateStep() {
         if (v.owner) {
             VoiceSettings s = voiceSettings(*v.owner, listener_, v.volumeScale);
             if (!v.isMain) s.loop = false;
+            s.gain *= mixGain(v);
             device_->update(v.handle, s);
         } else {
             VoiceSettings s;
             s.position = listener_.heardPosition(v.point);
-            s.gain = std::max(0.0f, v.volumeScale);
+            s.gain = std::max(0.0f, v.volumeScale) * mixGain(v);
             s.rolloff = 1;
             device_->update(v.handle, s);
         }

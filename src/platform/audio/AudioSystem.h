@@ -72,6 +72,8 @@ private:
         Vec3 point{0, 0, 0};
     };
     void startVoice(const std::string& clip, Voice voice, const VoiceSettings& settings);
+    /// The player's volumes for a voice: master times music or effects.
+    float mixGain(const Voice& voice) const;
     /// The listener, looked up at most once a frame however many sounds start in it.
     const ListenerPose& listenerThisFrame();
     void updateReverb();

@@ -3,25 +3,40 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/KeyBindings.h"
+#include "platform/input/PlayerSettings.h"
 
 namespace zf {
 
 namespace {
 float axisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
+constexpr float kTriggerPressed = 0.5f;
 } // namespace
+
+const KeyBindings& DeviceInput::bindings() const {
+    return settings_ ? settings_->bindings() : KeyBindings::defaults();
+}
+
+bool DeviceInput::pressed(InputBinding input, bool down) {
+    if (down && settings_ && settings_->offerCapture(input)) return true;
+    if (auto control = bindings().controlFor(input)) held_.set(*control, down);
+    return false;
+}
+
+void DeviceInput::trigger(float& value, float now, int32_t button) {
+    const bool was = value > kTriggerPressed, is = now > kTriggerPressed;
+    value = now;
+    if (was != is) pressed(InputBinding::pad(button), is);
+}
 
 void DeviceInput::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (auto control = KeyBindings::forKey(event.key.keysym.scancode))
-            held_.set(*control, event.type == SDL_KEYDOWN);
+        if (!event.key.repeat) pressed(InputBinding::key(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (auto control = KeyBindings::forMouseButton(event.button.button))
-            held_.set(*control, event.type == SDL_MOUSEBUTTONDOWN);
+        pressed(InputBinding::mouse(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_MOUSEMOTION:
         // Screen y grows downwards; the look input's y is up positive.
@@ -31,8 +46,7 @@ void DeviceInput::handleEvent(const SDL_Event& event) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (auto control = KeyBindings::forPadButton(static_cast<SDL_GameControllerButton>(event.cbutton.button)))
-            held_.set(*control, event.type == SDL_CONTROLLERBUTTONDOWN);
+        pressed(InputBinding::pad(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     case SDL_CONTROLLERAXISMOTION: {
         const float v = axisValue(event.caxis.value);
@@ -41,8 +55,8 @@ void DeviceInput::handleEvent(const SDL_Event& event) {
         case SDL_CONTROLLER_AXIS_LEFTY: leftStick_.y = -v; break; // pushed away is negative
         case SDL_CONTROLLER_AXIS_RIGHTX: rightStick_.x = v; break;
         case SDL_CONTROLLER_AXIS_RIGHTY: rightStick_.y = -v; break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: leftTrigger_ = v; break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: rightTrigger_ = v; break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: trigger(leftTrigger_, v, InputBinding::kLeftTrigger); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: trigger(rightTrigger_, v, InputBinding::kRightTrigger); break;
         default: break;
         }
         break;
@@ -74,9 +88,13 @@ InputState DeviceInput::takeFrame(float frameSeconds) {
     if (glm::length(stickMove) > glm::length(s.move)) s.move = stickMove;
     const Vec2 stickLook(deadZoned(rightStick_.x), deadZoned(rightStick_.y));
     s.look = mouseLook_ + stickLook * stickDegreesPerSecond * std::max(frameSeconds, 0.0f);
+    s.padLook = stickLook != Vec2(0, 0);
     mouseLook_ = {0, 0};
-    s.shootHeld = s.shootHeld || rightTrigger_ > 0.5f;
-    s.aimHeld = s.aimHeld || leftTrigger_ > 0.5f;
+    if (settings_) {
+        s.look.x *= settings_->fraction(PlayerSettings::Value::LookSensitivityX);
+        s.look.y *= settings_->fraction(PlayerSettings::Value::LookSensitivityY);
+        if (settings_->on(PlayerSettings::Value::InvertLook)) s.look.y = -s.look.y;
+    }
     return s;
 }
 

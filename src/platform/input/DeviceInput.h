@@ -4,8 +4,11 @@
 #include "platform/core/Math.h"
 #include "platform/input/HeldControls.h"
 #include "platform/input/InputState.h"
+#include "platform/input/KeyBindings.h"
 
 namespace zf {
+
+class PlayerSettings;
 
 /// The desktop's devices reduced to the player's input state: keyboard and mouse through the
 /// key bindings, mouse movement as look input while the mouse is captured, and a game
@@ -20,6 +23,9 @@ public:
     /// Stick deflection below this fraction counts as centred [Limit: 0 to 1].
     float stickDeadZone = 0.2f;
 
+    /// The player's bindings and look settings (sensitivity per axis, invert); a press during a
+    /// remapping capture goes there and holds nothing. Without settings: the default bindings.
+    void setSettings(PlayerSettings* settings) { settings_ = settings; }
     void handleEvent(const SDL_Event& event);
     /// While false, mouse movement does not turn the view (the pointer is free: the window lost
     /// its grab); the buttons still work.
@@ -31,6 +37,12 @@ public:
 
 private:
     float deadZoned(float axis) const;
+    const KeyBindings& bindings() const;
+    /// A press or release of one input; true when a remapping capture took it.
+    bool pressed(InputBinding input, bool down);
+    void trigger(float& value, float now, int32_t button);
+
+    PlayerSettings* settings_ = nullptr;
 
     HeldControls held_;
     Vec2 mouseLook_{0, 0};

@@ -1,5 +1,7 @@
 #include "platform/input/HeadBob.h"
 
+#include "platform/input/PlayerSettings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +28,9 @@ void HeadBob::lateUpdate() {
     if (dt <= 0) return;
     const float speed = controller_ && controller_->isActiveAndEnabled() ? controller_->horizontalSpeed() : 0;
     const bool walking = speed > kMovingSpeed && controller_->isGrounded();
-    const float wanted = !walking ? 0 : controller_->isRunning ? settings.runAmplitudeScale : 1;
+    // The player may switch the bob off (motion sickness): the view then eases to rest and stays.
+    const bool allowed = world().system<PlayerSettings>().on(PlayerSettings::Value::HeadBob);
+    const float wanted = !walking || !allowed ? 0 : controller_->isRunning ? settings.runAmplitudeScale : 1;
     const float ease = std::max(settings.returnSpeed, 0.0f) * dt;
     intensity_ += std::clamp(wanted - intensity_, -ease, ease);
 

@@ -7,6 +7,10 @@
 #include <sstream>
 #include <type_traits>
 
+#include <SDL_keyboard.h>
+
+#include "platform/input/PlayerSettings.h"
+
 namespace zf {
 
 namespace {
@@ -74,6 +78,19 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                                 "\" (forward back left right shoot aim reload jump run nail)");
                 step.controls.push_back(*control);
             }
+        } else if (action == "key") {
+            step.action = Action::Key;
+            if (w.size() < 4) return fail("\"key\" needs a key name (W, Space, Left Shift, ...)");
+            // A name may hold a space ("Left Shift"); a last word hold or release is the mode.
+            size_t last = w.size();
+            if (w.size() > 4 && (w.back() == "hold" || w.back() == "release")) {
+                step.keyMode = w.back() == "hold" ? KeyMode::Hold : KeyMode::Release;
+                --last;
+            }
+            std::string name;
+            for (size_t i = 3; i < last; ++i) name += (i > 3 ? " " : "") + std::string(w[i]);
+            step.key = SDL_GetScancodeFromName(name.c_str());
+            if (step.key == SDL_SCANCODE_UNKNOWN) return fail("unknown key \"" + name + "\" (SDL key names: W, Space, Left Shift, ...)");
         } else if (action == "click") {
             step.action = Action::Click;
             if (w.size() != 5 || !number(w[3], step.amount.x) || !number(w[4], step.amount.y) || step.amount.x < 0 ||
@@ -89,7 +106,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                 (std::abs(step.amount.x) > kMaxLookDegrees || std::abs(step.amount.y) > kMaxLookDegrees))
                 return fail("\"look\" turns at most " + std::to_string(static_cast<int>(kMaxLookDegrees)) + " degrees a step");
         } else {
-            return fail("unknown action \"" + std::string(action) + "\" (hold, release, tap, look, move or click)");
+            return fail("unknown action \"" + std::string(action) + "\" (hold, release, tap, look, move, click or key)");
         }
         script.steps_.push_back(std::move(step));
     }
@@ -146,7 +163,22 @@ void InputScript::apply(const Step& step, std::vector<Control>& tapped) {
     case Action::Click:
         clicks_.push_back(step.amount);
         break;
+    case Action::Key:
+        if (step.keyMode != KeyMode::Release && settings_ && settings_->offerCapture(InputBinding::key(step.key)))
+            break;
+        if (step.keyMode == KeyMode::Tap) {
+            if (auto c = bindings().forKey(step.key)) tapped.push_back(*c);
+        } else if (step.keyMode == KeyMode::Hold) {
+            if (std::find(keysHeld_.begin(), keysHeld_.end(), step.key) == keysHeld_.end()) keysHeld_.push_back(step.key);
+        } else {
+            std::erase(keysHeld_, step.key);
+        }
+        break;
     }
+}
+
+const KeyBindings& InputScript::bindings() const {
+    return settings_ ? settings_->bindings() : KeyBindings::defaults();
 }
 
 std::vector<Vec2> InputScript::takeClicks() {
@@ -165,6 +197,8 @@ InputState InputScript::next(int64_t frame, double time) {
 
     HeldControls now = held_;
     for (Control c : tapped) now.set(c, true);
+    for (SDL_Scancode key : keysHeld_)
+        if (auto c = bindings().forKey(key)) now.set(*c, true);
     InputState s = now.toState();
     if (joystick_ != Vec2(0, 0)) s.move = joystick_;
     s.look = look_;

@@ -10,8 +10,11 @@
 #include "platform/input/Control.h"
 #include "platform/input/HeldControls.h"
 #include "platform/input/InputState.h"
+#include "platform/input/KeyBindings.h"
 
 namespace zf {
+
+class PlayerSettings;
 
 /// Scripted controls for end-to-end runs of the real game, one step a line:
 ///
@@ -29,7 +32,10 @@ namespace zf {
 /// take control names (forward back left right shoot aim reload jump run nail); "tap" holds them
 /// for that one frame; "look DX DY" turns by degrees in that frame; "move X Y" pushes the joystick
 /// (-1..1 each) until the next "move"; "click X Y" clicks the interface at a point given as
-/// fractions of the window (0..1 from the left and the top), as a tap of a finger would.
+/// fractions of the window (0..1 from the left and the top), as a tap of a finger would;
+/// "key NAME" presses a key by its SDL name ("W", "Space", "Left Shift") for that one frame, as
+/// the keyboard would, through the player's key bindings ("key NAME hold" and "key NAME release"
+/// keep it down until let go).
 /// Blank lines and lines starting with # are skipped.
 class InputScript {
 public:
@@ -39,7 +45,8 @@ public:
     /// infinity within a frame).
     static constexpr float kMaxLookDegrees = 3600;
 
-    enum class Action { Hold, Release, Tap, Look, Move, Click };
+    enum class Action { Hold, Release, Tap, Look, Move, Click, Key };
+    enum class KeyMode { Tap, Hold, Release };
     struct Step {
         bool atTime = false; ///< at a real time rather than a frame number
         int64_t frame = 0;
@@ -47,6 +54,8 @@ public:
         Action action = Action::Hold;
         std::vector<Control> controls;
         Vec2 amount{0, 0}; ///< look degrees, joystick, or click point
+        SDL_Scancode key = SDL_SCANCODE_UNKNOWN; ///< of a "key" step
+        KeyMode keyMode = KeyMode::Tap;
         int line = 0;
     };
 
@@ -61,6 +70,9 @@ public:
     /// The interface clicks of the steps that next() has run since the last call.
     std::vector<Vec2> takeClicks();
     const std::vector<Step>& steps() const { return steps_; }
+    /// The settings through whose bindings "key" steps find their controls (and whose remapping
+    /// capture takes a key pressed while it waits); nullptr: the default bindings.
+    void setSettings(PlayerSettings* settings) { settings_ = settings; }
     /// Every step has happened.
     bool finished() const { return nextFrameStep_ >= frameSteps_.size() && nextTimeStep_ >= timeSteps_.size(); }
 
@@ -77,6 +89,10 @@ private:
     Vec2 joystick_{0, 0};
     Vec2 look_{0, 0};
     std::vector<Vec2> clicks_;
+    const KeyBindings& bindings() const;
+    PlayerSettings* settings_ = nullptr;
+    // Keys held by "key ... hold" steps, by scancode: their controls are looked up every frame.
+    std::vector<SDL_Scancode> keysHeld_;
 };
 
 } // namespace zf

@@ -10,6 +10,7 @@ namespace zf {
 struct InputState {
     Vec2 move{0, 0};      ///< joystick: x strafe, y forward, each -1..1
     Vec2 look{0, 0};      ///< look pad movement this frame (degrees of turn)
+    bool padLook = false; ///< a game controller's stick turned the view this frame
     Vec2 shootDrag{0, 0}; ///< drag on the shoot control this frame
     bool shootHeld = false;
     bool jumpHeld = false;

@@ -30,6 +30,7 @@ bool PlayerInput::slotKeyPressed(int32_t slot) const {
 void PlayerInput::feed(const InputState& state) {
     const InputState before = now_;
     now_ = state;
+    if (lookFilter_) now_.look = lookFilter_(state.look, state.padLook);
     reloadReleased_ = before.reloadHeld && !state.reloadHeld;
     slotsPressed_ = static_cast<uint8_t>(state.slotsHeld & ~before.slotsHeld);
     if (state.aimHeld && !before.aimHeld) zoom_ = !zoom_;

@@ -21,6 +21,9 @@ public:
 
     /// Where the controls come from; without a source every control is at rest.
     void setSource(Source source) { source_ = std::move(source); }
+    /// Changes each frame's look before anyone reads it (the pad's aim assist); nullptr: none.
+    using LookFilter = std::function<Vec2(Vec2 look, bool padLook)>;
+    void setLookFilter(LookFilter filter) { lookFilter_ = std::move(filter); }
     /// Takes a frame's state now. The input system does this from the source at the start of
     /// every frame; tests may feed states directly instead (a fed frame skips the source).
     void feed(const InputState& state);
@@ -44,6 +47,7 @@ public:
 
 private:
     Source source_;
+    LookFilter lookFilter_;
     InputState now_;
     bool reloadReleased_ = false;
     uint8_t slotsPressed_ = 0;

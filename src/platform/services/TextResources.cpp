@@ -17,11 +17,13 @@ std::optional<fs::path>& storedRoot() {
     return root;
 }
 
-/// "assets" in `dir` when it is a folder.
+/// "assets" in `dir` when it is a folder (the build tree), else the installed layout's
+/// "../share/zedfence/assets" beside a bin/ folder.
 std::optional<fs::path> assetsIn(const fs::path& dir) {
+    if (dir.empty()) return std::nullopt;
     std::error_code ec;
-    fs::path candidate = dir / "assets";
-    if (!dir.empty() && fs::is_directory(candidate, ec)) return candidate;
+    for (fs::path candidate : {dir / "assets", dir.parent_path() / "share" / "zedfence" / "assets"})
+        if (fs::is_directory(candidate, ec)) return candidate;
     return std::nullopt;
 }
 

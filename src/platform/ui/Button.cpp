@@ -18,6 +18,7 @@ void Button::Binding::declareFields(FieldVisitor& f) {
 
 void Button::declareFields(FieldVisitor& f) {
     f.field("interactable", interactable);
+    f.field("cancel", cancel);
     f.field("onClick", onClick);
 }
 

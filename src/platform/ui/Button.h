@@ -24,6 +24,8 @@ public:
     };
 
     bool interactable = true;
+    /// The view's way back (a close or back button): the pad's B presses it while it is shown.
+    bool cancel = false;
     std::vector<Binding> onClick;
 
     void declareFields(FieldVisitor& f) override;

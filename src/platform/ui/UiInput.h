@@ -1,12 +1,16 @@
 #pragma once
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/System.h"
+#include "platform/ui/UiRect.h"
 
 namespace zf {
 
 class CanvasLayout;
+class Dropdown;
 class GameObject;
 class World;
 
@@ -50,13 +54,38 @@ public:
     /// The pointer's touch was taken away (the system's gesture): releases without a click.
     void cancel(int pointer);
 
+    // ---- The pad alone (d-pad or left stick, A, B) --------------------------------------------
+    /// Moves the focus to the nearest shown widget in a direction (screen axes, y down); the
+    /// first move picks the widget highest up. An open drop-down list steps through its options
+    /// instead. Only widgets a touch at their centre would reach count (not those under a panel).
+    /// Returns whether anything took the focus.
+    bool moveFocus(Vec2 direction);
+    /// A on the focused widget: a button clicks, a drop-down opens, an open list's option is
+    /// chosen. Returns whether something was pressed.
+    bool pressFocused();
+    /// B: closes an open list, else clicks the shown button marked `cancel` (the views' close and
+    /// back buttons). Returns whether it did either.
+    bool back();
+    /// The focused widget (nullptr: none, or it went away).
+    GameObject* focused() const;
+    /// The focus as last set, shown or not (for drawing: no lookup).
+    GameObject* focusTarget() const { return focused_; }
+    /// The highlighted row of the focused open list.
+    int32_t focusedOption() const { return focusedOption_; }
+
 private:
     Hit hitTest(const CanvasLayout& layout, Vec2 screenPoint) const;
     bool anyListOpen(const CanvasLayout& layout) const;
     void closeLists(const CanvasLayout& layout);
 
+    /// The widgets the pad can reach now, with their screen rectangles.
+    std::vector<std::pair<GameObject*, UiRect>> reachable(const CanvasLayout& layout) const;
+    Dropdown* openList(const CanvasLayout& layout) const;
+
     World& world_;
     Vec2 screenSize_{1920, 1080};
+    GameObject* focused_ = nullptr;
+    int32_t focusedOption_ = 0;
     std::map<int, Hit> pressed_;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImmediateGui.h"
@@ -33,7 +34,8 @@ constexpr Color kButtonPressedColor{0.35f, 0.35f, 0.40f, 0.75f};
 constexpr Color kListColor{0.10f, 0.10f, 0.12f, 0.92f};
 constexpr Color kListChosenColor{0.30f, 0.32f, 0.40f, 0.95f};
 constexpr float kDisabledFade = 0.5f;   // opacity of widgets that are not interactable
-constexpr float kPressedShade = 0.75f;  // images of pressed buttons darken
+constexpr float kPressedShade = 0.75f;
+constexpr Color kFocusColor{1.0f, 0.8f, 0.2f, 1.0f}; // the pad's focus frame  // images of pressed buttons darken
 constexpr float kRoundness = 0.15f;     // corner radius as a share of the shorter side
 constexpr float kDropdownTextShare = 0.5f; // drop-down text height as a share of its height
 // A 3-D text hides behind a surface nearer than itself by more than this, metres: signs stand a
@@ -98,6 +100,16 @@ ImDrawData* UiRenderer::build(World& world, float screenWidth, float screenHeigh
         }
         // Open lists cover everything after them, as they take touches before everything.
         for (auto [node, alpha] : openLists) drawOpenList(list, *node, node->canvas->scaleFactor(screenSize_), alpha);
+        // The pad's focus: a frame around the widget, or around the row of its open list.
+        if (const UiInput* ui = world.findSystem<UiInput>(); ui && ui->focusTarget())
+            for (const CanvasLayout::Node& node : layout.nodes()) {
+                if (node.object != ui->focusTarget()) continue;
+                UiRect r = node.screenRect;
+                if (auto* d = node.object->getComponent<Dropdown>(); d && d->isExpanded())
+                    r = node.canvas->toScreen(Dropdown::optionRect(node.rect, ui->focusedOption()), screenSize_);
+                list.AddRect(topLeft(r), bottomRight(r), toImColor(kFocusColor, 1), rounding(r), 0,
+                             std::max(2.0f, r.height * 0.06f));
+            }
         drawImmediateTexts(world, list);
     }
 
