@@ -54,8 +54,9 @@ set title "The bot's health over each wave"
 set xlabel "seconds since the wave began"
 set ylabel "health (share)"
 set yrange [0:1.05]
-waves = system("tail -n +2 health.csv | cut -d, -f1 | sort -n -u | tr '\n' ' '")
-plot for [w in waves] "health.csv" using ($1 == w ? $3 : NaN):4 with lines title "wave ".w
+runs = system("tail -n +2 health.csv | cut -d, -f1,2 | sort -t, -k1,1n -k2,2n -u | tr '\n' ' '")
+plot for [r in runs] "health.csv" using (strcol(1).",".strcol(2) eq r ? $3 : NaN):4 with lines \
+     title "wave ".r[1:strstrt(r, ",") - 1].(r[strstrt(r, ",") + 1:] eq "1" ? "" : " (attempt ".r[strstrt(r, ",") + 1:].")")
 )gp";
 
 bool writeFile(const fs::path& file, const std::string& text, std::string& error) {
