@@ -5,6 +5,8 @@
 
 #include "flow/GameLayers.h"
 #include "flow/GameplayManager.h"
+#include "flow/levelItem.h"
+#include "items/GUIItemCollector.h"
 #include "items/ItemCollector.h"
 #include "items/ItemData.h"
 #include "items/MedicBag.h"
@@ -40,6 +42,9 @@ constexpr double kSwitchInterval = 1.5;    // s between two weapon changes
 constexpr float kPostRadius = 1.5f;        // m from the post that counts as there
 constexpr float kRepairStandOff = 1.1f;    // m inside the doorway where the bot nails
 constexpr float kDangerRadius = 6;         // m: a zombie this close to a doorway keeps the bot off it
+constexpr float kShopTripSeconds = 12;     // s of break the bot needs left to go shopping
+constexpr int32_t kPurchasesPerBreak = 6;  // taps on buy buttons in one break at most
+constexpr int32_t kMagazinesWanted = 3;    // a gun with fewer spare magazines gets more
 constexpr int32_t kShootHoldFrames = 3;    // a semi-automatic gun fires once per press
 constexpr int32_t kShootCycleFrames = 5;
 
@@ -215,6 +220,137 @@ int32_t SiegeBot::slotToTake(const ArmControllerScript* inHand) const {
     return best->shortcutIndex;
 }
 
+bool SiegeBot::tapButton(World& world, GameObject* button) {
+    if (!button || !button->activeInHierarchy()) return false;
+    const double now = world.clock().realTime();
+    if (now - lastTapAt_ < kTapInterval) return true; // waits for the last tap to show
+    CanvasLayout layout(world, screen_);
+    const CanvasLayout::Node* node = layout.find(button);
+    if (!node || node->screenRect.width <= 0) return false;
+    taps_.push_back(node->screenRect.center());
+    lastTapAt_ = now;
+    return true;
+}
+
+namespace {
+bool isUnderNamed(const GameObject& object, const char* name) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (t->gameObject().name == name) return true;
+    return false;
+}
+const ArmControllerScript* gunOf(const ItemData& item) {
+    const auto* arms = item.gameObject().getComponent<ArmControllerScript>();
+    if (!arms || arms->MeleeSettings.isMeleeWeapon || arms->ShootSettings.grenade) return nullptr;
+    return arms;
+}
+} // namespace
+
+bool SiegeBot::purchaseWanted(World& world) const {
+    // Away from the hub the shop's rows are not shown: judge by the catalogue prices instead.
+    if (!manager_ || !inventory_) return false;
+    const int32_t money = manager_->playerMoney;
+    int32_t dearestOwned = 0;
+    for (const ItemCollectorRef& entry : inventory_->itemsList)
+        if (entry && entry->item && gunOf(*entry->item)) dearestOwned = std::max(dearestOwned, entry->item->priceItem);
+    for (const ItemCollectorRef& entry : inventory_->shopList) {
+        if (!entry || !entry->item) continue;
+        const ItemData& item = *entry->item;
+        if (gunOf(item) && !entry->isBuying && item.priceItem > dearestOwned && item.priceItem <= money) return true;
+        const ArmControllerScript* inHand = switcher_ ? switcher_->controllerScript : nullptr;
+        if (entry->isBuying && inHand && gunOf(item) == inHand && item.priceUnit <= money &&
+            inHand->currentAmmoInPack < kMagazinesWanted * std::max(1, inHand->maxAmmoInMag))
+            return true;
+    }
+    return false;
+}
+
+GameObject* SiegeBot::nextPurchase(World& world) const {
+    if (!manager_ || !inventory_ || purchases_ >= kPurchasesPerBreak) return nullptr;
+    const int32_t money = manager_->playerMoney;
+    int32_t dearestOwned = 0;
+    for (const ItemCollectorRef& entry : inventory_->itemsList)
+        if (entry && entry->item && gunOf(*entry->item)) dearestOwned = std::max(dearestOwned, entry->item->priceItem);
+    GameObject* bestWeapon = nullptr;
+    int32_t bestPrice = dearestOwned;
+    GameObject* magazine = nullptr;
+    GameObject* medicBag = nullptr;
+    const ArmControllerScript* inHand = switcher_ ? switcher_->controllerScript : nullptr;
+    for (GUIItemCollector* row : world.findObjectsOfType<GUIItemCollector>()) {
+        if (!row->_item || !row->_item->item) continue;
+        const ItemData& item = *row->_item->item;
+        if (isUnderNamed(row->gameObject(), "ForSale")) {
+            // A better gun than any it has, the dearest it can pay for.
+            if (row->_price && gunOf(item) && item.priceItem > bestPrice && item.priceItem <= money) {
+                bestWeapon = row->_price;
+                bestPrice = item.priceItem;
+            }
+        } else if (isUnderNamed(row->gameObject(), "Owned") && row->_oneUnit && item.priceUnit <= money) {
+            const ArmControllerScript* gun = gunOf(item);
+            if (gun && gun == inHand) {
+                const int32_t perMagazine = std::max(1, gun->maxAmmoInMag);
+                if (gun->currentAmmoInPack < kMagazinesWanted * perMagazine) magazine = row->_oneUnit;
+            } else if (item.usableItem && medicBag_ && item.itemID == medicBag_->itemID && medicBagsLeft() < 1) {
+                medicBag = row->_oneUnit;
+            }
+        }
+    }
+    if (bestWeapon) return bestWeapon;
+    if (magazine) return magazine;
+    return medicBag;
+}
+
+bool SiegeBot::shop(World& world, InputState& state) {
+    if (!manager_) return false;
+    if (manager_->isWave) {
+        wasWave_ = true;
+        return false;
+    }
+    if (wasWave_) {
+        // A new break: one trip to the shop.
+        wasWave_ = false;
+        shopped_ = false;
+        purchases_ = 0;
+    }
+    if (manager_->currentLevel == 0) {
+        // A game that starts in the hub goes on in the hall.
+        if (homeArea_ <= 0) homeArea_ = 1;
+        GameObject* shopView = world.findIncludingInactive("ShopView");
+        GameObject* shopButton = world.findIncludingInactive("ShopButton");
+        GameObject* closeButton = world.findIncludingInactive("ShopClose");
+        const bool open = shopView && shopView->activeInHierarchy();
+        activity_ = "shop";
+        if (!shopped_ && !open) {
+            if (tapButton(world, shopButton)) return true;
+        } else if (!shopped_) {
+            if (GameObject* buy = nextPurchase(world)) {
+                if (tapButton(world, buy)) {
+                    ++purchases_;
+                    return true;
+                }
+            }
+            shopped_ = true;
+        }
+        if (open) {
+            tapButton(world, closeButton);
+            return true;
+        }
+        // Back to the area it holds, through the hub's level list.
+        const size_t button = static_cast<size_t>(homeArea_ - 1);
+        if (button < manager_->levelBtns.size() && manager_->levelBtns[button])
+            tapButton(world, &manager_->levelBtns[button]->gameObject());
+        activity_ = "return";
+        return true;
+    }
+    homeArea_ = manager_->currentLevel;
+    if (!manager_->isGame) return false;
+    if (shopped_ || manager_->currCountdownValue < kShopTripSeconds) return false;
+    GameObject* passage = world.find("Passage_Hub_" + std::to_string(manager_->currentLevel));
+    if (!passage || !purchaseWanted(world)) return false;
+    activity_ = "to shop";
+    walkTo(world, passage->transform().position(), state, true);
+    return true;
+}
+
 int32_t SiegeBot::medicBagsLeft() const {
     if (!inventory_ || !medicBag_) return 0;
     const ItemCollectorRef bags = inventory_->GetItemByItemID(medicBag_->itemID);
@@ -288,6 +424,8 @@ InputState SiegeBot::next(World& world) {
         }
         return state;
     }
+
+    if (shop(world, state)) return state;
 
     if (PlankPlace* doorway = doorwayToRepair(world)) {
         activity_ = "repair";

@@ -69,6 +69,15 @@ private:
     void walkTo(World& world, const Vec3& goal, InputState& state, bool faceTheWay);
     void turnBy(Vec2 degrees, InputState& state, float dt) const;
     int32_t medicBagsLeft() const;
+    /// In the break: walks to the shop door, buys in the hub's shop and goes back through the
+    /// level list. False when there is nothing to do for it.
+    bool shop(World& world, InputState& state);
+    /// The shop's buttons the bot wants to tap next, nullptr when it is done buying.
+    GameObject* nextPurchase(World& world) const;
+    /// Whether a trip to the shop would buy anything (a better gun, magazines).
+    bool purchaseWanted(World& world) const;
+    /// Taps a button where the screen shows it; false when it is not shown.
+    bool tapButton(World& world, GameObject* button);
     /// The quick-use slot of the weapon the bot wants in hand, 0 when it holds it already.
     int32_t slotToTake(const ArmControllerScript* inHand) const;
 
@@ -96,6 +105,11 @@ private:
     double lastHealAt_ = -10;
     double lastSwitchAt_ = -10;
     int32_t shootPhase_ = 0;
+    // The break's shopping trip: the area it left for the hub, and whether it is over.
+    int32_t homeArea_ = 0;
+    bool shopped_ = false;
+    bool wasWave_ = false;
+    int32_t purchases_ = 0;
     bool reloadTapped_ = false;
 };
 

@@ -48,7 +48,7 @@ SiegeRecorder::WaveRecord* SiegeRecorder::current() {
 }
 
 void SiegeRecorder::event(double now, const std::string& kind, const std::string& object, const Vec3& at) {
-    events_.push_back({now, manager_ ? manager_->currentWave + 1 : 0, kind, object, at});
+    events_.push_back({now, manager_ ? manager_->currentWave : 0, kind, object, at});
 }
 
 void SiegeRecorder::rescan(World& world, GameplayManager* manager) {
@@ -67,7 +67,7 @@ void SiegeRecorder::rescan(World& world, GameplayManager* manager) {
 
 void SiegeRecorder::startWave(World& world) {
     WaveRecord record;
-    record.wave = manager_->currentWave + 1;
+    record.wave = manager_->currentWave;
     record.attempt = ++attempts_[record.wave];
     record.area = manager_->currentLevel;
     record.startTime = world.clock().time();

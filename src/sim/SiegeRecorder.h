@@ -27,7 +27,7 @@ public:
     };
     /// One attempt at one wave (a wave lost and revived is played again as a new attempt).
     struct WaveRecord {
-        int32_t wave = 0;          ///< 1 is the first wave of the game
+        int32_t wave = 0;          ///< the game's wave number (0 is the warm-up wave a new game opens with)
         int32_t attempt = 1;
         int32_t area = 0;
         double startTime = 0;      ///< game time, s
