@@ -30,6 +30,7 @@
 #include "platform/ui/FontAtlas.h"
 #include "sim/SiegeSimulator.h"
 #include "ui/HoldTap.h"
+#include "ui/OffScreenArrows.h"
 
 namespace {
 // The headless game without a frame limit plays this long (ten seconds at 60 frames a second).
@@ -58,6 +59,7 @@ std::vector<std::string> everyText() {
         texts.emplace_back(alert.chinese);
         texts.emplace_back(alert.english);
     }
+    for (std::string_view arrow : zf::OffScreenArrows::glyphs()) texts.emplace_back(arrow);
     return texts;
 }
 

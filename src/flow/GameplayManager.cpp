@@ -28,6 +28,7 @@
 #include "platform/ui/TextMesh.h"
 #include "ui/GUIManager.h"
 #include "zombies/EnemySpawner.h"
+#include "zombies/ZombieKind.h"
 
 namespace zf {
 
@@ -569,6 +570,8 @@ void GameplayManager::SwitchLevel(int32_t levelIndex) {
             NextWave();
             StartGame();
             if (offScreenArrow && tutorialDoorLevelOne) offScreenArrow->RemoveIndicator(&tutorialDoorLevelOne->transform());
+            // The tutorial is over for good: on disk before the first countdown runs.
+            prefs().flush();
         }
     } else if (levelIndex != 0) {
         setLabelEnabled(timerForPlayer, false);
@@ -726,6 +729,26 @@ void GameplayManager::StartTutorialWave() {
             }
 }
 
+void GameplayManager::fitTutorialWaveToSpawnPoints() {
+    // Each spawn point of the tutorial wave brings at most one zombie in its 2 seconds; a wave
+    // asking for more could never be won and the tutorial would stand still.
+    std::array<int32_t, 3> reach{0, 0, 0};
+    for (GameObject* s : spawners)
+        if (s && s->activeInHierarchy())
+            if (auto* spawner = s->getComponent<EnemySpawner>())
+                if (spawner->onActive && !spawner->enemyObjects.empty() && SpawnLevel::isValid(spawner->spawnLevel))
+                    ++reach[SpawnLevel::waveType(spawner->spawnLevel)];
+    for (size_t kind = 0; kind < zombiesCount.size(); ++kind) {
+        if (zombiesCount[kind] <= reach[kind]) continue;
+        Log::error("tutorial: the tutorial wave asks for " + std::to_string(zombiesCount[kind]) +
+                   " zombies of spawn level " + std::to_string(kind + 1) + " but only " + std::to_string(reach[kind]) +
+                   " tutorial spawn points can bring them; " + std::to_string(reach[kind]) + " are to be killed");
+        zombiesCount[kind] = reach[kind];
+        // Nobody will die to ask for the recount that ends the stage.
+        if (GetZombieCount() == 0) needPause = true;
+    }
+}
+
 void GameplayManager::StopTutorialWave(float delay) { startRoutine(stopTutorialWaveRoutine(delay)); }
 
 Routine GameplayManager::stopTutorialWaveRoutine(float delay) {
@@ -770,6 +793,7 @@ void GameplayManager::runTutorialStageEntry() {
         break;
     case 4:
         StartTutorialWave();
+        fitTutorialWaveToSpawnPoints();
         currentZombiesCount = GetZombieCount();
         ShowZombieCount(currentZombiesCount);
         StopTutorialWave(2);

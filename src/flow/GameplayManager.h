@@ -254,6 +254,9 @@ private:
     Routine showMessageRoutine(std::string message, float time, bool needSound);
     Routine fontSizeMessageRoutine(float scaleDelta);
     Routine stopTutorialWaveRoutine(float delay);
+    /// Lowers each kind's count of the tutorial wave to what its switched-on spawn points can
+    /// bring (one zombie each), with an error: the scene lacks tutorial spawn points.
+    void fitTutorialWaveToSpawnPoints();
     void runWaveCycle();
     void runTutorialFrame();
     void runTutorialStageEntry();

@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/input/FirstPersonController.h"
+#include "platform/render/Camera.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/Browser.h"
 #include "platform/services/Preferences.h"
@@ -89,6 +90,12 @@ void GUIManager::awake() {
     World& w = world();
     if (!gameManager) gameManager = w.findObjectOfType<GameplayManager>();
     if (!playerController) playerController = w.findObjectOfType<FirstPersonController>(true);
+}
+
+void GUIManager::lateUpdate() {
+    // Asked every frame: the main camera is the player's, which a scene change replaces.
+    if (Camera* camera = Camera::main(world()))
+        camera->showCrosshair = !IsPanelOpened() && !world().system<AdvertService>().videoPlaying();
 }
 
 // ---- Touch controls and read-outs ---------------------------------------------------------------

@@ -68,6 +68,8 @@ public:
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;
+    /// The crosshair hides while a panel or an advert covers the view.
+    void lateUpdate() override;
 
     // ---- Touch controls and read-outs ------------------------------------------------------------
     /// Shows the touch controls unless a panel is open.

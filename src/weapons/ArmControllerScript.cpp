@@ -614,9 +614,11 @@ void ArmControllerScript::processHit(const RaycastHit& hit, const Vec3& directio
 }
 
 void ArmControllerScript::damageEnemy(GameObject& hitObject, bool head, const Vec3& direction, float deathPushScale) {
-    GameObject& root = hitObject.transform().root().gameObject();
-    damageManager = root.getComponent<DamageManager>();
+    // The zombie is the nearest holder of a DamageManager: in the game scene zombies live under
+    // their area's root, so the hierarchy's root is the area, not the zombie.
+    damageManager = hitObject.getComponentInParent<DamageManager>();
     if (!damageManager) return;
+    GameObject& root = damageManager->gameObject();
     const Vec3 push = direction * ShootSettings.bulletForce;
     if (damageManager->isDead) {
         if (auto* ragdoll = root.getComponent<RagdollZombie>()) ragdoll->RagdollForce(push);

@@ -28,7 +28,9 @@ void ExplosionBlast::reach(Collider& collider) {
         if (auto* flash = object.getComponent<FlashbangEffectScript>(); flash && !flash->isBlinded) flash->isBlinded = true;
     setOffProps(object);
     if (tag == enemyTag) {
-        GameObject& root = object.transform().root().gameObject();
+        // A zombie under an area's root is hurt through its own object, not the area's.
+        auto* health = object.getComponentInParent<DamageManager>();
+        GameObject& root = health ? health->gameObject() : object.transform().root().gameObject();
         if (menuZombies) hurtMenuZombie(root);
         else hurtZombie(root);
     }

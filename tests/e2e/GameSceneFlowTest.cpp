@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -135,7 +136,7 @@ public:
         const fs::path scriptFile = dir.path() / "script.txt";
         std::ofstream(scriptFile) << script;
         std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", std::to_string(frames),
-                                         "--frame-time", std::to_string(kFrameTime), "--seed", "6", "--input",
+                                         "--frame-time", std::to_string(frameTime), "--seed", "6", "--input",
                                          scriptFile.string(), "--dump", dump.string(), "--data-dir", data.string(),
                                          "--assets", gameAssets().string()};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -149,6 +150,7 @@ public:
     }
 
     bool windowed;
+    double frameTime = kFrameTime;
     std::string xvfbRun;
     test::TempDir dir;
     fs::path data = dir.path() / "data", dump = dir.path() / "dump.json", shot = dir.path() / "shot.png";
@@ -327,6 +329,135 @@ TEST(GameSceneKillTest, AGameKilledRightAfterBuyingAnAreaKeepsIt) {
     Preferences prefs(data / "preferences.db");
     EXPECT_EQ(prefs.getInt("OpenLevel2"), 1);
     EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - areaPrice(2));
+}
+
+// A fresh game's tutorial played by an input script, as a new player walks it: the welcome; the
+// walk to a door (the west doorway's barricade, out of the tutorial zombies' way); a plank nailed
+// there; the three tutorial zombies shot as they come in, the crawler through the south-east
+// doorway; the walk through the hall's shop door into the hub; the shop's tabbed panel buys the
+// next pistol; the level list's hall button ends the tutorial in the hall at wave 1's countdown.
+// At 20 frames a second (the run is repeatable, headless and in a window alike).
+std::string tutorialScript() {
+    std::ostringstream s;
+    s << "time 6.5 look 43.15 0\ntime 6.6 hold forward\ntime 9.4 release forward\n" // to the west doorway
+      << "time 10.0 hold nail\ntime 12.0 release nail\n"                           // a plank over it
+      << "time 12.5 look -70 -12\n";                                                // the way the zombies come
+    for (int i = 0; i < 20; ++i) s << "time " << 27 + 0.35 * i << " tap shoot\n";
+    s << "time 34.0 look -41.55 12\ntime 34.1 hold forward\ntime 37.5 release forward\n" // to the south-east doorway
+      << "time 38.0 look 76.9 -8\ntime 38.2 tap reload\n";                               // at the crawler outside
+    for (int i = 0; i < 18; ++i) s << "time " << 39 + 0.4 * i << " tap shoot\n";
+    s << "time 47.0 look 154.4 8\ntime 47.1 hold forward\ntime 53.0 release forward\n" // through the shop door
+      << "time 56.0 click " << kShopButton << "\ntime 56.8 click " << kPanelNext << "\ntime 57.4 click " << kPanelBuy
+      << "\ntime 58.2 click " << kShopBack << "\ntime 59.5 click " << levelButton(1) << "\n";
+    return s.str();
+}
+constexpr double kTutorialFrameTime = 0.05;
+
+/// Where the scripted tutorial stands after a number of frames.
+struct TutorialPoint {
+    const char* name;
+    int frames;
+    int stage;       ///< tutorialStage
+    bool tutorial;   ///< isTutorial
+    int area;        ///< currentLevel
+    const char* tutorialText; ///< the tutorial label's text once its flying text has landed (nullptr: not checked)
+};
+
+class TutorialFlowTest : public ::testing::TestWithParam<std::tuple<bool, TutorialPoint>> {
+protected:
+    void SetUp() override {
+        if (!game.canRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+        game.frameTime = kTutorialFrameTime;
+    }
+    GameSceneRun game{std::get<0>(GetParam())};
+};
+
+TEST_P(TutorialFlowTest, AFreshGameIsLedThroughTheStage) {
+    const TutorialPoint& c = std::get<1>(GetParam());
+    const ProgramRun run = game.play(tutorialScript(), c.frames);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("tutorial:"), std::string::npos) << run.err;
+    const Dump state(game.dump);
+    const json manager = state.component("GameplayManager", "GameplayManager");
+    ASSERT_FALSE(manager.is_null()) << "no dump";
+    EXPECT_EQ(manager["tutorialStage"], c.stage);
+    EXPECT_EQ(manager["isTutorial"].get<bool>(), c.tutorial);
+    EXPECT_EQ(manager["currentLevel"], c.area);
+    if (c.tutorialText) {
+        EXPECT_EQ(state.component("Canvas/TutorialMessage", "Label")["text"], c.tutorialText);
+    }
+    Preferences prefs(game.data / "preferences.db");
+    if (c.tutorial) {
+        EXPECT_EQ(manager["currentWave"], 0);
+        EXPECT_EQ(prefs.getInt("NeedTutorial"), c.stage < 7 ? 1 : 0) << "the purchase of stage 6 stores it";
+    } else {
+        // Handed over to the wave cycle: wave 1 stored, its first countdown of half the break running.
+        EXPECT_EQ(manager["currentWave"], 1);
+        EXPECT_EQ(prefs.getInt("CurrentWave"), 1);
+        EXPECT_EQ(prefs.getInt("NeedTutorial"), 0);
+        EXPECT_TRUE(manager["isGame"].get<bool>());
+        EXPECT_FALSE(manager["isWave"].get<bool>());
+        EXPECT_GT(manager["currCountdownValue"].get<float>(), 0);
+        EXPECT_LE(manager["currCountdownValue"].get<float>(), 10);
+        EXPECT_EQ(manager["killCount"], 3) << "the three tutorial zombies";
+        EXPECT_EQ(prefs.getInt("WeaponID2"), 1) << "the weapon bought in the shop stage";
+        EXPECT_FALSE(state.component("Canvas/TutorialMessage", "Label")["enabled"].get<bool>());
+    }
+    if (c.stage >= 5) {
+        EXPECT_EQ(manager["zombiesCount"], json::array({0, 0, 0}));
+    }
+    if (c.stage == 6) {
+        EXPECT_EQ(state.component("Canvas/NewMainView/ArrowShop", "OpacityGroup")["alpha"], 1.0);
+    }
+    if (c.stage == 7 && c.tutorial) {
+        EXPECT_EQ(state.component("Canvas/NewMainView/ArrowShop", "OpacityGroup")["alpha"], 0.0);
+        EXPECT_EQ(state.component("Canvas/NewMainView/ArrowContent", "OpacityGroup")["alpha"], 1.0);
+    }
+    if (game.windowed) keepScreenshot(game.shot, std::string("e2e-tutorial-") + c.name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, TutorialFlowTest,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(TutorialPoint{"1-welcome", 30, 1, true, 1, nullptr},
+                                         TutorialPoint{"2-to-the-door", 150, 2, true, 1, "Come to the door."},
+                                         TutorialPoint{"3-nail-a-plank", 195, 3, true, 1, nullptr},
+                                         TutorialPoint{"4-tutorial-zombies", 500, 4, true, 1,
+                                                       "Zombies are coming! Kill them, protect yourself!"},
+                                         TutorialPoint{"5-to-the-shop", 960, 5, true, 1, ""},
+                                         TutorialPoint{"6-buy-a-weapon", 1130, 6, true, 0, ""},
+                                         TutorialPoint{"7-choose-an-area", 1180, 7, true, 0, nullptr},
+                                         TutorialPoint{"end-wave-1-countdown", 1262, 7, false, 1, nullptr})),
+    [](const auto& caseInfo) {
+        std::string name = std::string(std::get<0>(caseInfo.param) ? "Windowed_" : "Headless_") + std::get<1>(caseInfo.param).name;
+        for (char& ch : name)
+            if (ch == '-') ch = '_';
+        return name;
+    });
+
+// A game closed before the shop stage plays the tutorial again from its welcome, with what it
+// had: wave 0 and the money of the zombies killed.
+TEST(TutorialReplayTest, AGameClosedBeforeTheShopStageReplaysTheTutorial) {
+    GameSceneRun game(false);
+    game.frameTime = kTutorialFrameTime;
+    const ProgramRun first = game.play(tutorialScript(), 960);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const json before = Dump(game.dump).component("GameplayManager", "GameplayManager");
+    ASSERT_EQ(before["tutorialStage"], 5) << "closed on the way to the shop";
+    const int32_t money = before["playerMoney"];
+    EXPECT_GT(money, 500) << "the kills paid";
+
+    const ProgramRun again = game.play("", 40);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const Dump state(game.dump);
+    const json manager = state.component("GameplayManager", "GameplayManager");
+    EXPECT_TRUE(manager["isTutorial"].get<bool>());
+    EXPECT_EQ(manager["tutorialStage"], 1);
+    EXPECT_EQ(manager["currentLevel"], 1);
+    EXPECT_EQ(manager["currentWave"], 0);
+    EXPECT_EQ(manager["playerMoney"], money);
+    EXPECT_EQ(state.component("Canvas/Message", "Label")["text"], "Welcome to the game!");
+    EXPECT_EQ(Preferences(game.data / "preferences.db").getInt("NeedTutorial"), 1);
 }
 
 } // namespace

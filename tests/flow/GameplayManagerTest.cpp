@@ -518,6 +518,26 @@ TEST_F(GameplayManagerTest, TutorialStageOneMessageLastsThreeSecondsThenStageTwo
     EXPECT_FALSE(spawner("Spawner_1").onActive); // the tutorial switched the spawn points off
 }
 
+// The tutorial wave asks for three zombies of the first level; this area's one tutorial spawn
+// point has none to bring. The stage is not left standing: the count is cut to what can come,
+// with an error, and the empty wave is won in the next frame.
+TEST_F(GameplayManagerTest, ATutorialWaveItsSpawnPointsCannotBringIsCutToWhatTheyBring) {
+    LogCapture log;
+    freshInstall();
+    game.start();
+    GameplayManager& m = game.manager();
+    ASSERT_EQ(m.GetZombieCount(), 3);
+    m.tutorialStage = 4;
+    m.tutorialStageSwitch = true;
+    tw.frames(1);
+    EXPECT_EQ(m.zombiesCount, (std::array<int32_t, 3>{0, 0, 0}));
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("asks for 3 zombies of spawn level 1 but only 0"), std::string::npos)
+        << log.errors()[0];
+    tw.frames(1);
+    EXPECT_EQ(m.tutorialStage, 5);
+}
+
 TEST_F(GameplayManagerTest, WaveLineInGerman) {
     GameplayManager& m = playingArea(3);
     MultiLanguages::SetLanguage(3);

@@ -33,6 +33,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/AdvertService.h"
+#include "platform/services/OffScreenIndicator.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/SceneFile.h"
 #include "platform/ui/Button.h"
@@ -42,7 +43,11 @@
 #include "platform/ui/TextMesh.h"
 #include "support/TestWorld.h"
 #include "ui/FPSDisplay.h"
+#include "ui/FlyText.h"
 #include "ui/GUIManager.h"
+#include "ui/HoldTap.h"
+#include "ui/OffScreenArrows.h"
+#include "weapons/ArmControllerScript.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/PlankPlace.h"
@@ -515,7 +520,10 @@ TEST_F(GameSceneTest, InTheHubTheLevelListSellsTheWarehouseAtItsPriceAndThenTake
     EXPECT_EQ(gui->levelShopWindowText->text,
               MultiLanguages::LEVEL_SHOP_MESSAGE() + " " + std::to_string(gm->levels[2].levelCost) + "?");
     tw.frames(30); // the window opens
+    const AdvertService& adverts = tw->system<AdvertService>();
+    const int choicesBefore = adverts.count(AdvertMoment::LevelChoice);
     ASSERT_TRUE(gui->yesButton->click());
+    EXPECT_EQ(adverts.count(AdvertMoment::LevelChoice), choicesBefore + 1) << "the closing window tells it once";
     EXPECT_TRUE(gm->levels[2].isOpen);
     EXPECT_EQ(gm->playerMoney, 2000 - gm->levels[2].levelCost);
     levelItem* warehouse = gm->levelBtns[1];
@@ -553,7 +561,9 @@ TEST_F(GameSceneTest, InTheHubAPlayerWhoWalksUpToALockedDoorIsOfferedItsAreaAndB
     EXPECT_EQ(gui->levelShopWindowText->text,
               MultiLanguages::LEVEL_SHOP_MESSAGE() + " $" + std::to_string(warehouse.levelCost) + "?");
     tw.frames(30); // the window opens
+    const int choicesBefore = tw->system<AdvertService>().count(AdvertMoment::LevelChoice);
     ASSERT_TRUE(gui->yesButton->click());
+    EXPECT_EQ(tw->system<AdvertService>().count(AdvertMoment::LevelChoice), choicesBefore + 1);
     EXPECT_TRUE(warehouse.isOpen);
     EXPECT_EQ(gm->playerMoney, 1000000 - warehouse.levelCost);
     EXPECT_EQ(tw->preferences().getInt("OpenLevel2"), 1);
@@ -561,6 +571,226 @@ TEST_F(GameSceneTest, InTheHubAPlayerWhoWalksUpToALockedDoorIsOfferedItsAreaAndB
     const Quat door = tw->findIncludingInactive("Door_Level_2")->transform().localRotation();
     EXPECT_GT(std::abs(glm::dot(door, quatFromEuler({0, -70, 0}))), 0.9999f) << "the door stands open";
     EXPECT_TRUE(tw->system<AdvertService>().rewardRequests().empty());
+}
+
+/// What a tutorial stage shows when it begins.
+struct TutorialStageEntry {
+    int stage;
+    std::string (*text)();                   ///< its instruction (nullptr: none)
+    bool centre;                             ///< a centre message rather than a text flying into "TutorialMessage"
+    GameObject* GameplayManager::*indicated; ///< the one door with an off-screen arrow (nullptr: none)
+    float arrowShop, arrowContent;           ///< the hub's arrow images
+};
+
+const std::vector<TutorialStageEntry> kTutorialStages{
+    {1, &MultiLanguages::GAME_TUTORIAL_1, true, nullptr, 0, 0},
+    {2, &MultiLanguages::GAME_TUTORIAL_2, false, &GameplayManager::tutorialDoor, 0, 0},
+    {3, &MultiLanguages::GAME_TUTORIAL_3, false, nullptr, 0, 0},
+    {4, &MultiLanguages::GAME_TUTORIAL_4, false, nullptr, 0, 0},
+    {5, &MultiLanguages::GAME_TUTORIAL_5, false, &GameplayManager::tutorialDoorShop, 0, 0},
+    {6, nullptr, false, nullptr, 1, 0},
+    {7, &MultiLanguages::GAME_TUTORIAL_6, false, nullptr, 0, 1},
+};
+
+// A fresh game walked through the seven stages by the scene's own means: the welcome's time, the
+// hall's barricade at the marked door, the nail button, the tutorial zombies, the shop door's
+// passage, the shop panel's buy button and the level list's hall button. Each stage's entry
+// actions are checked in the frame they ran.
+TEST_F(GameSceneTest, AFreshGameIsLedThroughTheSevenTutorialStagesIntoWaveOnesCountdown) {
+    ASSERT_NO_FATAL_FAILURE(load(false));
+    GameObject* player = tw->findWithTag("Player");
+    auto* body = player->getComponent<CharacterController>();
+    auto* health = player->getComponent<DamageManager>();
+    auto* service = tw->findObjectOfType<OffScreenIndicator>();
+    auto* arrows = tw->findObjectOfType<OffScreenArrows>();
+    ASSERT_TRUE(body && health && service && arrows);
+    Preferences& prefs = tw->preferences();
+    auto alphaOf = [&](const char* name) {
+        return tw->findIncludingInactive(name)->getComponent<OpacityGroup>()->alpha;
+    };
+    auto flying = [&](const std::string& text) {
+        for (FlyText* f : tw->findObjectsOfType<FlyText>())
+            if (f->gameObject().getComponent<Label>()->text == text) return true;
+        return false;
+    };
+    auto entered = [&](int stage) { return gm->tutorialStage == stage && !gm->tutorialStageSwitch; };
+    auto checkEntry = [&](int stage) {
+        const TutorialStageEntry& e = kTutorialStages[static_cast<size_t>(stage - 1)];
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        ASSERT_TRUE(entered(stage));
+        EXPECT_TRUE(gm->isTutorial);
+        EXPECT_FALSE(gm->isGame);
+        if (e.text && e.centre) {
+            EXPECT_TRUE(gm->messageForPlayer->enabled());
+            EXPECT_EQ(gm->messageForPlayer->text, e.text());
+        }
+        if (e.text && !e.centre) {
+            EXPECT_TRUE(flying(e.text())) << "flies into the tutorial label";
+        }
+        std::vector<const Transform*> marked;
+        for (const OffScreenIndicator::Indicator& i : service->indicators()) marked.push_back(i.target);
+        if (e.indicated) {
+            ASSERT_EQ(marked.size(), 1u);
+            EXPECT_EQ(marked[0], &((*gm).*e.indicated)->transform());
+            EXPECT_EQ(service->indicators()[0].style, 1);
+        } else {
+            EXPECT_TRUE(marked.empty());
+        }
+        EXPECT_EQ(gm->tutorialArrowShop->alpha, e.arrowShop);
+        EXPECT_EQ(gm->tutorialDoorCountent->alpha, e.arrowContent);
+        EXPECT_EQ(prefs.getInt("NeedTutorial"), stage < 7 ? 1 : 0);
+    };
+    auto walkTo = [&](Vec3 target, const std::function<bool()>& done) {
+        return runUntil(15, [&] {
+            health->currentHP = health->maxHP;
+            if (done()) return true;
+            Vec3 way = target - player->transform().position();
+            way.y = 0;
+            if (glm::length(way) > 0.05f) body->Move(glm::normalize(way) * (3.0f / 60));
+            return false;
+        });
+    };
+    auto click = [&](const char* name) {
+        GameObject* o = tw->findIncludingInactive(name);
+        ASSERT_NE(o, nullptr) << name;
+        ASSERT_TRUE(o->getComponent<Button>()->click()) << name;
+    };
+
+    // 1: the welcome, in the centre, for messageTime - 2 seconds.
+    tw.frames(1);
+    ASSERT_NO_FATAL_FAILURE(checkEntry(1));
+    tw.seconds(2.9);
+    EXPECT_EQ(gm->tutorialStage, 1);
+    ASSERT_TRUE(runUntil(0.3, [&] { return entered(2); }));
+    ASSERT_NO_FATAL_FAILURE(checkEntry(2));
+    // The marked door is to the player's front left: its arrow floats over it.
+    const std::vector<OffScreenArrows::Arrow> shown = arrows->arrows({1280, 720});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].target, &gm->tutorialDoor->transform());
+
+    // 2: to the barricade of the marked door.
+    PlankPlace* barricade = nullptr;
+    for (PlankPlace* p : inArea<PlankPlace>(1))
+        if (!barricade ||
+            glm::distance(p->transform().position(), gm->tutorialDoor->transform().position()) <
+                glm::distance(barricade->transform().position(), gm->tutorialDoor->transform().position()))
+            barricade = p;
+    ASSERT_NE(barricade, nullptr);
+    ASSERT_TRUE(walkTo(barricade->transform().position(), [&] { return entered(3); }));
+    ASSERT_NO_FATAL_FAILURE(checkEntry(3));
+
+    // 3: the nail button held until the plank is on.
+    HoldTap* nail = tw->findIncludingInactive("NailButton")->getComponent<HoldTap>();
+    nail->longTap = true;
+    ASSERT_TRUE(runUntil(1, [&] { return entered(4); }));
+    ASSERT_NO_FATAL_FAILURE(checkEntry(4));
+    EXPECT_EQ(gm->timerForPlayer->text, MultiLanguages::ZOMBIES() + ": 3");
+    for (EnemySpawner* s : inArea<EnemySpawner>(1)) {
+        EXPECT_EQ(s->onActive, s->isTutorial) << s->gameObject().path();
+        if (s->isTutorial) {
+            EXPECT_EQ(s->maxObject, 1);
+        }
+    }
+    const double waveBegan = tw->clock().time();
+    ASSERT_TRUE(runUntil(3, [&] { return !barricade->placing; }));
+    nail->longTap = false;
+    // 4: the spawn points are off again 2 seconds in; each brought one zombie.
+    ASSERT_TRUE(runUntil(3, [&] { return tw->clock().time() > waveBegan + 2.05; }));
+    for (EnemySpawner* s : inArea<EnemySpawner>(1)) EXPECT_FALSE(s->onActive) << s->gameObject().path();
+    std::vector<DamageManager*> zombies;
+    for (DamageManager* d : tw->findObjectsOfType<DamageManager>())
+        if (!d->isPlayer && !d->isDead) zombies.push_back(d);
+    ASSERT_EQ(zombies.size(), 3u) << "one from each tutorial spawn point, for the tutorial wave's three";
+    for (size_t i = 0; i + 1 < zombies.size(); ++i) {
+        zombies[i]->ApplyDamage(10000);
+        tw.frames(2);
+    }
+    EXPECT_EQ(gm->timerForPlayer->text, MultiLanguages::ZOMBIES() + ": 1");
+    zombies.back()->ApplyDamage(10000);
+    ASSERT_TRUE(runUntil(0.5, [&] { return gm->tutorialStage == 5; }));
+    // The last kill opens the shop door at once; the won-wave advert moment comes with stage 5.
+    EXPECT_TRUE(tw->findIncludingInactive("NewDoor_GunShop_1")->getComponent<MeshRenderer>()->enabled());
+    EXPECT_EQ(tw->system<AdvertService>().count(AdvertMoment::WonWave), 0);
+    tw.frames(1);
+    ASSERT_NO_FATAL_FAILURE(checkEntry(5));
+    EXPECT_EQ(tw->system<AdvertService>().count(AdvertMoment::WonWave), 1);
+    EXPECT_TRUE(flying("")) << "the empty text that clears the label after the instruction";
+
+    // 5: through the shop door into the hub.
+    LoadLevel* shopPassage = tw->findIncludingInactive("Passage_Hub_1")->getComponent<LoadLevel>();
+    ASSERT_TRUE(walkTo(shopPassage->transform().position(), [&] { return shopPassage->needShowScreen; }));
+    ASSERT_TRUE(runUntil(2.5, [&] { return entered(6); }));
+    ASSERT_NO_FATAL_FAILURE(checkEntry(6));
+    EXPECT_EQ(gm->currentLevel, 0);
+    EXPECT_TRUE(gm->tigText->activeSelf()) << "the hint of the shop stage";
+    EXPECT_FALSE(gm->scoreForPlayer->enabled()) << "no statistics during the tutorial";
+    EXPECT_TRUE(gm->timerForPlayer->enabled()) << "the zero count stays up in the hub";
+    EXPECT_EQ(gm->timerForPlayer->text, MultiLanguages::ZOMBIES() + ": 0");
+
+    // 6: the shop, its next pistol bought.
+    click("ShopButton");
+    tw.frames(1);
+    EXPECT_EQ(alphaOf("ArrowShopNext"), 1);
+    click("Next");
+    tw.frames(1);
+    click("Buy");
+    tw.frames(1);
+    ASSERT_NO_FATAL_FAILURE(checkEntry(7));
+    EXPECT_EQ(alphaOf("ArrowShopNext"), 0);
+
+    // 7: back out of the shop and the hall's button of the level list: the tutorial is over.
+    click("ShopClose");
+    tw.frames(1);
+    click("LevelButton_1");
+    ASSERT_TRUE(runUntil(2.5, [&] { return !gm->isTutorial; }));
+    EXPECT_TRUE(gm->isGame);
+    EXPECT_EQ(gm->currentLevel, 1);
+    EXPECT_EQ(gm->currentWave, 1);
+    EXPECT_EQ(prefs.getInt("CurrentWave"), 1);
+    EXPECT_EQ(prefs.getInt("NeedTutorial"), 0);
+    EXPECT_FALSE(gm->tutorialMessage->enabled());
+    EXPECT_TRUE(service->indicators().empty());
+    tw.frames(1);
+    EXPECT_EQ(gm->currCountdownValue, gm->openDoorTime * 0.5f) << "wave 1's first countdown";
+    EXPECT_EQ(gm->messageForPlayer->text, MultiLanguages::START_MESSAGE());
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+// The shipped hall can bring its tutorial wave: each kind's count of wave 0 has as many tutorial
+// spawn points of that kind (each brings one zombie in its 2 seconds).
+TEST_F(GameSceneTest, TheHallsTutorialSpawnPointsCanBringTheTutorialWave) {
+    ASSERT_NO_FATAL_FAILURE(load(false));
+    std::array<int32_t, 3> points{0, 0, 0};
+    for (EnemySpawner* s : inArea<EnemySpawner>(1))
+        if (s->isTutorial && !s->enemyObjects.empty()) ++points[static_cast<size_t>(s->spawnLevel - 1)];
+    for (int32_t kind = 0; kind < 3; ++kind)
+        EXPECT_GE(points[static_cast<size_t>(kind)], BalanceSettings::GetZombiesSettings(0, kind))
+            << "spawn level " << kind + 1;
+}
+
+// A zombie of the game scene lives under its area's root: a shot at it hurts it all the same.
+TEST_F(GameSceneTest, APistolShotHurtsAZombieThatLivesUnderItsArea) {
+    ASSERT_NO_FATAL_FAILURE(load());
+    tw.frames(2);
+    GameObject* pistol = tw->findIncludingInactive("Pistol");
+    ASSERT_NE(pistol, nullptr);
+    auto* arm = pistol->getComponent<ArmControllerScript>();
+    ASSERT_TRUE(arm && arm->isActiveAndEnabled()) << "the pistol is in hand";
+    GameObject* zombie = tw->findIncludingInactive("Walker_1_SouthWest_0");
+    ASSERT_NE(zombie->transform().root().gameObject().getComponent<DamageManager>(),
+              zombie->getComponent<DamageManager>());
+    // Three metres ahead along the pistol's line, standing on the hall's floor.
+    Vec3 ahead = pistol->transform().position() + pistol->transform().forward() * 3.0f;
+    ahead.y = 0.1f;
+    zombie->transform().setPosition(ahead);
+    zombie->setActive(true);
+    auto* health = zombie->getComponent<DamageManager>();
+    health->RestartZombie(); // as its spawn point brings it
+    tw->system<PhysicsWorld>().syncTransforms();
+    const float before = health->currentHP;
+    ASSERT_GT(before, 0);
+    arm->Shoot();
+    EXPECT_LT(health->currentHP, before);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ void Camera::declareFields(FieldVisitor& f) {
     f.field("farClipPlane", farClipPlane);
     f.field("aspect", aspect);
     f.field("depth", depth);
+    f.field("showCrosshair", showCrosshair);
 }
 
 void Camera::onEnable() { world().system<CameraRegistry>().add(*this); }

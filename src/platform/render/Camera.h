@@ -18,6 +18,9 @@ public:
     float farClipPlane = 1000;  ///< metres [Limit: > nearClipPlane]
     float aspect = 16.0f / 9.0f; ///< width over height; the window sets it
     float depth = 0;            ///< drawing order: higher draws later (over lower)
+    /// The crosshair is drawn in the middle of this camera's picture while it is the main one;
+    /// the game turns it off while a panel covers the view.
+    bool showCrosshair = true;
 
     void declareFields(FieldVisitor& f) override;
     void onEnable() override;

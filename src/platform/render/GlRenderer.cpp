@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "platform/render/RenderShaders.h"
 #include "platform/render/ShapeMesh.h"
@@ -19,21 +20,27 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string& error) {
-    if (!scene_.build(RenderShaders::kSceneVertex, RenderShaders::kSceneFragment, "scene", error)) return false;
+    for (size_t k = 0; k < kSurfacePatternCount; ++k) {
+        // The pattern fixed for the whole program, defined right after the version line.
+        std::string fragment = RenderShaders::kSceneFragment;
+        fragment.insert(fragment.find('\n') + 1, "#define SURFACE_PATTERN " + std::to_string(k) + "\n");
+        SceneProgram& p = scene_[k];
+        if (!p.program.build(RenderShaders::kSceneVertex, fragment.c_str(), "scene", error)) return false;
+        p.viewProjection = p.program.uniform("uViewProjection");
+        p.towardSun = p.program.uniform("uTowardSun");
+        p.sunLight = p.program.uniform("uSunLight");
+        p.pointCount = p.program.uniform("uPointCount");
+        p.pointPosition = p.program.uniform("uPointPosition");
+        p.pointColour = p.program.uniform("uPointColour");
+        p.pointRange = p.program.uniform("uPointRange");
+        p.ambient = p.program.uniform("uAmbient");
+        p.eye = p.program.uniform("uEye");
+        p.fogColor = p.program.uniform("uFogColor");
+        p.fogDensity = p.program.uniform("uFogDensity");
+    }
     if (!hud_.init(error)) return false;
     if (!billboards_.init(error)) return false;
     if (!trail_.init(error)) return false;
-    viewProjection_ = scene_.uniform("uViewProjection");
-    towardSun_ = scene_.uniform("uTowardSun");
-    sunLight_ = scene_.uniform("uSunLight");
-    pointCount_ = scene_.uniform("uPointCount");
-    pointPosition_ = scene_.uniform("uPointPosition");
-    pointColour_ = scene_.uniform("uPointColour");
-    pointRange_ = scene_.uniform("uPointRange");
-    ambient_ = scene_.uniform("uAmbient");
-    eye_ = scene_.uniform("uEye");
-    fogColor_ = scene_.uniform("uFogColor");
-    fogDensity_ = scene_.uniform("uFogDensity");
     for (size_t k = 0; k < kShapeKindCount; ++k) makeShape(static_cast<ShapeKind>(k));
     const GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
@@ -98,41 +105,12 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         glCullFace(GL_BACK);
         // The unit meshes wind outwards in the game's left-handed space: clockwise on screen.
         glFrontFace(GL_CW);
-        glUseProgram(scene_.id());
-        const Vec3& sun = list.towardSun();
-        glUniform3f(towardSun_, sun.x, sun.y, sun.z);
-        glUniform3f(sunLight_, kSunStrength, kSunStrength, kSunStrength);
-        {
-            const auto& lights = list.pointLights();
-            constexpr size_t kMax = RenderList::kMaxPointLights;
-            std::array<float, 3 * kMax> positions{}, colours{};
-            std::array<float, kMax> ranges{};
-            const size_t used = std::min(lights.size(), kMax);
-            for (size_t i = 0; i < used; ++i) {
-                const RenderList::Light& l = lights[i];
-                for (int k = 0; k < 3; ++k) {
-                    positions[3 * i + k] = l.position[k];
-                    colours[3 * i + k] = l.colour[k];
-                }
-                ranges[i] = l.range;
-            }
-            const auto count = static_cast<GLsizei>(used);
-            glUniform1i(pointCount_, count);
-            if (count > 0) {
-                glUniform3fv(pointPosition_, count, positions.data());
-                glUniform3fv(pointColour_, count, colours.data());
-                glUniform1fv(pointRange_, count, ranges.data());
-            }
-        }
-        glUniform1f(ambient_, kAmbient);
-        glUniform3f(fogColor_, kSkyColor.x, kSkyColor.y, kSkyColor.z);
-        glUniform1f(fogDensity_, 1.0f / kFogDistance);
+        setFrameUniforms(list);
         for (size_t p = 0; p < list.passCount(); ++p) {
             const RenderPass& pass = list.pass(p);
             if (pass.instanceCount() == 0 && pass.billboardCount() == 0) continue;
             // A camera drawn over the main one sees nothing of the scene's depth.
             if (p > 0) glClear(GL_DEPTH_BUFFER_BIT);
-            glUseProgram(scene_.id());
             glEnable(GL_CULL_FACE);
             drawPass(pass, stats);
             billboards_.draw(pass, stats);
@@ -142,18 +120,66 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
     }
     trail_.apply(list.motionBlur(), width, height, stats);
     for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
-    hud_.draw(width, height, stats);
+    if (list.crosshair()) hud_.draw(width, height, stats);
     return stats;
+}
+
+void GlRenderer::setFrameUniforms(const RenderList& list) {
+    const auto& lights = list.pointLights();
+    constexpr size_t kMax = RenderList::kMaxPointLights;
+    std::array<float, 3 * kMax> positions{}, colours{};
+    std::array<float, kMax> ranges{};
+    const size_t used = std::min(lights.size(), kMax);
+    for (size_t i = 0; i < used; ++i) {
+        const RenderList::Light& l = lights[i];
+        for (int k = 0; k < 3; ++k) {
+            positions[3 * i + k] = l.position[k];
+            colours[3 * i + k] = l.colour[k];
+        }
+        ranges[i] = l.range;
+    }
+    const auto count = static_cast<GLsizei>(used);
+    const Vec3& sun = list.towardSun();
+    for (const SceneProgram& p : scene_) {
+        glUseProgram(p.program.id());
+        glUniform3f(p.towardSun, sun.x, sun.y, sun.z);
+        glUniform3f(p.sunLight, kSunStrength, kSunStrength, kSunStrength);
+        glUniform1i(p.pointCount, count);
+        if (count > 0) {
+            glUniform3fv(p.pointPosition, count, positions.data());
+            glUniform3fv(p.pointColour, count, colours.data());
+            glUniform1fv(p.pointRange, count, ranges.data());
+        }
+        glUniform1f(p.ambient, kAmbient);
+        glUniform3f(p.fogColor, kSkyColor.x, kSkyColor.y, kSkyColor.z);
+        glUniform1f(p.fogDensity, 1.0f / kFogDistance);
+    }
 }
 
 void GlRenderer::drawPass(const RenderPass& pass, RenderStats& stats) {
     const Mat4 viewProjection = pass.projection * pass.view;
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform3f(eye_, pass.eye.x, pass.eye.y, pass.eye.z);
+    for (const SceneProgram& p : scene_) {
+        glUseProgram(p.program.id());
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniform3f(p.eye, pass.eye.x, pass.eye.y, pass.eye.z);
+    }
     using Instance = RenderPass::Instance;
+    auto patternOf = [](const Instance& i) {
+        const auto k = static_cast<size_t>(std::max(i.pattern + 0.5f, 0.0f));
+        return std::min(k, kSurfacePatternCount - 1);
+    };
     for (size_t k = 0; k < kShapeKindCount; ++k) {
         const std::vector<Instance>& instances = pass.of(static_cast<ShapeKind>(k));
         if (instances.empty()) continue;
+        // Grouped by pattern, each group keeping the nearest-first order it came in.
+        std::array<size_t, kSurfacePatternCount + 1> start{};
+        for (const Instance& i : instances) ++start[patternOf(i) + 1];
+        for (size_t p = 1; p <= kSurfacePatternCount; ++p) start[p] += start[p - 1];
+        std::array<size_t, kSurfacePatternCount> next{};
+        std::copy_n(start.begin(), kSurfacePatternCount, next.begin());
+        grouped_.resize(instances.size());
+        for (const Instance& i : instances) grouped_[next[patternOf(i)]++] = i;
+
         ShapeBuffers& s = shapes_[k];
         glBindBuffer(GL_ARRAY_BUFFER, s.instances);
         if (instances.size() > s.instanceCapacity) {
@@ -161,15 +187,34 @@ void GlRenderer::drawPass(const RenderPass& pass, RenderStats& stats) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity * sizeof(Instance)), nullptr,
                          GL_STREAM_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                        instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(grouped_.size() * sizeof(Instance)),
+                        grouped_.data());
         glBindVertexArray(s.vertexArray);
-        glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(instances.size()));
-        stats.drawCalls += 1;
+        for (size_t p = 0; p < kSurfacePatternCount; ++p) {
+            const size_t count = start[p + 1] - start[p];
+            if (count == 0) continue;
+            glUseProgram(scene_[p].program.id());
+            // GL 3.3 has no base instance: the instance attributes start at the group instead.
+            pointInstances(start[p]);
+            glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+            stats.drawCalls += 1;
+        }
+        pointInstances(0);
         stats.triangles += static_cast<int64_t>(s.indexCount / 3) * static_cast<int64_t>(instances.size());
         stats.instances += static_cast<int64_t>(instances.size());
     }
+}
+
+void GlRenderer::pointInstances(size_t first) {
+    using Instance = RenderPass::Instance;
+    const size_t base = first * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * sizeof(Vec4)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(base + offsetof(Instance, pattern)));
 }
 
 std::vector<uint8_t> GlRenderer::readPixels(int width, int height) const {

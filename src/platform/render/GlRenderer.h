@@ -14,11 +14,12 @@
 #include "platform/render/RenderList.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/ShapeKind.h"
+#include "platform/render/SurfacePattern.h"
 
 namespace zf {
 
-/// Draws a frame's render list with OpenGL 3.3 core: one instanced draw call per shape kind and
-/// camera pass, per-pixel light from the sun and the sky, surface patterns, distance fog, the
+/// Draws a frame's render list with OpenGL 3.3 core: one instanced draw call per shape kind,
+/// surface pattern and camera pass (a program per pattern), per-pixel light from the sun and the sky, surface patterns, distance fog, the
 /// pass's particles, sprites and trails, the motion blur, then the full-screen overlays and the crosshair.
 /// Needs a current GL context from init to destruction.
 class GlRenderer {
@@ -51,17 +52,24 @@ private:
         GLsizei indexCount = 0;
         size_t instanceCapacity = 0;
     };
+    /// The scene program of one surface pattern and its uniforms.
+    struct SceneProgram {
+        GlProgram program;
+        GLint viewProjection = -1, towardSun = -1, sunLight = -1, ambient = -1, eye = -1, fogColor = -1,
+              fogDensity = -1, pointCount = -1, pointPosition = -1, pointColour = -1, pointRange = -1;
+    };
     void makeShape(ShapeKind kind);
+    void setFrameUniforms(const RenderList& list);
+    /// Points the bound shape's instance attributes at its instance buffer from that instance on.
+    void pointInstances(size_t first);
     void drawPass(const RenderPass& pass, RenderStats& stats);
 
-    GlProgram scene_;
+    std::array<SceneProgram, kSurfacePatternCount> scene_;
+    std::vector<RenderPass::Instance> grouped_; // one shape's instances by pattern, kept between frames
     HudOverlay hud_;
     BillboardRenderer billboards_;
     MotionTrail trail_;
     std::array<ShapeBuffers, kShapeKindCount> shapes_{};
-    GLint pointCount_ = -1, pointPosition_ = -1, pointColour_ = -1, pointRange_ = -1;
-    GLint viewProjection_ = -1, towardSun_ = -1, sunLight_ = -1, ambient_ = -1, eye_ = -1, fogColor_ = -1,
-          fogDensity_ = -1;
 };
 
 } // namespace zf

@@ -139,8 +139,10 @@ bool RenderList::build(const World& world, float aspect) {
     passCount_ = 0;
     overlays_.clear();
     motionBlur_ = 0;
+    crosshair_ = false;
     const Camera* main = Camera::main(world);
     if (!main) return false;
+    crosshair_ = main->showCrosshair;
 
     // The main camera first, then the cameras drawn over it by depth.
     std::vector<const Camera*> cameras = {main};

@@ -45,6 +45,8 @@ public:
     const std::vector<Vec4>& overlays() const { return overlays_; }
     /// The main camera's motion blur, 0 to 1 (0 without one).
     float motionBlur() const { return motionBlur_; }
+    /// Whether the crosshair goes over the picture: the main camera shows one (none without a camera).
+    bool crosshair() const { return crosshair_; }
     /// Unit direction from the surfaces toward the sun.
     const Vec3& towardSun() const { return towardSun_; }
 
@@ -85,6 +87,7 @@ private:
     std::vector<std::string> reportedShapes_;
     std::vector<Vec4> overlays_;
     float motionBlur_ = 0;
+    bool crosshair_ = false;
     Vec3 towardSun_ = defaultTowardSun();
     std::vector<Light> pointLights_;
 };

@@ -53,6 +53,13 @@ uniform float uPointRange[8];
 
 out vec4 fragColor;
 
+// The renderer builds one program per surface pattern, each with its pattern fixed here: the
+// software renderer runs every branch a pixel could take, so a pattern chosen per pixel would
+// cost all of them.
+#ifndef SURFACE_PATTERN
+#define SURFACE_PATTERN vPattern
+#endif
+
 float hash(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
     p *= 17.0;
@@ -106,7 +113,7 @@ void main() {
         float fade = clamp(1.0 - d / uPointRange[i], 0.0, 1.0);
         light += uPointColour[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade * fade;
     }
-    vec3 lit = vColor.rgb * pattern(vPattern, vWorldPosition) * light;
+    vec3 lit = vColor.rgb * pattern(SURFACE_PATTERN, vWorldPosition) * light;
     float distance = length(vWorldPosition - uEye);
     float clear = exp(-pow(distance * uFogDensity, 2.0));
     fragColor = vec4(mix(uFogColor, lit, clear), 1.0);

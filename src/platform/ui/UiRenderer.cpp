@@ -11,6 +11,7 @@
 #include "platform/ui/TextMesh.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -35,6 +36,9 @@ constexpr float kDisabledFade = 0.5f;   // opacity of widgets that are not inter
 constexpr float kPressedShade = 0.75f;  // images of pressed buttons darken
 constexpr float kRoundness = 0.15f;     // corner radius as a share of the shorter side
 constexpr float kDropdownTextShare = 0.5f; // drop-down text height as a share of its height
+// A 3-D text hides behind a surface nearer than itself by more than this, metres: signs stand a
+// few centimetres in front of the wall they hang on.
+constexpr float kOcclusionSlack = 0.05f;
 
 ImU32 toImColor(const Color& c, float alpha, float shade = 1) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r * shade, c.g * shade, c.b * shade, std::clamp(c.a * alpha, 0.0f, 1.0f)));
@@ -78,6 +82,7 @@ ImDrawData* UiRenderer::build(World& world, float screenWidth, float screenHeigh
     io.DeltaTime = 1.0f / 60.0f; // nothing here animates through ImGui; it only must be positive
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    drawnTexts_.clear();
 
     if (screenSize_.x > 0 && screenSize_.y > 0) {
         drawWorldTexts(world, list); // under the interface: they are part of the scene
@@ -112,6 +117,9 @@ void UiRenderer::drawWorldTexts(World& world, ImDrawList& list) {
     const float halfHeight = std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f);
     const Mat4 projection = glm::perspectiveLH(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)),
                                                screenSize_.x / screenSize_.y, camera->nearClipPlane, camera->farClipPlane);
+    // The texts are drawn over the picture, without its depth: a ray to each tells whether a
+    // wall stands between.
+    PhysicsWorld* physics = world.findSystem<PhysicsWorld>();
     for (const TextMesh* text : texts) {
         if (!text->isActiveAndEnabled() || text->text.empty()) continue;
         // A text that has a mesh renderer is drawn through it: switching the renderer off hides
@@ -122,6 +130,14 @@ void UiRenderer::drawWorldTexts(World& world, ImDrawList& list) {
         if (clip.w <= camera->nearClipPlane) continue; // behind the viewer
         const Vec2 ndc{clip.x / clip.w, clip.y / clip.w};
         if (std::abs(ndc.x) > 1.5f || std::abs(ndc.y) > 1.5f) continue;
+        if (physics) {
+            const Vec3 toText = at - from;
+            const float distance = glm::length(toText);
+            RaycastHit hit;
+            if (distance > kOcclusionSlack &&
+                physics->Raycast(from, toText / distance, hit, distance - kOcclusionSlack))
+                continue;
+        }
         const Vec2 centre{(ndc.x * 0.5f + 0.5f) * screenSize_.x, (0.5f - ndc.y * 0.5f) * screenSize_.y};
         // Letters of worldHeight() metres at this depth, in pixels.
         const float pixels = text->worldHeight() * screenSize_.y / (2 * halfHeight * clip.w);
@@ -252,12 +268,8 @@ void UiRenderer::drawText(ImDrawList& list, const std::string& text, float pixel
     float fontScale = pixelSize / font->FontSize;
     float wrapWidth = wrap ? max.x - min.x : 0;
 
-    struct Line {
-        const char* begin;
-        const char* end;
-        float width;
-    };
-    std::vector<Line> lines;
+    std::vector<Line>& lines = lines_; // kept between texts: no allocation per text
+    lines.clear();
     const char* end = text.data() + text.size();
     for (const char* paragraph = text.data();;) {
         const char* paragraphEnd = std::find(paragraph, end, '\n');
@@ -284,13 +296,20 @@ void UiRenderer::drawText(ImDrawList& list, const std::string& text, float pixel
     float y = vertical == Vertical::Top      ? min.y
               : vertical == Vertical::Bottom ? max.y - blockHeight
                                              : (min.y + max.y - blockHeight) * 0.5f;
+    float left = FLT_MAX, right = -FLT_MAX;
+    const float top = y;
     for (const Line& line : lines) {
         float x = alignment == Label::Left    ? min.x
                   : alignment == Label::Right ? max.x - line.width
                                               : (min.x + max.x - line.width) * 0.5f;
         if (line.end > line.begin) list.AddText(font, pixelSize, ImVec2(x, y), colour, line.begin, line.end);
+        if (line.end > line.begin) {
+            left = std::min(left, x);
+            right = std::max(right, x + line.width);
+        }
         y += pixelSize;
     }
+    if (keepDrawnTexts_ && right > left) drawnTexts_.push_back({text, {left, top, right - left, blockHeight}});
 }
 
 } // namespace zf

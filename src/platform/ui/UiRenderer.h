@@ -1,11 +1,13 @@
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
 #include "platform/core/Math.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/UiRect.h"
 
 namespace zf {
 
@@ -35,6 +37,15 @@ public:
 
     ImGuiContext* context() const { return context_; }
 
+    /// A text as the last build drew it: the screen box its lines fill, pixels.
+    struct DrawnText {
+        std::string text;
+        UiRect box;
+    };
+    /// Keeps the texts each build draws, for layout checks (off by default).
+    void setKeepDrawnTexts(bool keep) { keepDrawnTexts_ = keep; }
+    const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
+
 private:
     /// The 3-D texts (price signs), placed by the main camera, under the interface.
     void drawWorldTexts(World& world, ImDrawList& list);
@@ -49,11 +60,20 @@ private:
     void drawText(ImDrawList& list, const std::string& text, float pixelSize, ImVec2 min, ImVec2 max,
                   int alignment, bool wrap, ImU32 colour, Vertical vertical = Vertical::Middle);
 
+    struct Line {
+        const char* begin;
+        const char* end;
+        float width;
+    };
+
     FontAtlas& atlas_;
     ImGuiContext* context_;
     Vec2 screenSize_{0, 0};
     std::set<std::string, std::less<>> reportedSprites_; // unknown icon names already logged
     std::set<std::string, std::less<>> checkedTexts_;    // texts already looked at for glyphs
+    std::vector<Line> lines_;                            // the lines of the text being drawn
+    bool keepDrawnTexts_ = false;
+    std::vector<DrawnText> drawnTexts_;
 };
 
 } // namespace zf
