@@ -7,7 +7,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "sim/SiegeRecorder.h"
 #include "zombies/DamageManager.h"
@@ -59,39 +58,34 @@ void LevelFaultFinder::checkSpawnPoints(World& world, GameplayManager& manager) 
     }
 }
 
-void LevelFaultFinder::watchZombie(SmartZombieAI& zombie, double now) {
+void LevelFaultFinder::watchZombie(SmartZombieAI& zombie, const Vec3& player, double now) {
     Progress& p = progress_[&zombie];
     const bool alive = zombie.damageManagerZombie && !zombie.damageManagerZombie->isDead &&
                        zombie.gameObject().activeInHierarchy();
-    NavAgent* agent = zombie._agent;
-    // Only a zombie that is on its way somewhere can be stuck: not one attacking, eating,
-    // throwing, beating on planks or standing by choice.
-    const bool moving = zombie.state == 1 || zombie.state == 2 || zombie.state == 3 || zombie.state == 5;
-    if (!alive || !agent || !agent->isActiveAndEnabled() || !agent->hasPath() || agent->isStopped() || !moving ||
-        !zombie.isPlayerHit) {
+    const Vec3 at = zombie.transform().position();
+    const float distance = glm::length(player - at);
+    // In a wave every zombie is on its way to the player: one that attacks, eats, throws or beats
+    // on planks is where it should be, and one next to the player has arrived.
+    const bool busy = zombie.state == 4 || zombie.state == 6 || zombie.state == 7 || !zombie.isPlayerHit;
+    if (!alive || busy || distance <= zombie.attackDistance * 2.5f) {
         p.since = now;
-        if (!alive) p.reported = false;
-        p.closest = 1e9f;
-        return;
-    }
-    const Vec3 destination = agent->destination();
-    const float distance = glm::length(destination - zombie.transform().position());
-    if (glm::length(destination - p.destination) > kNewDestination) {
-        p.destination = destination;
         p.closest = distance;
-        p.since = now;
+        p.destination = player;
+        if (!alive) p.reported = false;
         return;
     }
-    if (distance < p.closest - kCloser) {
+    if (glm::length(player - p.destination) > kNewDestination || distance < p.closest - kCloser) {
+        // The player moved (a new target) or the zombie came closer.
+        p.destination = player;
         p.closest = distance;
         p.since = now;
         return;
     }
     if (!p.reported && now - p.since >= stuckSeconds) {
         p.reported = true;
-        const Vec3 at = zombie.transform().position();
         faults_.push_back({"stuck zombie", zombie.gameObject().name, at, now,
-                           "no closer to " + describe(destination) + " for " + std::to_string(int(stuckSeconds)) + " s"});
+                           "no closer to the player at " + describe(player) + " for " +
+                               std::to_string(int(stuckSeconds)) + " s (" + std::to_string(int(distance)) + " m away)"});
         Log::error("simulation: stuck zombie " + zombie.gameObject().path() + " at " + describe(at));
     }
 }
@@ -109,13 +103,14 @@ void LevelFaultFinder::observe(World& world, const SiegeRecorder& recorder) {
         if (area_ > 0) checkSpawnPoints(world, *manager);
     }
     const double now = world.clock().time();
-    // Over a dead player the zombies have nowhere left to go.
-    bool playerDead = false;
+    // Between waves and over a dead player the zombies have nowhere to go.
+    const DamageManager* player = nullptr;
     for (DamageManager* d : world.findObjectsOfType<DamageManager>())
-        if (d->isPlayer) playerDead = d->isDead;
+        if (d->isPlayer) player = d;
+    const bool watching = recorder.waveRunning() && player && !player->isDead;
     for (SmartZombieAI* zombie : world.findObjectsOfType<SmartZombieAI>(true)) {
-        if (playerDead) progress_[zombie].since = now;
-        else watchZombie(*zombie, now);
+        if (watching) watchZombie(*zombie, player->transform().position(), now);
+        else progress_[zombie].since = now;
     }
     if (!endless_ && recorder.runningWaveSeconds(now) > endlessWaveSeconds) {
         endless_ = true;

@@ -27,7 +27,7 @@ public:
         std::string detail;
     };
 
-    /// A zombie that has come no closer to its destination for this long is stuck. [Unit: s]
+    /// A zombie of a wave that has come no closer to the player for this long is stuck. [Unit: s]
     double stuckSeconds = 20;
     /// A wave still running after this long never ends. [Unit: s]
     double endlessWaveSeconds = 900;
@@ -50,7 +50,7 @@ private:
         bool reported = false;
     };
     void checkSpawnPoints(World& world, GameplayManager& manager);
-    void watchZombie(SmartZombieAI& zombie, double now);
+    void watchZombie(SmartZombieAI& zombie, const Vec3& player, double now);
 
     GameplayManager* manager_ = nullptr;
     int32_t area_ = -1;
