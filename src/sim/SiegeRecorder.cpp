@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "flow/GameplayManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "zombies/DamageManager.h"
 #include "zombies/PlankPlace.h"
@@ -15,6 +19,23 @@ namespace zf {
 namespace {
 constexpr double kHealthSampleSeconds = 0.5;
 } // namespace
+
+SiegeRecorder::SiegeRecorder() {
+    // The simulator's own findings are not the game's errors.
+    logSink_ = Log::addSink([this](Log::Channel channel, std::string_view line) {
+        if (channel == Log::Channel::Error && inWave_ && !waves_.empty() && line.rfind("simulation:", 0) != 0)
+            ++waves_.back().errorLines;
+    });
+}
+
+SiegeRecorder::~SiegeRecorder() { Log::removeSink(logSink_); }
+
+double SiegeRecorder::residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 std::string SiegeRecorder::doorwayName(const PlankPlace& place) {
     const Transform* parent = place.transform().parent();
@@ -84,6 +105,7 @@ void SiegeRecorder::endWave(const std::string& outcome, double now) {
     if (!wave) return;
     wave->duration = now - wave->startTime;
     wave->outcome = outcome;
+    wave->residentMegabytes = residentMegabytes();
     inWave_ = false;
     if (outcome == "won") {
         ++wavesWon_;

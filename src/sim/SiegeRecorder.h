@@ -43,6 +43,8 @@ public:
         int32_t deaths = 0;
         double lowestHealth = -1;  ///< share 0..1
         std::string outcome = "running"; ///< "won", "died", "timeout", "running"
+        int32_t errorLines = 0;    ///< lines the game wrote to its error channel during the wave
+        double residentMegabytes = 0; ///< the process's resident memory at the wave's end, MB
         std::map<std::string, DoorwayRecord> doorways;
     };
     struct Event {
@@ -59,8 +61,15 @@ public:
         double health = 0; ///< share 0..1
     };
 
+    SiegeRecorder();
+    ~SiegeRecorder();
+    SiegeRecorder(const SiegeRecorder&) = delete;
+    SiegeRecorder& operator=(const SiegeRecorder&) = delete;
+
     /// Looks at the world after a frame.
     void observe(World& world);
+    /// The process's resident memory now, MB (0 where the system does not say).
+    static double residentMegabytes();
     /// Closes the running wave as not finished (the run stopped).
     void finish(const std::string& outcome);
 
@@ -123,6 +132,7 @@ private:
     int32_t totalKills_ = 0;
     // The wave whose break is running: its spending and the money at the break's end are its own.
     int32_t breakOf_ = -1;
+    int logSink_ = -1;
 };
 
 } // namespace zf

@@ -104,7 +104,8 @@ bool SiegeReport::writeTables(const fs::path& folder, const SiegeRecorder& recor
     std::ostringstream waves;
     waves << "wave,attempt,area,outcome,duration_s,first_contact_s,zombies";
     for (const std::string& kind : kinds) waves << ',' << csvField("zombies_" + kind);
-    waves << ",kills,damage_taken,damage_dealt,money_earned,money_spent,money_held,deaths,lowest_health\n";
+    waves << ",kills,damage_taken,damage_dealt,money_earned,money_spent,money_held,deaths,lowest_health,error_lines,"
+             "resident_mb\n";
     std::ostringstream doorways;
     doorways << "wave,attempt,doorway,nailed,broken,arrivals,held_s\n";
     for (const auto& w : recorder.waves()) {
@@ -118,7 +119,7 @@ bool SiegeReport::writeTables(const fs::path& folder, const SiegeRecorder& recor
         }
         waves << ',' << w.kills << ',' << number(w.damageTaken) << ',' << number(w.damageDealt) << ','
               << w.moneyEarned << ',' << w.moneySpent << ',' << w.moneyHeld << ',' << w.deaths << ','
-              << number(w.lowestHealth) << '\n';
+              << number(w.lowestHealth) << ',' << w.errorLines << ',' << number(w.residentMegabytes) << '\n';
         for (const auto& [name, d] : w.doorways)
             doorways << w.wave << ',' << w.attempt << ',' << csvField(name) << ',' << d.nailed << ',' << d.broken
                      << ',' << d.arrivals << ',' << number(d.heldSeconds) << '\n';
