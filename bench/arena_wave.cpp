@@ -6,6 +6,10 @@
 // side in one run. Also what 20 ragdolls falling at once add to a physics step, and the resident
 // memory of the run.
 //
+// The horde wave plays the Arena as a wave is played: a pool of N zombies behind its spawn
+// points, spawned through them, shot dead by the player's weapon, recycled life after life once
+// out of sight, and beating the planks the player keeps nailing at the doorway.
+//
 // Counters: frame_ms and frame_p95_ms (the game), raw_ms (bare libraries: raw_crowd_ms for the
 // dtCrowd, raw_bullet_ms for the Bullet world), ratio = frame / raw,
 // chasing (zombies still chasing at the end), rss_mb.
@@ -42,7 +46,13 @@
 #include "support/BareCrowd.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
+#include "zombies/PlankPlace.h"
 #include "zombies/SmartZombieAI.h"
+#include "flow/GameplayManager.h"
+#include "ui/HoldTap.h"
+#include "weapons/ArmControllerScript.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -106,6 +116,78 @@ SceneSolid capsuleSolid(const CapsuleCollider& c) {
     return solid;
 }
 
+/// Every solid collider in the physics world that is not part of a zombie.
+std::vector<SceneSolid> solidsOf(const World& world) {
+    std::vector<SceneSolid> out;
+    auto add = [&](const Collider& c, SceneSolid solid) {
+        if (!c.isInPhysicsWorld() || c.isTrigger) return;
+        const Transform* root = &c.transform();
+        while (root->parent()) root = root->parent();
+        if (root->gameObject().getComponent<SmartZombieAI>()) return;
+        c.worldFrame(solid.position, solid.rotation);
+        const Rigidbody* body = c.attachedRigidbody();
+        if (body && !body->isKinematic) {
+            solid.mass = body->mass;
+            solid.drag = body->drag;
+            solid.angularDrag = body->angularDrag;
+            solid.useGravity = body->useGravity;
+        }
+        out.push_back(solid);
+    };
+    for (const BoxCollider* c : world.findObjectsOfType<BoxCollider>()) {
+        SceneSolid solid;
+        solid.half = c->size * glm::abs(c->transform().lossyScale()) * 0.5f;
+        add(*c, solid);
+    }
+    for (const CapsuleCollider* c : world.findObjectsOfType<CapsuleCollider>()) add(*c, capsuleSolid(*c));
+    for (const CharacterController* c : world.findObjectsOfType<CharacterController>()) {
+        SceneSolid solid;
+        solid.kind = SceneSolid::Kind::Capsule;
+        solid.radius = c->radius;
+        solid.height = c->height;
+        add(*c, solid);
+    }
+    for (const SphereCollider* c : world.findObjectsOfType<SphereCollider>()) {
+        const Vec3 scale = glm::abs(c->transform().lossyScale());
+        SceneSolid solid;
+        solid.kind = SceneSolid::Kind::Sphere;
+        solid.radius = c->radius * std::max({scale.x, scale.y, scale.z});
+        add(*c, solid);
+    }
+    return out;
+}
+/// Each agent's zombie's capsules as they are placed now, in the order of the agents.
+std::vector<ZombieCapsules> capsulesOf(const std::vector<const NavAgent*>& agents) {
+    std::vector<ZombieCapsules> out;
+    for (const NavAgent* agent : agents) {
+        const Transform& root = agent->transform();
+        const Quat toRoot = glm::inverse(root.rotation());
+        auto inRoot = [&](const CapsuleCollider& c) {
+            Vec3 p;
+            Quat q;
+            c.worldFrame(p, q);
+            return toRoot * (p - root.position());
+        };
+        ZombieCapsules z;
+        z.turnSpeed = agent->angularSpeed;
+        if (const auto* body = agent->gameObject().getComponent<CapsuleCollider>()) {
+            const SceneSolid s = capsuleSolid(*body);
+            z.bodyRadius = s.radius;
+            z.bodyHeight = s.height;
+            z.bodyCentre = inRoot(*body);
+        }
+        if (Transform* headBone = agent->transform().findDeep("Head"))
+            if (const auto* head = headBone->gameObject().getComponent<CapsuleCollider>()) {
+                const SceneSolid s = capsuleSolid(*head);
+                z.headRadius = s.radius;
+                z.headHeight = s.height;
+                z.headCentre = inRoot(*head);
+            }
+        out.push_back(z);
+    }
+    return out;
+}
+
 /// The Arena with its own spawn points switched off, the player standing in the yard and
 /// count zombies of every kind around him, all chasing.
 class ArenaRun {
@@ -156,76 +238,9 @@ public:
         for (size_t i = 0; i < agents_.size(); ++i) agents_[i]->fillCrowdParams(out[i]);
     }
     /// Every solid collider in the physics world that is not part of a zombie.
-    std::vector<SceneSolid> sceneSolids() const {
-        std::vector<SceneSolid> out;
-        auto add = [&](const Collider& c, SceneSolid solid) {
-            if (!c.isInPhysicsWorld() || c.isTrigger) return;
-            const Transform* root = &c.transform();
-            while (root->parent()) root = root->parent();
-            if (root->gameObject().getComponent<SmartZombieAI>()) return;
-            c.worldFrame(solid.position, solid.rotation);
-            const Rigidbody* body = c.attachedRigidbody();
-            if (body && !body->isKinematic) {
-                solid.mass = body->mass;
-                solid.drag = body->drag;
-                solid.angularDrag = body->angularDrag;
-                solid.useGravity = body->useGravity;
-            }
-            out.push_back(solid);
-        };
-        for (const BoxCollider* c : world_->findObjectsOfType<BoxCollider>()) {
-            SceneSolid solid;
-            solid.half = c->size * glm::abs(c->transform().lossyScale()) * 0.5f;
-            add(*c, solid);
-        }
-        for (const CapsuleCollider* c : world_->findObjectsOfType<CapsuleCollider>()) add(*c, capsuleSolid(*c));
-        for (const CharacterController* c : world_->findObjectsOfType<CharacterController>()) {
-            SceneSolid solid;
-            solid.kind = SceneSolid::Kind::Capsule;
-            solid.radius = c->radius;
-            solid.height = c->height;
-            add(*c, solid);
-        }
-        for (const SphereCollider* c : world_->findObjectsOfType<SphereCollider>()) {
-            const Vec3 scale = glm::abs(c->transform().lossyScale());
-            SceneSolid solid;
-            solid.kind = SceneSolid::Kind::Sphere;
-            solid.radius = c->radius * std::max({scale.x, scale.y, scale.z});
-            add(*c, solid);
-        }
-        return out;
-    }
+    std::vector<SceneSolid> sceneSolids() const { return solidsOf(*world_); }
     /// Each zombie's capsules as they are placed now, in the order of the starts.
-    std::vector<ZombieCapsules> zombieCapsules() const {
-        std::vector<ZombieCapsules> out;
-        for (const NavAgent* agent : agents_) {
-            const Transform& root = agent->transform();
-            const Quat toRoot = glm::inverse(root.rotation());
-            auto inRoot = [&](const CapsuleCollider& c) {
-                Vec3 p;
-                Quat q;
-                c.worldFrame(p, q);
-                return toRoot * (p - root.position());
-            };
-            ZombieCapsules z;
-            z.turnSpeed = agent->angularSpeed;
-            if (const auto* body = agent->gameObject().getComponent<CapsuleCollider>()) {
-                const SceneSolid s = capsuleSolid(*body);
-                z.bodyRadius = s.radius;
-                z.bodyHeight = s.height;
-                z.bodyCentre = inRoot(*body);
-            }
-            if (Transform* headBone = agent->transform().findDeep("Head"))
-                if (const auto* head = headBone->gameObject().getComponent<CapsuleCollider>()) {
-                    const SceneSolid s = capsuleSolid(*head);
-                    z.headRadius = s.radius;
-                    z.headHeight = s.height;
-                    z.headCentre = inRoot(*head);
-                }
-            out.push_back(z);
-        }
-        return out;
-    }
+    std::vector<ZombieCapsules> zombieCapsules() const { return capsulesOf(agents_); }
     int chasing() {
         int n = 0;
         for (SmartZombieAI* ai : world_->findObjectsOfType<SmartZombieAI>()) n += ai->isHumanTarget ? 1 : 0;
@@ -261,11 +276,21 @@ public:
         for (const SceneSolid& solid : scene) addSolid(solid);
     }
     ~BareBodies() {
-        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+        for (auto& b : bodies_)
+            if (b->isInWorld()) world_.removeRigidBody(b.get());
+    }
+    /// Zombie i's capsules leave the world (it died or left play) or come back.
+    void setPresent(size_t i, bool present) {
+        for (size_t b = 2 * i; b < 2 * i + 2; ++b) {
+            if (bodies_[b]->isInWorld() == present) continue;
+            if (present) world_.addRigidBody(bodies_[b].get());
+            else world_.removeRigidBody(bodies_[b].get());
+        }
     }
     void frame(const bench::BareCrowd& crowd, const Vec3& target) {
         accumulated_ += kFrame;
         for (size_t i = 0; i < zombies_.size(); ++i) {
+            if (!crowd.present(i)) continue;
             const Vec3& at = crowd.positions[i];
             const float* v = crowd.crowd->getAgent(crowd.indices[i])->vel;
             // Toward where it walks, else toward the target, at its turn rate: the yaw from +z.
@@ -430,5 +455,383 @@ void BM_RagdollsFalling(benchmark::State& state) {
     state.counters["added_ms"] = (falling - standing) / runs;
 }
 BENCHMARK(BM_RagdollsFalling)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ---- The horde wave ---------------------------------------------------------------------------
+
+/// The pool's zombie kinds, in turn, with the spawn level that serves each.
+struct PoolKind {
+    const char* templateName;
+    int level;
+};
+constexpr PoolKind kPoolKinds[] = {{"ZombieWalker", 1}, {"ZombieRunner", 2}, {"ZombieBrute", 3}, {"ZombieShambler", 1}};
+/// Where the player holds the doorway: inside the room, in the barricade's nailing volume.
+const Vec3 kDoorwaySpot{0, 0.95f, 4.5f};
+constexpr float kSentryTurn = 90;    // the player looks around at this rate [degrees/s]
+constexpr float kSightCone = 50;     // he shoots what is this close to where he looks [degrees]
+constexpr float kShotReach = 35;     // [m]
+constexpr int kFramesPerShot = 4;    // 15 shots a second
+constexpr float kChestHeight = 1.3f; // where the shots are aimed [m above the feet]
+constexpr int kWarmUpFrames = 600;   // the horde comes out and walks up before the timing
+constexpr int kNailFrames = 900;     // the player nails for 15 s, then lets the horde in for 10 s
+constexpr int kNailCycle = 1500;
+constexpr int kSightLines = 8;       // candidates tried for a clear line of fire
+
+/// Writes an asset folder that is the shipped one (linked) plus the scene "HordeArena": the Arena
+/// with a pool of count zombies behind its three spawn points, which cover the yard, spawn
+/// without waiting and have no cap on live entries; the zombies know the player from anywhere in
+/// the yard; the crowd has room for all of them.
+void writeHordeAssets(const std::filesystem::path& folder, int count) {
+    namespace fs = std::filesystem;
+    const fs::path source = assetFolder();
+    fs::create_directories(folder / "scenes");
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "scenes" && !fs::exists(folder / entry.path().filename()))
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+    std::ifstream in(source / "scenes" / "Arena.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    nlohmann::json& objects = scene["objects"];
+    // The Arena's own zombies give way to the pool.
+    nlohmann::json kept = nlohmann::json::array();
+    for (nlohmann::json& o : objects)
+        if (!o.contains("template") || !o["template"].get<std::string>().starts_with("Zombie")) kept.push_back(std::move(o));
+    objects = std::move(kept);
+    struct Area {
+        Vec3 position, scale;
+    };
+    const Area areas[] = {{{-15, 0.5f, 19}, {20, 1, 14}}, {{0, 0.5f, 22}, {8, 1, 10}}, {{15, 0.5f, 19}, {20, 1, 14}}};
+    nlohmann::json* spawners[3] = {};
+    for (nlohmann::json& o : objects) {
+        if (o.contains("components"))
+            for (nlohmann::json& c : o["components"])
+                if (c["type"] == "NavMeshSettings") c["maxAgents"] = count + 16;
+        if (o.value("name", "") != "Level_1") continue;
+        for (nlohmann::json& child : o["children"]) {
+            if (!child.contains("components")) continue;
+            for (nlohmann::json& c : child["components"]) {
+                if (c["type"] != "EnemySpawner") continue;
+                const int level = c["spawnLevel"].get<int>();
+                const Area& area = areas[level - 1];
+                child["position"] = {area.position.x, area.position.y, area.position.z};
+                child["scale"] = {area.scale.x, area.scale.y, area.scale.z};
+                c["timeSpawn"] = 0;
+                c["maxObject"] = 1000000;
+                c["enemyObjects"] = nlohmann::json::array();
+                spawners[level - 1] = &c;
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const PoolKind& kind = kPoolKinds[i % 4];
+        const Area& area = areas[kind.level - 1];
+        const std::string name = "Horde_" + std::to_string(i);
+        objects.push_back({{"template", kind.templateName},
+                           {"name", name},
+                           {"active", false},
+                           {"position", {area.position.x, 0, area.position.z}},
+                           {"components", {{{"type", "SmartZombieAI"}, {"findRadius", 60}, {"stopDistance", 1000}}}}});
+        (*spawners[kind.level - 1])["enemyObjects"].push_back(name);
+    }
+    std::ofstream(folder / "scenes" / "HordeArena.json") << scene.dump(1);
+}
+
+/// A benchmark's own folder (assets, saves, caches), removed at the end.
+class BenchFolder {
+public:
+    explicit BenchFolder(const std::string& what)
+        : path_(std::filesystem::temp_directory_path() /
+                ("zedfence-bench-" + what + "-" + std::to_string(::getpid()))) {
+        Log::setConsoleEnabled(false);
+        ::setenv("XDG_CACHE_HOME", (path_ / "cache").c_str(), 1);
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// The horde scene loaded in a new World: how long the load took (the scene, its pool, the
+/// navigation mesh), or a negative time when it failed.
+std::unique_ptr<World> loadHorde(const std::filesystem::path& folder, double& milliseconds) {
+    TextResources::setRoot(folder / "assets");
+    GameplaySettings::ResetForTests();
+    auto world = std::make_unique<World>(WorldOptions{7, true}, standardServices(folder / "save"));
+    const auto t0 = Clock::now();
+    const bool ok = world->loadSceneNow("HordeArena");
+    milliseconds = ok ? std::chrono::duration<double, std::milli>(Clock::now() - t0).count() : -1;
+    return world;
+}
+
+/// One zombie of the pool as the benchmark follows it.
+struct PoolZombie {
+    GameObject* object = nullptr;
+    DamageManager* health = nullptr;
+    NavAgent* agent = nullptr;
+    bool alive() const { return object->activeInHierarchy() && !health->isDead; }
+};
+
+/// A real wave of the horde scene: the wave cycle starts it, the spawn points bring the pool out,
+/// the player holds the doorway (nails planks for a while, then lets the horde in; looks around
+/// and shoots what he has a clear line to with his weapon) and cannot die.
+class HordeRun {
+public:
+    HordeRun(const std::filesystem::path& folder, int count) {
+        writeHordeAssets(folder / "assets", count);
+        double loadMs = 0;
+        world_ = loadHorde(folder, loadMs);
+        if (loadMs < 0) return;
+        World& w = *world_;
+        manager_ = w.findObjectOfType<GameplayManager>();
+        player_ = w.findWithTag("Player");
+        GameObject* nail = w.findIncludingInactive("NailButton");
+        nailHold_ = nail ? nail->getComponent<HoldTap>() : nullptr;
+        spawners_ = w.findObjectsOfType<EnemySpawner>();
+        for (EnemySpawner* s : spawners_)
+            for (GameObject* o : s->enemyObjects)
+                pool_.push_back({o, o->getComponent<DamageManager>(), o->getComponent<NavAgent>()});
+        places_ = w.findObjectsOfType<PlankPlace>();
+        if (!manager_ || !player_ || !nailHold_ || pool_.size() != static_cast<size_t>(count) || places_.empty()) return;
+        for (PlankPlace* p : places_)
+            for (const PlankPlaces& slot : p->plankPlaces) slots_.push_back(slot.onPlace);
+        // The break before the first wave, then a wave that does not run out while it is measured.
+        for (int i = 0; i < 60 * 60 && !manager_->isWave; ++i) {
+            play();
+            w.step(kFrame);
+        }
+        if (!manager_->isWave) return;
+        manager_->zombiesCount = {100000, 100000, 100000};
+        ok_ = true;
+    }
+    bool ok() const { return ok_; }
+    World& world() { return *world_; }
+    const std::vector<PoolZombie>& pool() const { return pool_; }
+    Vec3 playerPosition() const { return player_->transform().position(); }
+
+    /// What the player does before a frame: stands at the doorway holding the nail button,
+    /// turns, and every few frames shoots the nearest living zombie close to where he looks.
+    void play() {
+        if (auto* health = player_->getComponent<DamageManager>()) health->currentHP = health->maxHP;
+        Transform& body = player_->transform();
+        yaw_ += kSentryTurn * kFrame;
+        body.setPositionAndRotation(kDoorwaySpot, glm::angleAxis(glm::radians(yaw_), kUp));
+        nailHold_->longTap = frame_ % kNailCycle < kNailFrames;
+        if (++frame_ % kFramesPerShot != 0) return;
+        ArmControllerScript* weapon = activeWeapon();
+        if (!weapon) return;
+        // The nearest zombies close to where he looks, nearest first; he shoots the first one
+        // he has a clear line to.
+        const Vec3 from = weapon->transform().position();
+        const Vec3 looking = body.forward();
+        candidates_.clear();
+        for (const PoolZombie& z : pool_) {
+            if (!z.alive()) continue;
+            const Vec3 chest = z.object->transform().position() + Vec3(0, kChestHeight, 0);
+            const float d = glm::distance(from, chest);
+            if (d >= kShotReach || d < 0.1f) continue;
+            if (glm::dot(looking, (chest - from) / d) < std::cos(glm::radians(kSightCone))) continue;
+            candidates_.emplace_back(d, &z);
+        }
+        const size_t tried = std::min<size_t>(candidates_.size(), kSightLines);
+        std::partial_sort(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(tried), candidates_.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        PhysicsWorld& physics = world_->system<PhysicsWorld>();
+        for (size_t i = 0; i < tried; ++i) {
+            const PoolZombie& z = *candidates_[i].second;
+            const Vec3 aim = glm::normalize(z.object->transform().position() + Vec3(0, kChestHeight, 0) - from);
+            RaycastHit hit;
+            if (!physics.Raycast(from, aim, hit, kShotReach, weapon->playerLayerMask) || !hit.collider) continue;
+            const Transform* root = &hit.collider->transform();
+            while (root->parent()) root = root->parent();
+            if (&root->gameObject() != z.object) continue;
+            weapon->transform().setRotation(lookRotation(aim));
+            weapon->Shoot();
+            ++shots_;
+            return;
+        }
+    }
+    /// Counts the planks broken and nailed since the last call.
+    void countPlanks() {
+        size_t k = 0;
+        for (PlankPlace* p : places_)
+            for (const PlankPlaces& slot : p->plankPlaces) {
+                if (slot.onPlace != slots_[k]) ++(slot.onPlace ? planksNailed_ : planksBroken_);
+                slots_[k++] = slot.onPlace;
+            }
+    }
+    int alive() const {
+        int n = 0;
+        for (const PoolZombie& z : pool_) n += z.alive() ? 1 : 0;
+        return n;
+    }
+    int spawns() const {
+        int n = 0;
+        for (const EnemySpawner* s : spawners_) n += s->currentObject;
+        return n;
+    }
+    int kills() const { return manager_->killCount; }
+    int shots() const { return shots_; }
+    int planksBroken() const { return planksBroken_; }
+    int planksNailed() const { return planksNailed_; }
+
+private:
+    ArmControllerScript* activeWeapon() const {
+        for (ArmControllerScript* a : world_->findObjectsOfType<ArmControllerScript>())
+            if (a->gameObject().activeInHierarchy() && a->enabled()) return a;
+        return nullptr;
+    }
+
+    std::unique_ptr<World> world_;
+    GameplayManager* manager_ = nullptr;
+    GameObject* player_ = nullptr;
+    HoldTap* nailHold_ = nullptr;
+    std::vector<EnemySpawner*> spawners_;
+    std::vector<PoolZombie> pool_;
+    std::vector<PlankPlace*> places_;
+    std::vector<bool> slots_;
+    std::vector<std::pair<float, const PoolZombie*>> candidates_;
+    float yaw_ = 0;
+    int frame_ = 0, shots_ = 0, planksBroken_ = 0, planksNailed_ = 0;
+    bool ok_ = false;
+};
+
+/// The bare libraries follow the wave: an agent and two capsules per zombie of the pool, in the
+/// crowd and the Bullet world while that zombie is alive in the game, put where it was spawned.
+void followWave(const HordeRun& run, const std::vector<dtCrowdAgentParams>& settings, bench::BareCrowd& crowd,
+                BareBodies& bodies) {
+    const std::vector<PoolZombie>& pool = run.pool();
+    for (size_t i = 0; i < pool.size(); ++i) {
+        const bool alive = pool[i].alive();
+        const Vec3 at = pool[i].object->transform().position();
+        // Killed and brought out again within a frame: it is somewhere else now.
+        const bool moved = alive && crowd.present(i) && glm::distance(at, crowd.positions[i]) > 3;
+        if (alive && (!crowd.present(i) || moved)) {
+            crowd.place(i, at, settings[i]);
+            bodies.setPresent(i, crowd.present(i));
+        } else if (!alive && crowd.present(i)) {
+            crowd.remove(i);
+            bodies.setPresent(i, false);
+        }
+    }
+}
+
+void BM_HordeWave(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    BenchFolder folder("horde");
+    HordeRun run(folder.path(), count);
+    if (!run.ok()) {
+        state.SkipWithError("the horde scene did not load or its wave did not start");
+        return;
+    }
+    World& world = run.world();
+    // The second argument 0 steers every zombie every frame, as without steering by turns.
+    world.system<NavigationWorld>().setSteeringByTurns(state.range(1) != 0);
+    std::vector<const NavAgent*> agents;
+    for (const PoolZombie& z : run.pool()) agents.push_back(z.agent);
+    std::vector<dtCrowdAgentParams> settings(agents.size());
+    auto takeSettings = [&] {
+        for (size_t i = 0; i < agents.size(); ++i) agents[i]->fillCrowdParams(settings[i]);
+    };
+    takeSettings();
+    std::vector<Vec3> starts;
+    for (const PoolZombie& z : run.pool()) starts.push_back(z.object->transform().position());
+    bench::BareCrowd crowd(world.system<NavigationWorld>(), starts, settings);
+    BareBodies bodies(capsulesOf(agents), solidsOf(world));
+    for (size_t i = 0; i < agents.size(); ++i) {
+        crowd.remove(i);
+        bodies.setPresent(i, false);
+    }
+    auto frame = [&](Clock::duration* game, Clock::duration* rawCrowd, Clock::duration* rawBullet) {
+        run.play();
+        const auto t0 = Clock::now();
+        world.step(kFrame);
+        const auto t1 = Clock::now();
+        run.countPlanks();
+        takeSettings();
+        followWave(run, settings, crowd, bodies);
+        crowd.takeSettings(settings);
+        const Vec3 target = run.playerPosition();
+        const auto t2 = Clock::now();
+        crowd.frame(target);
+        const auto t3 = Clock::now();
+        bodies.frame(crowd, target);
+        const auto t4 = Clock::now();
+        if (game) {
+            *game = t1 - t0;
+            *rawCrowd = t3 - t2;
+            *rawBullet = t4 - t3;
+        }
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) frame(nullptr, nullptr, nullptr);
+    const int spawns0 = run.spawns(), kills0 = run.kills(), shots0 = run.shots();
+    const int broken0 = run.planksBroken(), nailed0 = run.planksNailed();
+    std::vector<double> frames;
+    Clock::duration game{}, rawCrowd{}, rawBullet{};
+    double alive = 0, coasting = 0;
+    for (auto _ : state) {
+        Clock::duration g{}, c{}, b{};
+        frame(&g, &c, &b);
+        game += g;
+        rawCrowd += c;
+        rawBullet += b;
+        frames.push_back(ms(g));
+        alive += run.alive();
+        coasting += world.system<NavigationWorld>().coastingAgents();
+    }
+    std::sort(frames.begin(), frames.end());
+    const double n = static_cast<double>(state.iterations());
+    const Clock::duration raw = rawCrowd + rawBullet;
+    state.counters["frame_ms"] = ms(game) / n;
+    state.counters["frame_p95_ms"] = frames[static_cast<size_t>(0.95 * static_cast<double>(frames.size() - 1))];
+    state.counters["raw_ms"] = ms(raw) / n;
+    state.counters["raw_crowd_ms"] = ms(rawCrowd) / n;
+    state.counters["raw_bullet_ms"] = ms(rawBullet) / n;
+    state.counters["ratio"] = ms(game) / ms(raw);
+    state.counters["alive"] = alive / n;
+    state.counters["coasting"] = coasting / n;
+    state.counters["per_zombie_us"] = alive > 0 ? 1000 * ms(game) / alive : 0;
+    state.counters["spawns"] = run.spawns() - spawns0;
+    state.counters["kills"] = run.kills() - kills0;
+    state.counters["shots"] = run.shots() - shots0;
+    state.counters["planks_broken"] = run.planksBroken() - broken0;
+    state.counters["planks_nailed"] = run.planksNailed() - nailed0;
+    state.counters["rss_mb"] = residentMegabytes();
+}
+// 3000 measured frames (50 s of play) after 600 in which the horde comes out: the same phases in
+// every run, so runs compare.
+BENCHMARK(BM_HordeWave)
+    ->ArgsProduct({{100, 300, 500, 1000}, {1, 0}})
+    ->ArgNames({"zombies", "turns"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3000);
+
+/// The horde scene with 1000 pooled zombies loaded into a new World, the navigation mesh built
+/// on the first load (first_load_ms) and read from its cache after (load_ms, the median).
+void BM_HordeSceneLoad(benchmark::State& state) {
+    BenchFolder folder("horde-load");
+    writeHordeAssets(folder.path() / "assets", static_cast<int>(state.range(0)));
+    std::vector<double> loads;
+    double first = -1;
+    for (auto _ : state) {
+        double milliseconds = 0;
+        std::unique_ptr<World> world = loadHorde(folder.path(), milliseconds);
+        if (milliseconds < 0) {
+            state.SkipWithError("the horde scene did not load");
+            return;
+        }
+        if (first < 0) first = milliseconds;
+        else loads.push_back(milliseconds);
+        state.PauseTiming();
+        world.reset();
+        GameplaySettings::ResetForTests();
+        state.ResumeTiming();
+    }
+    std::sort(loads.begin(), loads.end());
+    state.counters["first_load_ms"] = first;
+    state.counters["load_ms"] = loads.empty() ? first : loads[loads.size() / 2];
+}
+BENCHMARK(BM_HordeSceneLoad)->Arg(1000)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/AdvertAlert.h"
+#include "localisation/LanguageManager.h"
 #include "localisation/MultiLanguages.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
@@ -166,7 +167,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         MultiLanguages::Language = options->language;
+        LanguageManager::runLanguage = options->language;
     }
+    LanguageManager::developerReset = options->developerReset;
     TextResources::setRoot(options->assets.empty() ? TextResources::defaultRoot(argv[0])
                                                    : std::filesystem::path(options->assets));
     std::optional<InputScript> script;

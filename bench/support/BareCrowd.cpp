@@ -52,10 +52,32 @@ BareCrowd::BareCrowd(NavigationWorld& nav, const std::vector<Vec3>& starts,
 
 void BareCrowd::takeSettings(const std::vector<dtCrowdAgentParams>& settings) {
     for (size_t i = 0; i < indices.size() && i < settings.size(); ++i) {
+        if (indices[i] < 0) continue;
         dtCrowdAgentParams params = settings[i];
         params.userData = nullptr;
         crowd->updateAgentParameters(indices[i], &params);
     }
+}
+
+void BareCrowd::remove(size_t i) {
+    if (indices[i] < 0) return;
+    crowd->removeAgent(indices[i]);
+    indices[i] = -1;
+}
+
+void BareCrowd::place(size_t i, const Vec3& at, const dtCrowdAgentParams& settings) {
+    remove(i);
+    const float ext[3] = {1, 2, 1};
+    float onMesh[3];
+    dtPolyRef ref = 0;
+    query->findNearestPoly(&at.x, ext, crowd->getFilter(0), &ref, onMesh);
+    if (!ref) return;
+    dtCrowdAgentParams params = settings;
+    params.userData = nullptr;
+    indices[i] = crowd->addAgent(onMesh, &params);
+    positions[i] = Vec3(onMesh[0], onMesh[1], onMesh[2]);
+    remaining[i] = 0;
+    requested[i] = Vec3(std::numeric_limits<float>::quiet_NaN());
 }
 
 BareCrowd::~BareCrowd() {
@@ -67,6 +89,7 @@ void BareCrowd::frame(const Vec3& target) {
     const dtQueryFilter* filter = crowd->getFilter(0);
     const float ext[3] = {1, 2, 1};
     for (size_t i = 0; i < indices.size(); ++i) {
+        if (indices[i] < 0) continue;
         dtCrowdAgent& ag = *crowd->getEditableAgent(indices[i]);
         // As NavAgent: a target already asked for is not looked up again.
         if (requested[i] == target) {
@@ -93,6 +116,7 @@ void BareCrowd::frame(const Vec3& target) {
     }
     crowd->update(kFrame, nullptr);
     for (size_t i = 0; i < indices.size(); ++i) {
+        if (indices[i] < 0) continue;
         const float* p = crowd->getAgent(indices[i])->npos;
         positions[i] = Vec3(p[0], p[1], p[2]);
     }

@@ -27,6 +27,11 @@ struct BareCrowd {
     BareCrowd& operator=(const BareCrowd&) = delete;
     /// New settings for every agent, in the order of the starts.
     void takeSettings(const std::vector<dtCrowdAgentParams>& settings);
+    /// Agent i leaves the crowd (its zombie died or left play); its index becomes -1.
+    void remove(size_t i);
+    /// Agent i joins the crowd again at the mesh point nearest to at (its zombie was spawned).
+    void place(size_t i, const Vec3& at, const dtCrowdAgentParams& settings);
+    bool present(size_t i) const { return indices[i] >= 0; }
     /// One frame of 1/60 s: every agent heads for target, then the crowd moves.
     void frame(const Vec3& target);
     float remainingOf(const dtCrowdAgent& agent);
@@ -34,7 +39,7 @@ struct BareCrowd {
     dtNavMesh* mesh;
     dtCrowd* crowd = nullptr;
     dtNavMeshQuery* query = nullptr;
-    std::vector<int> indices;
+    std::vector<int> indices; // -1 while an agent is out of the crowd
     std::vector<Vec3> positions;
     std::vector<float> remaining;
     /// The target each agent was last sent to (not a number before the first).

@@ -4,6 +4,7 @@
 #include "items/ItemData.h"
 #include "items/PlayerInventory.h"
 #include "items/UnitPurchase.h"
+#include "localisation/MultiLanguages.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -128,7 +129,7 @@ void GUIItemCollector::refresh() {
     const int32_t money = gameManager ? gameManager->playerMoney : 0;
     if (_price) {
         if (_item->isBuying) {
-            setText(priceText, kOwnedText);
+            setText(priceText, MultiLanguages::OWNED());
             setInteractable(buyButton, false);
         } else {
             setText(priceText, std::to_string(record.priceItem));
@@ -143,7 +144,7 @@ void GUIItemCollector::refreshUnitButton(const ItemData& record) {
     bool canAdd;
     if (weapon) {
         if (isMelee(*weapon)) {
-            setText(priceUnitText, kFullText);
+            setText(priceUnitText, MultiLanguages::FULL());
             setInteractable(buyUnitButton, false);
             return;
         }
@@ -151,7 +152,7 @@ void GUIItemCollector::refreshUnitButton(const ItemData& record) {
     } else {
         canAdd = _item->count < record.maxUnit;
     }
-    setText(priceUnitText, canAdd ? std::to_string(record.priceUnit) : std::string(kFullText));
+    setText(priceUnitText, canAdd ? std::to_string(record.priceUnit) : MultiLanguages::FULL());
     setInteractable(buyUnitButton, canAdd);
     const int32_t money = gameManager ? gameManager->playerMoney : 0;
     if (money < record.priceUnit) setInteractable(buyUnitButton, false);

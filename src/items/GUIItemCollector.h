@@ -53,11 +53,6 @@ public:
     /// Makes the item the selected one of its slot: it goes into the player's hands.
     void UseWeapon(const ItemCollectorRef& itemCollector);
 
-    /// The text of a button that cannot sell anything more.
-    static constexpr const char* kFullText = "Full";
-    /// The price text of an item the player owns.
-    static constexpr const char* kOwnedText = "Done";
-
 private:
     void refresh();
     void refreshUnitButton(const ItemData& record);

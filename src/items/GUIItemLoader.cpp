@@ -5,6 +5,7 @@
 #include "items/GUIItemCollector.h"
 #include "items/ItemData.h"
 #include "items/PlayerInventory.h"
+#include "localisation/Translate.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -100,6 +101,8 @@ void GUIItemLoader::AddFirstItem() { placeRow(shopMoney); }
 GameObject* GUIItemLoader::placeRow(RectTransform* rowTemplate) {
     if (!rowTemplate || !canvas) return nullptr;
     GameObject& row = world().instantiate(rowTemplate->gameObject(), &canvas->transform());
+    if (!translate_) translate_ = world().findObjectOfType<Translate>(true);
+    if (translate_) translate_->TranslateShopRow(row);
     Transform& t = row.transform();
     t.setLocalRotation(Quat{1, 0, 0, 0});
     t.setLocalScale({1, 1, 1});

@@ -8,6 +8,7 @@ namespace zf {
 
 class PlayerInventory;
 class RectTransform;
+class Translate;
 
 /// Builds the rows of a shop list: one copy of a row template per inventory entry, stacked
 /// down the list's content area. It rebuilds when the list is shown and whenever the inventory's
@@ -52,6 +53,7 @@ public:
 private:
     /// A copy of a row template placed as the next row; nullptr without template or content.
     GameObject* placeRow(RectTransform* rowTemplate);
+    Translate* translate_ = nullptr; ///< writes a new row's captions in the player's language; found once
 };
 
 } // namespace zf

@@ -3,6 +3,7 @@
 #include "flow/GameplayManager.h"
 #include "items/GUIPlayerItemLoader.h"
 #include "items/GUIShopItemLoader.h"
+#include "localisation/Translate.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
@@ -33,12 +34,14 @@ void WeaponShop::start() {
     World& w = world();
     if (!guiManager) guiManager = w.findObjectOfType<GUIManager>(true);
     if (!gameManager) gameManager = w.findObjectOfType<GameplayManager>(true);
+    if (!translate) translate = w.findObjectOfType<Translate>(true);
     if (shopObject) shopAnimator = shopObject->getComponent<Animator>();
     if (!shopAnimator) Log::error(gameObject().path() + ": the shop panel has no Animator; it can neither open nor close");
     if (guiManager) guiManager->DisablePanel(shopAnimator);
 }
 
 void WeaponShop::OpenShop() {
+    if (translate) translate->TranslateShop();
     if (guiManager) {
         guiManager->HideGUI(false);
         guiManager->EnablePanel(shopAnimator, false);

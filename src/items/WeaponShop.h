@@ -21,7 +21,7 @@ public:
     Animator* shopAnimator = nullptr;     ///< taken from shopObject at start
     GUIManager* guiManager = nullptr;     ///< found at start when not set
     GameplayManager* gameManager = nullptr; ///< found at start when not set
-    /// The text applier; the shop's texts stay as the scene wrote them until the game has one.
+    /// The text applier that writes the shop's labels when it opens; found at start when not set.
     Translate* translate = nullptr;
     Color currentColor = Color::white();  ///< for scene tools; the code leaves it alone
     bool minus = false;                   ///< for scene tools; the code leaves it alone

@@ -43,7 +43,7 @@ constexpr std::array kTable{
     Row{"INVENTORY",
         {"Inventory", "Инвентарь", "Inventario", "Inventar", "Inventário", "인벤토리",
          "インベントリ", "库存"}},
-    Row{"SHOP", {"Shop", "Магазин", "Tienda", "Shop", "Loja", "상점", "ショップ", "店"}},
+    Row{"SHOP", {"Shop", "Магазин", "Tienda", "Laden", "Loja", "상점", "ショップ", "店"}},
     Row{"CLOSE", {"Close", "Закрыть", "Cerrar", "Schließen", "Fechar", "닫기", "閉じる", "关"}},
     Row{"PAUSE", {"Pause", "Пауза", "Pausa", "Pause", "Pausa", "일시 정지", "ポーズ", "暂停"}},
     Row{"RESUME",
@@ -78,7 +78,7 @@ constexpr std::array kTable{
         {"Skip", "Пропустить", "Saltar", "Überspringen", "Pular", "건너뛰기", "スキップ",
          "跳跃"}},
     Row{"TUTORIAL",
-        {"Tutorial", "Обучение", "Tutorial", "Tutorial", "Tutorial", "튜토리얼",
+        {"Tutorial", "Обучение", "Guía", "Einführung", "Guia", "튜토리얼",
          "チュートリアル", "指引"}},
     Row{"INTERNET_MESSAGE",
         {"This feature works only when the internet is on",
@@ -193,8 +193,99 @@ constexpr std::array kTable{
         {"Rate", "Оценить", "Valorar", "Bewerten", "Avaliar", "평가하기", "評価する", "率"}},
     Row{"RATE_LATER",
         {"Later", "Позже", "Más tarde", "Später", "Mais tarde", "나중에", "後で", "后来"}},
+    // The screens' fixed labels (Translate writes them when a screen opens).
+    Row{"FIRE",
+        {"FIRE", "ОГОНЬ", "DISPARAR", "FEUER", "ATIRAR", "발사", "射撃", "开火"}},
+    Row{"AIM",
+        {"AIM", "ПРИЦЕЛ", "APUNTAR", "ZIELEN", "MIRAR", "조준", "照準", "瞄准"}},
+    Row{"JUMP",
+        {"JUMP", "ПРЫЖОК", "SALTAR", "SPRINGEN", "PULAR", "점프", "ジャンプ", "跳跃"}},
+    Row{"OK",
+        {"OK", "Хорошо", "Aceptar", "Verstanden", "Confirmar", "확인", "了解", "确定"}},
+    Row{"AREAS",
+        {"AREAS", "ЗОНЫ", "ZONAS", "BEREICHE", "ÁREAS", "구역", "エリア", "区域"}},
+    Row{"LOCKED",
+        {"LOCKED", "ЗАКРЫТО", "BLOQUEADO", "GESPERRT", "BLOQUEADO", "잠김", "ロック中", "未解锁"}},
+    Row{"OPEN",
+        {"OPEN", "ОТКРЫТО", "ABIERTO", "OFFEN", "ABERTO", "열림", "開放", "已开放"}},
+    Row{"HALL",
+        {"HALL", "ЗАЛ", "SALA", "HALLE", "SALÃO", "홀", "ホール", "大厅"}},
+    Row{"WAREHOUSE",
+        {"WAREHOUSE", "СКЛАД", "ALMACÉN", "LAGERHALLE", "ARMAZÉM", "창고", "倉庫", "仓库"}},
+    Row{"OFFICES",
+        {"OFFICES", "ОФИСЫ", "OFICINAS", "BÜROS", "ESCRITÓRIOS", "사무실", "オフィス", "办公室"}},
+    Row{"GARAGE",
+        {"GARAGE", "ГАРАЖ", "GARAJE", "TIEFGARAGE", "GARAGEM", "차고", "ガレージ", "车库"}},
+    Row{"STATISTICS",
+        {"STATISTICS", "СТАТИСТИКА", "ESTADÍSTICAS", "STATISTIK", "ESTATÍSTICAS", "통계", "統計", "统计"}},
+    Row{"SHOP_HINT",
+        {"Buy a weapon in the shop", "Купите оружие в магазине", "Compra un arma en la tienda", "Kaufen Sie eine Waffe im Shop", "Compre uma arma na loja", "상점에서 무기를 구입하세요", "ショップで武器を買おう", "去商店购买武器"}},
+    Row{"YOURS",
+        {"YOURS", "ВАШЕ", "TUYO", "DEINS", "SEU", "보유", "所持品", "已拥有"}},
+    Row{"ONE_MORE",
+        {"+1 MORE", "+1 ЕЩЁ", "+1 MÁS", "+1 MEHR", "+1 MAIS", "+1 추가", "+1 追加", "+1 补充"}},
+    Row{"PISTOLS",
+        {"PISTOLS", "ПИСТОЛЕТЫ", "PISTOLAS", "PISTOLEN", "PISTOLAS", "권총", "ピストル", "手枪"}},
+    Row{"RIFLES",
+        {"RIFLES", "ВИНТОВКИ", "FUSILES", "GEWEHRE", "FUZIS", "소총", "ライフル", "步枪"}},
+    Row{"SHOTGUNS",
+        {"SHOTGUNS", "ДРОБОВИКИ", "ESCOPETAS", "SCHROTFLINTEN", "ESPINGARDAS", "샷건", "ショットガン", "霰弹枪"}},
+    Row{"EXPLOSIVES",
+        {"EXPLOSIVES", "ВЗРЫВЧАТКА", "EXPLOSIVOS", "SPRENGSTOFF", "EXPLOSIVOS", "폭발물", "爆発物", "爆炸物"}},
+    Row{"MELEE",
+        {"MELEE", "БЛИЖНИЙ БОЙ", "CUERPO A CUERPO", "NAHKAMPF", "CORPO A CORPO", "근접", "近接", "近战"}},
+    Row{"ITEMS",
+        {"ITEMS", "ПРЕДМЕТЫ", "OBJETOS", "GEGENSTÄNDE", "ITENS", "아이템", "アイテム", "道具"}},
+    Row{"MAGAZINE",
+        {"MAGAZINE", "МАГАЗИН", "CARGADOR", "MAGAZIN", "PENTE", "탄창", "マガジン", "弹匣"}},
+    Row{"SPARE",
+        {"SPARE", "ЗАПАС", "RESERVA", "VORRAT", "RESERVA", "예비", "予備", "备用"}},
+    Row{"HELD",
+        {"HELD", "ЕСТЬ", "TIENES", "IM BESITZ", "TEM", "보유", "所持", "持有"}},
+    Row{"BUY",
+        {"BUY", "КУПИТЬ", "COMPRAR", "KAUFEN", "COMPRAR", "구매", "購入", "购买"}},
+    Row{"SELECT",
+        {"SELECT", "ВЫБРАТЬ", "ELEGIR", "WÄHLEN", "ESCOLHER", "선택", "選択", "选择"}},
+    Row{"IN_USE",
+        {"IN USE", "В РУКАХ", "EN USO", "IN BENUTZUNG", "EM USO", "사용 중", "使用中", "使用中"}},
+    Row{"BACK",
+        {"BACK", "НАЗАД", "VOLVER", "ZURÜCK", "VOLTAR", "뒤로", "戻る", "返回"}},
+    Row{"FOR_SALE",
+        {"FOR SALE", "В ПРОДАЖЕ", "EN VENTA", "ZU VERKAUFEN", "À VENDA", "판매 중", "販売中", "出售"}},
+    Row{"PRICE",
+        {"PRICE", "ЦЕНА", "PRECIO", "PREIS", "PREÇO", "가격", "価格", "价格"}},
+    Row{"HOLD",
+        {"HOLD", "ВЗЯТЬ", "EMPUÑAR", "NEHMEN", "EMPUNHAR", "들기", "装備", "装备"}},
+    Row{"FULL",
+        {"Full", "Полон", "Lleno", "Voll", "Cheio", "가득", "満タン", "已满"}},
+    Row{"OWNED",
+        {"Done", "Куплено", "Comprado", "Gekauft", "Comprado", "구매 완료", "購入済み", "已购买"}},
+    Row{"LOW",
+        {"Low", "Низкое", "Bajo", "Niedrig", "Baixo", "낮음", "低", "低"}},
+    Row{"MEDIUM",
+        {"Medium", "Среднее", "Medio", "Mittel", "Médio", "중간", "中", "中"}},
+    Row{"HIGH",
+        {"High", "Высокое", "Alto", "Hoch", "Alto", "높음", "高", "高"}},
+    Row{"NOT_ENOUGH_MONEY",
+        {"Not enough money", "Недостаточно денег", "No tienes suficiente dinero", "Nicht genug Geld", "Dinheiro insuficiente", "돈이 부족합니다", "お金が足りません", "金钱不足"}},
+    Row{"ADVERT_MONEY",
+        {"Watch an advert: +1000", "Смотреть рекламу: +1000", "Ver un anuncio: +1000", "Werbung ansehen: +1000", "Assistir a um anúncio: +1000", "광고 보기: +1000", "広告を見る：+1000", "观看广告：+1000"}},
+    Row{"NO_MEDIC_BAGS",
+        {"No medic bags left", "Аптечки закончились", "No te quedan botiquines", "Keine Verbandstaschen mehr", "Sem kits médicos", "구급상자가 없습니다", "救急バッグがありません", "急救包用完了"}},
+    Row{"ADVERT_MEDIC_BAGS",
+        {"Watch an advert: 2 bags", "Смотреть рекламу: 2 аптечки", "Ver un anuncio: 2 botiquines", "Werbung ansehen: 2 Taschen", "Assistir a um anúncio: 2 kits", "광고 보기: 구급상자 2개", "広告を見る：救急バッグ2個", "观看广告：2个急救包"}},
+    Row{"MEDIC_BAG_COLLECTED",
+        {"Medic bag collected", "Аптечка подобрана", "Botiquín recogido", "Verbandstasche aufgehoben", "Kit médico coletado", "구급상자를 획득했습니다", "救急バッグを手に入れた", "获得急救包"}},
+    Row{"LOADING",
+        {"Loading...", "Загрузка...", "Cargando...", "Wird geladen...", "Carregando...", "로딩 중...", "読み込み中...", "加载中..."}},
+    Row{"TAGLINE",
+        {"HOLD THE BUILDING", "УДЕРЖИ ЗДАНИЕ", "DEFIENDE EL EDIFICIO", "HALTE DAS GEBÄUDE", "DEFENDA O PRÉDIO", "건물을 사수하라", "建物を守り抜け", "守住大楼"}},
+    Row{"REWARDED_VIDEO",
+        {"Rewarded video", "Видео с наградой", "Vídeo con recompensa", "Video mit Belohnung", "Vídeo com recompensa", "보상형 동영상", "リワード動画", "奖励视频"}},
+    Row{"ADVERT_NOTE",
+        {"Watch to the end for the reward", "Досмотрите до конца, чтобы получить награду", "Míralo hasta el final para obtener la recompensa", "Bis zum Ende ansehen, um die Belohnung zu erhalten", "Assista até o fim para ganhar a recompensa", "끝까지 시청하면 보상을 받습니다", "最後まで見ると報酬がもらえます", "看完即可获得奖励"}},
 };
-static_assert(kTable.size() == 40);
+static_assert(kTable.size() == 85);
 
 constexpr auto kKeys = [] {
     std::array<std::string_view, kTable.size()> keys{};
@@ -290,6 +381,51 @@ ZF_TEXT_PROPERTY(SCORE_TABLE)
 ZF_TEXT_PROPERTY(RATE_US)
 ZF_TEXT_PROPERTY(RATE_YES)
 ZF_TEXT_PROPERTY(RATE_LATER)
+ZF_TEXT_PROPERTY(FIRE)
+ZF_TEXT_PROPERTY(AIM)
+ZF_TEXT_PROPERTY(JUMP)
+ZF_TEXT_PROPERTY(OK)
+ZF_TEXT_PROPERTY(AREAS)
+ZF_TEXT_PROPERTY(LOCKED)
+ZF_TEXT_PROPERTY(OPEN)
+ZF_TEXT_PROPERTY(HALL)
+ZF_TEXT_PROPERTY(WAREHOUSE)
+ZF_TEXT_PROPERTY(OFFICES)
+ZF_TEXT_PROPERTY(GARAGE)
+ZF_TEXT_PROPERTY(STATISTICS)
+ZF_TEXT_PROPERTY(SHOP_HINT)
+ZF_TEXT_PROPERTY(YOURS)
+ZF_TEXT_PROPERTY(ONE_MORE)
+ZF_TEXT_PROPERTY(PISTOLS)
+ZF_TEXT_PROPERTY(RIFLES)
+ZF_TEXT_PROPERTY(SHOTGUNS)
+ZF_TEXT_PROPERTY(EXPLOSIVES)
+ZF_TEXT_PROPERTY(MELEE)
+ZF_TEXT_PROPERTY(ITEMS)
+ZF_TEXT_PROPERTY(MAGAZINE)
+ZF_TEXT_PROPERTY(SPARE)
+ZF_TEXT_PROPERTY(HELD)
+ZF_TEXT_PROPERTY(BUY)
+ZF_TEXT_PROPERTY(SELECT)
+ZF_TEXT_PROPERTY(IN_USE)
+ZF_TEXT_PROPERTY(BACK)
+ZF_TEXT_PROPERTY(FOR_SALE)
+ZF_TEXT_PROPERTY(PRICE)
+ZF_TEXT_PROPERTY(HOLD)
+ZF_TEXT_PROPERTY(FULL)
+ZF_TEXT_PROPERTY(OWNED)
+ZF_TEXT_PROPERTY(LOW)
+ZF_TEXT_PROPERTY(MEDIUM)
+ZF_TEXT_PROPERTY(HIGH)
+ZF_TEXT_PROPERTY(NOT_ENOUGH_MONEY)
+ZF_TEXT_PROPERTY(ADVERT_MONEY)
+ZF_TEXT_PROPERTY(NO_MEDIC_BAGS)
+ZF_TEXT_PROPERTY(ADVERT_MEDIC_BAGS)
+ZF_TEXT_PROPERTY(MEDIC_BAG_COLLECTED)
+ZF_TEXT_PROPERTY(LOADING)
+ZF_TEXT_PROPERTY(TAGLINE)
+ZF_TEXT_PROPERTY(REWARDED_VIDEO)
+ZF_TEXT_PROPERTY(ADVERT_NOTE)
 
 #undef ZF_TEXT_PROPERTY
 

@@ -16,8 +16,9 @@ namespace zf {
 /// the English text. Texts that a number or price follows ("Wave", then ": 3") carry no trailing
 /// punctuation or space; the caller adds the separator.
 ///
-/// Fixed labels and pictures of the screens are not in here; they carry their own English/Chinese
-/// variants and follow the two-language setting.
+/// The screens' fixed labels are here too, after the game's messages: Translate writes them into
+/// the labels when a screen opens. Fixed pictures and 3-D signs carry their own English/Chinese
+/// variants instead and follow the two-language setting (LanguageManager).
 class MultiLanguages {
 public:
     MultiLanguages() = delete;
@@ -101,6 +102,53 @@ public:
     static std::string RATE_US();            ///< rating window
     static std::string RATE_YES();           ///< rating window
     static std::string RATE_LATER();         ///< rating window
+
+    // The screens' fixed labels, written into them by Translate.
+    static std::string FIRE();
+    static std::string AIM();
+    static std::string JUMP();
+    static std::string OK();
+    static std::string AREAS();
+    static std::string LOCKED();
+    static std::string OPEN();
+    static std::string HALL();
+    static std::string WAREHOUSE();
+    static std::string OFFICES();
+    static std::string GARAGE();
+    static std::string STATISTICS();
+    static std::string SHOP_HINT();
+    static std::string YOURS();
+    static std::string ONE_MORE();
+    static std::string PISTOLS();
+    static std::string RIFLES();
+    static std::string SHOTGUNS();
+    static std::string EXPLOSIVES();
+    static std::string MELEE();
+    static std::string ITEMS();
+    static std::string MAGAZINE();
+    static std::string SPARE();
+    static std::string HELD();
+    static std::string BUY();
+    static std::string SELECT();
+    static std::string IN_USE();
+    static std::string BACK();
+    static std::string FOR_SALE();
+    static std::string PRICE();
+    static std::string HOLD();
+    static std::string FULL();
+    static std::string OWNED();
+    static std::string LOW();
+    static std::string MEDIUM();
+    static std::string HIGH();
+    static std::string NOT_ENOUGH_MONEY();
+    static std::string ADVERT_MONEY();
+    static std::string NO_MEDIC_BAGS();
+    static std::string ADVERT_MEDIC_BAGS();
+    static std::string MEDIC_BAG_COLLECTED();
+    static std::string LOADING();
+    static std::string TAGLINE();
+    static std::string REWARDED_VIDEO();
+    static std::string ADVERT_NOTE();
 };
 
 } // namespace zf

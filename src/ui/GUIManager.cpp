@@ -5,6 +5,7 @@
 
 #include "flow/AdvertAlert.h"
 #include "flow/GameplayManager.h"
+#include "localisation/Translate.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
+#include "ui/LoadingScene.h"
 
 namespace zf {
 
@@ -81,6 +83,8 @@ void GUIManager::declareFields(FieldVisitor& f) {
     f.field("tempAmmoInMag", tempAmmoInMag);
     f.field("showAmmoText", showAmmoText);
     f.field("showButtons", showButtons);
+    f.field("loadingScene", loadingScene);
+    f.field("translate", translate);
     f.field("gameManager", gameManager);
     f.field("playerController", playerController);
 }
@@ -90,6 +94,8 @@ void GUIManager::awake() {
     World& w = world();
     if (!gameManager) gameManager = w.findObjectOfType<GameplayManager>();
     if (!playerController) playerController = w.findObjectOfType<FirstPersonController>(true);
+    if (!loadingScene) loadingScene = w.findObjectOfType<LoadingScene>(true);
+    if (!translate) translate = w.findObjectOfType<Translate>(true);
 }
 
 void GUIManager::lateUpdate() {
@@ -205,9 +211,13 @@ void GUIManager::setPlayerControl(bool enabled) {
 
 void GUIManager::resumeTime() { world().clock().setTimeScale(1); }
 
-void GUIManager::loadScene(const char* sceneName) {
+void GUIManager::loadScene(const char* sceneName, bool needAd) {
     // The loading screen shows its bar before it loads; without one the scene loads straight away.
-    world().loadSceneAsync(sceneName);
+    if (loadingScene) startRoutine(loadingScene->LoadScene(sceneName, needAd));
+    else world().loadSceneAsync(sceneName);
+    // Closing the window gave the player control back: none while the scene is left, or a dead
+    // player could fight on under the loading screen and save what the restart has cleared.
+    setPlayerControl(false);
 }
 
 // ---- Pause menu and windows ------------------------------------------------------------------------
@@ -216,7 +226,7 @@ void GUIManager::OpenMenu() {
     world().system<AdvertService>().signal(AdvertMoment::Pause);
     HideGUI(false);
     EnablePanel(gameMenu, true);
-    // The menu's texts are written in the player's language by `translate`, once the game has one.
+    if (translate) translate->TranslateInGameMenu();
 }
 
 void GUIManager::CloseMenu() {
@@ -228,7 +238,7 @@ void GUIManager::OpenModalWindow(bool needPause, const std::string& text) {
     if (modalWindowText) modalWindowText->text = text;
     HideGUI(false);
     EnablePanel(modalWindow, needPause);
-    // Its button texts follow the player's language through `translate`, once the game has one.
+    if (translate) translate->TranslateModalWindow();
 }
 
 void GUIManager::CloseModalWindow() {
@@ -253,7 +263,7 @@ void GUIManager::ExitToMainMenu() {
     world().system<AdvertService>().signal(AdvertMoment::Home);
     resumeTime();
     DisablePanel(gameMenu);
-    loadScene("MenuScene");
+    loadScene("MenuScene", true);
 }
 
 // ---- Game over: restart and revival ---------------------------------------------------------------
@@ -262,7 +272,7 @@ void GUIManager::RestartGame(bool needClear) {
     if (!needClear) return offerRevival();
     resumeTime();
     DisablePanel(modalWindow);
-    loadScene("GameScene");
+    loadScene("GameScene", true);
     // Before the new scene starts, so that it starts from a fresh game.
     if (gameManager) gameManager->ClearProgress();
 }
@@ -291,7 +301,7 @@ void GUIManager::offerRevival() {
 void GUIManager::RestartGameScene() {
     resumeTime();
     DisablePanel(modalWindow);
-    loadScene("GameScene");
+    loadScene("GameScene", false);
 }
 
 // ---- Level shop window -------------------------------------------------------------------------------
@@ -300,7 +310,7 @@ void GUIManager::OpenLevelShopWindow(const std::string& text) {
     if (levelShopWindowText) levelShopWindowText->text = text;
     HideGUI(false);
     EnablePanel(levelShopWindow, false);
-    // Its yes and no texts follow the player's language through `translate`, once the game has one.
+    if (translate) translate->TranslateLevelShopWindow();
 }
 
 void GUIManager::CloseLevelShopWindow() {
@@ -325,7 +335,7 @@ void GUIManager::OpenRateWindow() {
     HideGUI(false);
     EnablePanel(rateWindow, false);
     if (buttonRate) buttonRate->interactable = false;
-    // Its texts follow the player's language through `translate`, once the game has one.
+    if (translate) translate->TranslateRateWindow();
 }
 
 void GUIManager::CloseRateWindow() {

@@ -58,10 +58,11 @@ public:
     int32_t tempAmmoInMag = -1;      ///< last value written to ammoLeftText (-1: none)
     bool showAmmoText = true; ///< the current weapon shows ammunition
     bool showButtons = true; ///< the current weapon uses the zoom and reload buttons
-    /// The persistent loading screen and the text applier: the scene changes and the window texts
-    /// go through them once the game has them; until then scenes load directly and texts stay.
+    /// The run's loading screen, found on creation: leaving the game scene (the menu, a restart,
+    /// a revival) shows its bar first; without one the next scene loads at once.
     LoadingScene* loadingScene = nullptr;
-    /// The interface translator, found on creation.
+    /// The run's text applier, found on creation: each window's fixed texts are written in the
+    /// player's language as it opens.
     Translate* translate = nullptr;
     GameplayManager* gameManager = nullptr;            ///< found on creation when not set
     FirstPersonController* playerController = nullptr; ///< found on creation when not set
@@ -128,7 +129,7 @@ private:
     bool isUsable(const Animator* animator) const;
     void setPlayerControl(bool enabled);
     void resumeTime();
-    void loadScene(const char* sceneName);
+    void loadScene(const char* sceneName, bool needAd);
     void offerRevival();
 
     /// Lets a late advert answer know whether this interface still exists.

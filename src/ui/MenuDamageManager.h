@@ -12,8 +12,8 @@ class AudioSource;
 class RagdollZombie;
 
 /// Health of a zombie in the title screen's diorama: whole hit points, and the death push that
-/// attackers (taps, menu barrels) write for its fall. Its death and the rest of the diorama
-/// belong to the main menu.
+/// attackers (taps, menu barrels) write for its fall. At 0 it falls as a ragdoll, once, and stays
+/// lying: it pays nothing and is counted nowhere.
 class MenuDamageManager : public Component {
     ZF_COMPONENT(MenuDamageManager)
 public:
@@ -39,8 +39,14 @@ public:
     float explosionRadius = 0;
 
     void declareFields(FieldVisitor& f) override;
+    void awake() override;
+    void start() override;
+    void update() override;
+
     /// Takes damage while it has hit points left.
     void ApplyDamage(int32_t damage);
+    /// The fall, once: ragdoll, death push, a death sound.
+    void Dead();
 };
 
 } // namespace zf

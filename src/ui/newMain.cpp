@@ -1,6 +1,7 @@
 #include "ui/newMain.h"
 
 #include "flow/GameplayManager.h"
+#include "localisation/Translate.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/MessageRegistry.h"
 #include "platform/core/World.h"
@@ -28,6 +29,7 @@ void newMain::declareFields(FieldVisitor& f) {
 
 void newMain::awake() {
     if (!gameManager) gameManager = world().findObjectOfType<GameplayManager>();
+    if (!translate) translate = world().findObjectOfType<Translate>(true);
 }
 
 void newMain::showShopView() {
@@ -35,6 +37,7 @@ void newMain::showShopView() {
     const bool shopStage = gameManager && gameManager->isTutorial && gameManager->tutorialStage == kShopTutorialStage;
     setShopArrowOpacity(shopStage ? 1.0f : 0.0f);
     if (shopView) shopView->setActive(true);
+    if (translate) translate->TranslateShop();
 }
 
 void newMain::hideShopView() {
@@ -46,6 +49,7 @@ void newMain::hideShopView() {
 void newMain::showSetView() {
     world().system<AdvertService>().signal(AdvertMoment::Ordinary);
     if (setView) setView->setActive(true);
+    if (translate) translate->TranslateSettings();
 }
 
 void newMain::hideSetView() {

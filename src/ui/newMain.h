@@ -4,6 +4,7 @@
 namespace zf {
 
 class GameplayManager;
+class Translate;
 
 /// The hub's own interface: the shop view and the settings view, opened and closed by the hub's
 /// buttons, each with its advert moment.
@@ -15,6 +16,7 @@ public:
     /// The hub's settings view.
     GameObject* setView = nullptr;
     GameplayManager* gameManager = nullptr; ///< found on creation when not set
+    Translate* translate = nullptr;         ///< writes a view's labels when it opens; found on creation when not set
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;

@@ -29,7 +29,8 @@ void ExplosionBlast::reach(Collider& collider) {
     setOffProps(object);
     if (tag == enemyTag) {
         // A zombie under an area's root is hurt through its own object, not the area's.
-        auto* health = object.getComponentInParent<DamageManager>();
+        Component* health = menuZombies ? static_cast<Component*>(object.getComponentInParent<MenuDamageManager>())
+                                        : object.getComponentInParent<DamageManager>();
         GameObject& root = health ? health->gameObject() : object.transform().root().gameObject();
         if (menuZombies) hurtMenuZombie(root);
         else hurtZombie(root);

@@ -92,10 +92,14 @@ void EnemySpawner::ObjectExistCheck() {
 }
 
 int32_t EnemySpawner::CheckZombieCount(int32_t zombieLevel) {
+    // Every spawn point asks every frame: go through the health components on active objects (one
+    // per zombie) rather than every active "Enemy" object (a zombie's bones are tagged too).
     int32_t count = 0;
-    for (GameObject* o : world().findAllWithTag("Enemy")) {
-        auto* health = o->getComponent<DamageManager>();
-        if (health && !health->isDead && health->zombieLevel == zombieLevel) ++count;
+    for (DamageManager* health : world().componentsOnActiveObjects<DamageManager>()) {
+        const GameObject& o = health->gameObject();
+        if (health->isDead || health->zombieLevel != zombieLevel || o.destroyRequested() || !o.compareTag("Enemy"))
+            continue;
+        if (o.getComponent<DamageManager>() == health) ++count; // the object's first, as a lookup by object finds
     }
     return count;
 }

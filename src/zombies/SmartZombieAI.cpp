@@ -16,6 +16,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/services/DamageIndicator.h"
 #include "platform/ui/OpacityGroup.h"
 #include "zombies/DamageManager.h"
@@ -55,6 +56,9 @@ constexpr float kDirtFlightTime = 3.0f;
 constexpr float kDirtScreenFadePerSecond = 0.25f;
 constexpr float kRadiationInterval = 2.0f;
 constexpr float kFreezeAfterDeath = 5.0f;
+constexpr float kSteerAlwaysWithin = 16.0f;  // [m] past every reach up close (attack, dirt, radiation)
+constexpr float kSteerInViewWithin = 40.0f;  // [m] farther, a few frames' coasting does not show
+constexpr int kUnseenSteeringInterval = 4;   // [crowd steps]
 
 std::span<const int32_t> statesOfKind(int32_t kind) {
     static constexpr std::array<int32_t, 3> walkOrRun{kStand, kWalk, kRun};
@@ -412,6 +416,18 @@ void SmartZombieAI::update() {
     // Held at a barricade: the zombie stands and beats on it.
     if (!isPlayerHit) _agent->setSpeed(0);
     if (remainingDistance <= 0.2f) state = kStand;
+    _agent->steeringInterval = steeringIntervalFor(toPlayer);
+}
+
+int SmartZombieAI::steeringIntervalFor(float toPlayer) const {
+    // A large horde is steered by turns where the player cannot tell: every frame near him, in
+    // view not too far, or while fighting or at a barricade; the others every few frames.
+    if (toPlayer < kSteerAlwaysWithin || !isPlayerHit || needCheckPlank || isThrowing || state == kAttack ||
+        state == kEat || state == kThrow)
+        return 1;
+    const MeshRenderer* body = damageManagerZombie ? damageManagerZombie->render : nullptr;
+    if (toPlayer < kSteerInViewWithin && (!body || body->isVisible())) return 1;
+    return kUnseenSteeringInterval;
 }
 
 void SmartZombieAI::radiate(float distanceToPlayer) {

@@ -166,6 +166,8 @@ public:
     void EndThrow();
 
 private:
+    /// Crowd steps between this zombie's steerings (NavAgent::steeringInterval) for now.
+    int steeringIntervalFor(float toPlayer) const;
     void applyState();
     void TurningToPoint(const Vec3& point, float speed);
     void FindSomething();

@@ -1,6 +1,10 @@
 // Finding objects and components: by name, path, tag, type, and through the hierarchy.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "Probe.h"
 #include "support/TestWorld.h"
 
@@ -19,9 +23,8 @@ class Marker : public Component {
 ///     Tool                   (CoreProbe)
 /// Yard
 ///   Gate                     (same name as Base/Gate)
-class LookupTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+struct LookupScene {
+    LookupScene() {
         World& w = tw.world();
         base = &w.createObject("Base");
         base->tag = "Respawn";
@@ -46,6 +49,8 @@ protected:
     CoreProbe *gateProbe, *toolProbe;
     Marker *hingeMarker, *shedMarker;
 };
+
+class LookupTest : public ::testing::Test, public LookupScene {};
 
 TEST_F(LookupTest, FindByNameAndPath) {
     World& w = tw.world();
@@ -131,6 +136,161 @@ TEST_F(LookupTest, ComponentSearchThroughTheHierarchy) {
     EXPECT_EQ(hinge->getComponentInParent<CoreProbe>(), gateProbe);
     EXPECT_EQ(hinge->getComponentInParent<Marker>(), hingeMarker) << "the object itself comes first";
     EXPECT_EQ(yardGate->getComponentInParent<CoreProbe>(), nullptr);
+}
+
+/// A Marker subclass: lookups by the base class find it too.
+class SubMarker : public Marker {
+    ZF_COMPONENT(SubMarker)
+};
+
+/// What a search of every loaded scene finds: the answers the kept lists must match.
+std::vector<GameObject*> scanForTag(World& w, std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (Scene* s : w.loadedScenes())
+        for (auto& o : s->objects())
+            if (o->activeInHierarchy() && !o->destroyRequested() && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+template <class T>
+std::vector<T*> scanForType(World& w, bool includeInactive) {
+    std::vector<T*> out;
+    for (T* c : w.findObjectsOfType<T>(true)) // every live one, in creation order
+        if (includeInactive || c->isActiveAndEnabled()) out.push_back(c);
+    return out;
+}
+template <class T>
+std::vector<T*> onActiveObjects(World& w) {
+    std::vector<T*> out;
+    for (T* c : w.componentsOnActiveObjects<T>()) out.push_back(c);
+    return out;
+}
+template <class T>
+std::vector<T*> scanOnActiveObjects(World& w) {
+    std::vector<T*> out;
+    for (T* c : w.findObjectsOfType<T>(true))
+        if (c->gameObject().activeInHierarchy()) out.push_back(c);
+    return out;
+}
+
+/// Every way an object's place in the lookups changes, one case each: after it (and after the
+/// frame that carries out removals and loads) every kept list answers what a scan of the scenes
+/// answers, in the same order.
+TEST_F(LookupTest, KeptListsAnswerAsAScanOfTheScenes) {
+    struct Case {
+        const char* what;
+        std::function<void(LookupScene&, World&)> act;
+        std::vector<const char*> respawn; // names of the "Respawn" objects found afterwards, in order
+    } cases[] = {
+        {"nothing", [](LookupScene&, World&) {}, {"Base", "Gate"}},
+        {"activate", [](LookupScene& t, World&) { t.shed->setActive(true); }, {"Base", "Gate", "Shed"}},
+        {"deactivate parent", [](LookupScene& t, World&) { t.base->setActive(false); }, {}},
+        {"off and on again", [](LookupScene& t, World&) {
+             t.gate->setActive(false);
+             t.gate->setActive(true);
+         }, {"Base", "Gate"}},
+        {"retag", [](LookupScene& t, World&) {
+             t.gate->tag = "Player";
+             t.yard->tag = "Respawn";
+         }, {"Base", "Yard"}},
+        {"retag an inactive object", [](LookupScene& t, World&) {
+             t.tool->tag = "Respawn";
+             t.shed->setActive(true);
+         }, {"Base", "Gate", "Shed", "Tool"}},
+        {"create", [](LookupScene& t, World& w) {
+             w.createObject("Late", &t.yard->transform()).tag = "Respawn";
+         }, {"Base", "Gate", "Late"}},
+        {"add components", [](LookupScene& t, World&) {
+             t.yardGate->addComponent<Marker>();
+             t.shed->addComponent<SubMarker>();
+             t.hinge->addComponent<SubMarker>();
+         }, {"Base", "Gate"}},
+        {"disable a component", [](LookupScene& t, World&) { t.hingeMarker->setEnabled(false); }, {"Base", "Gate"}},
+        {"destroy", [](LookupScene& t, World& w) { w.destroy(*t.gate); }, {"Base"}},
+        {"destroy then frame", [](LookupScene& t, World& w) {
+             w.destroy(*t.shed);
+             t.shed->setActive(true); // on its way out: stays out of the lookups
+             w.step(1.0f / 60);
+         }, {"Base", "Gate"}},
+        {"copy", [](LookupScene& t, World& w) { w.instantiate(*t.base); }, {"Base", "Gate", "Base", "Gate"}},
+        {"survive scene change", [](LookupScene& t, World& w) {
+             w.dontDestroyOnLoad(*t.gate); // the whole hierarchy, after the regular scenes
+             w.createObject("Newcomer").tag = "Respawn";
+             w.replaceScenes(std::make_unique<Scene>("Next"));
+             w.activeScene();
+             w.createObject("InNext").tag = "Respawn";
+         }, {"InNext", "Base", "Gate"}},
+        {"two scenes", [](LookupScene& t, World& w) {
+             w.createScene("Second");
+             w.createObject("InSecond").tag = "Respawn";
+             w.createObject("Later", &t.base->transform()).tag = "Respawn"; // joins the first scene
+         }, {"Base", "Gate", "Later", "InSecond"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = std::make_unique<LookupScene>();
+        World& w = t->tw.world();
+        c.act(*t, w);
+        std::vector<std::string> names;
+        for (GameObject* o : w.findAllWithTag("Respawn")) names.push_back(o->name);
+        EXPECT_EQ(names, std::vector<std::string>(c.respawn.begin(), c.respawn.end()));
+        for (const char* tag : {"Respawn", "Untagged", "Player", "Nothing"}) {
+            SCOPED_TRACE(tag);
+            const std::vector<GameObject*> scan = scanForTag(w, tag);
+            EXPECT_EQ(w.findAllWithTag(tag), scan);
+            EXPECT_EQ(w.objectsWithTag(tag), scan);
+            EXPECT_EQ(w.findWithTag(tag), scan.empty() ? nullptr : scan.front());
+        }
+        for (bool inactive : {false, true}) {
+            EXPECT_EQ(w.findObjectsOfType<Marker>(inactive), scanForType<Marker>(w, inactive));
+            EXPECT_EQ(w.findObjectsOfType<SubMarker>(inactive), scanForType<SubMarker>(w, inactive));
+            EXPECT_EQ(w.findObjectsOfType<CoreProbe>(inactive), scanForType<CoreProbe>(w, inactive));
+        }
+        EXPECT_EQ(onActiveObjects<Marker>(w), scanOnActiveObjects<Marker>(w));
+        EXPECT_EQ(onActiveObjects<CoreProbe>(w), scanOnActiveObjects<CoreProbe>(w));
+    }
+}
+
+// The lists are kept from the first lookup on: a lookup between the steps must not go stale.
+TEST_F(LookupTest, KeptListsFollowChangesBetweenLookups) {
+    World& w = tw.world();
+    ASSERT_EQ(w.findAllWithTag("Respawn"), (std::vector<GameObject*>{base, gate}));
+    ASSERT_EQ(onActiveObjects<Marker>(w), (std::vector<Marker*>{hingeMarker}));
+    shed->setActive(true);
+    gate->setActive(false);
+    EXPECT_EQ(w.findAllWithTag("Respawn"), (std::vector<GameObject*>{base, shed})) << "back in scene order";
+    EXPECT_EQ(onActiveObjects<Marker>(w), (std::vector<Marker*>{shedMarker})) << "the Hinge went with its Gate";
+    gate->setActive(true);
+    shedMarker->setEnabled(false);
+    EXPECT_EQ(w.findAllWithTag("Respawn"), (std::vector<GameObject*>{base, gate, shed}));
+    EXPECT_EQ(onActiveObjects<Marker>(w), (std::vector<Marker*>{hingeMarker, shedMarker})) << "enabled or not";
+    EXPECT_EQ(w.findObjectsOfType<Marker>(), (std::vector<Marker*>{hingeMarker}));
+    shed->tag = "Untagged";
+    EXPECT_EQ(w.findAllWithTag("Respawn"), (std::vector<GameObject*>{base, gate}));
+    EXPECT_EQ(w.findWithTag("Untagged"), hinge);
+    w.destroy(*base);
+    EXPECT_TRUE(w.findAllWithTag("Respawn").empty()) << "gone as soon as removal is asked";
+    EXPECT_EQ(onActiveObjects<Marker>(w), (std::vector<Marker*>{hingeMarker, shedMarker}))
+        << "components, as by their objects' state, go at the end of the frame";
+    w.step(1.0f / 60);
+    EXPECT_TRUE(onActiveObjects<Marker>(w).empty());
+    EXPECT_EQ(w.findWithTag("Untagged"), yard);
+    EXPECT_TRUE(w.findObjectsOfType<Marker>(true).empty());
+}
+
+// A type lookup answers for base classes and leaves unrelated ones alone, on any object.
+TEST_F(LookupTest, ComponentTypeAnswersIncludeBaseClasses) {
+    SubMarker& sub = yardGate->addComponent<SubMarker>();
+    Marker& plain = yardGate->addComponent<Marker>();
+    EXPECT_EQ(yardGate->getComponent<Marker>(), &sub) << "the first that is a Marker";
+    EXPECT_EQ(yardGate->getComponent<SubMarker>(), &sub);
+    EXPECT_EQ(yardGate->getComponents<Marker>(), (std::vector<Marker*>{&sub, &plain}));
+    EXPECT_EQ(yardGate->getComponents<SubMarker>(), (std::vector<SubMarker*>{&sub}));
+    EXPECT_EQ(yardGate->getComponent<Component>(), &sub);
+    EXPECT_EQ(yardGate->getComponent<CoreProbe>(), nullptr);
+    EXPECT_EQ(hinge->getComponent<SubMarker>(), nullptr) << "a plain Marker is no SubMarker";
+    EXPECT_EQ(gate->getComponent<Marker>(), nullptr);
+    EXPECT_EQ(tw->findObjectsOfType<Marker>(), (std::vector<Marker*>{hingeMarker, &sub, &plain}));
+    EXPECT_EQ(tw->findObjectsOfType<SubMarker>(), (std::vector<SubMarker*>{&sub}));
 }
 
 } // namespace

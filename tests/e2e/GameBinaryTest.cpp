@@ -93,7 +93,16 @@ TEST_F(GameBinaryTest, BrokenBalanceShowsTheServerErrorAndLocksStart) {
         EXPECT_EQ(component(scenes, "Canvas/MessageWindow/MessageWindowText", "Label")["text"],
                   MultiLanguages::ERROR_SERVER());
         EXPECT_EQ(component(scenes, "Canvas/MessageWindow", "OpacityGroup")["alpha"], 1.0);
-        EXPECT_EQ(component(scenes, "Canvas/StartButton", "Button")["interactable"], false);
+        // The title screen, two seconds on, says it again and keeps its start button locked.
+        ProgramRun title = runGame({"--headless", "--frames", "130", "--data-dir", (dir.path() / name).string(),
+                                    "--assets", assets.path().string(), "--dump", dump.string()}, dir.path());
+        EXPECT_EQ(title.exitCode, 0) << title.err;
+        const auto menu = nlohmann::json::parse(readFile(dump), nullptr, false);
+        ASSERT_FALSE(menu.is_discarded());
+        EXPECT_EQ(component(menu, "Canvas/MenuPanel/MessageWindow/MessageWindowText", "Label")["text"],
+                  MultiLanguages::ERROR_SERVER());
+        EXPECT_EQ(component(menu, "Canvas/MenuPanel/MessageWindow", "OpacityGroup")["alpha"], 1.0);
+        EXPECT_EQ(component(menu, "Canvas/MenuPanel/StartButton", "Button")["interactable"], false);
     }
 }
 

@@ -61,7 +61,9 @@ TEST(SimulatorTest, PlaysTheGameSceneAndWritesTheReport) {
 
     const auto waves = rowsOf(report / "waves.csv");
     ASSERT_GE(waves.size(), 2u) << "a header and at least the first wave";
-    EXPECT_EQ(waves[1][column(waves, "wave")], "1");
+    EXPECT_EQ(waves[1][column(waves, "wave")], "0") << "a new game opens with the short wave 0";
+    EXPECT_EQ(waves[1][column(waves, "outcome")], "won") << "the bot wins the opening wave";
+    EXPECT_GT(std::stoi(waves[1][column(waves, "kills")]), 0);
     EXPECT_EQ(waves[1][column(waves, "area")], "1") << "a game past the tutorial starts in the hall";
     EXPECT_GT(std::stoi(waves[1][column(waves, "zombies")]), 0);
     EXPECT_GT(std::stod(waves[1][column(waves, "duration_s")]), 0);
@@ -73,7 +75,7 @@ TEST(SimulatorTest, PlaysTheGameSceneAndWritesTheReport) {
     EXPECT_FALSE(test::readFile(report / "health.csv").empty());
     EXPECT_EQ(test::readFile(report / "faults.csv").find("unreachable spawn"), std::string::npos)
         << test::readFile(report / "faults.csv");
-    EXPECT_NE(r.out.find("simulation: wave 1 (attempt 1, area 1)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("simulation: wave 0 (attempt 1, area 1) won"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(report / "store" / "does-not-matter"));
     EXPECT_TRUE(fs::exists(report / "store")) << "the bot's saves stay in the report folder";
 

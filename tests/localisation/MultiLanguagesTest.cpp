@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -33,7 +34,25 @@ const std::array kProperties{
     ZF_PROPERTY(SCORE),           ZF_PROPERTY(CURRENT_WAVE),    ZF_PROPERTY(RECOVERY),
     ZF_PROPERTY(SCORE_TABLE),     ZF_PROPERTY(RATE_US),         ZF_PROPERTY(RATE_YES),
     ZF_PROPERTY(RATE_LATER),
+    // The screens' fixed labels.
+    ZF_PROPERTY(FIRE), ZF_PROPERTY(AIM), ZF_PROPERTY(JUMP),
+    ZF_PROPERTY(OK), ZF_PROPERTY(AREAS), ZF_PROPERTY(LOCKED),
+    ZF_PROPERTY(OPEN), ZF_PROPERTY(HALL), ZF_PROPERTY(WAREHOUSE),
+    ZF_PROPERTY(OFFICES), ZF_PROPERTY(GARAGE), ZF_PROPERTY(STATISTICS),
+    ZF_PROPERTY(SHOP_HINT), ZF_PROPERTY(YOURS), ZF_PROPERTY(ONE_MORE),
+    ZF_PROPERTY(PISTOLS), ZF_PROPERTY(RIFLES), ZF_PROPERTY(SHOTGUNS),
+    ZF_PROPERTY(EXPLOSIVES), ZF_PROPERTY(MELEE), ZF_PROPERTY(ITEMS),
+    ZF_PROPERTY(MAGAZINE), ZF_PROPERTY(SPARE), ZF_PROPERTY(HELD),
+    ZF_PROPERTY(BUY), ZF_PROPERTY(SELECT), ZF_PROPERTY(IN_USE),
+    ZF_PROPERTY(BACK), ZF_PROPERTY(FOR_SALE), ZF_PROPERTY(PRICE),
+    ZF_PROPERTY(HOLD), ZF_PROPERTY(FULL), ZF_PROPERTY(OWNED),
+    ZF_PROPERTY(LOW), ZF_PROPERTY(MEDIUM), ZF_PROPERTY(HIGH),
+    ZF_PROPERTY(NOT_ENOUGH_MONEY), ZF_PROPERTY(ADVERT_MONEY), ZF_PROPERTY(NO_MEDIC_BAGS),
+    ZF_PROPERTY(ADVERT_MEDIC_BAGS), ZF_PROPERTY(MEDIC_BAG_COLLECTED), ZF_PROPERTY(LOADING),
+    ZF_PROPERTY(TAGLINE), ZF_PROPERTY(REWARDED_VIDEO), ZF_PROPERTY(ADVERT_NOTE),
 };
+// The first of the screens' fixed labels, after the game's messages.
+constexpr std::size_t kFirstLabel = 40;
 #undef ZF_PROPERTY
 
 class MultiLanguagesTest : public ::testing::Test {
@@ -58,6 +77,32 @@ TEST_F(MultiLanguagesTest, EveryKeyHasATextInEveryLanguage) {
             EXPECT_NE(text.front(), ' ');
             EXPECT_NE(text.back(), ' ');
             EXPECT_EQ(MultiLanguages::Text(key), text) << "by name and by property agree";
+        }
+    }
+}
+
+TEST_F(MultiLanguagesTest, LabelTextsAreTranslatedNotCopied) {
+    // A Latin word in a Russian, Korean, Japanese or Chinese label is English left behind; in
+    // Spanish, German and Portuguese a label the same as the English one is.
+    const auto hasLatinWord = [](const std::string& text) {
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (std::isalpha(static_cast<unsigned char>(text[i])) && std::isalpha(static_cast<unsigned char>(text[i + 1])))
+                return true;
+        return false;
+    };
+    ASSERT_EQ(kProperties[kFirstLabel].key, "FIRE");
+    for (std::size_t k = kFirstLabel; k < kProperties.size(); ++k) {
+        MultiLanguages::SetLanguage(0);
+        const std::string english = kProperties[k].read();
+        for (int32_t position = 1; position < MultiLanguages::LanguageCount; ++position) {
+            MultiLanguages::SetLanguage(position);
+            const std::string text = kProperties[k].read();
+            SCOPED_TRACE(std::string(kProperties[k].key) + " in " + MultiLanguages::Language + ": " + text);
+            EXPECT_NE(text, english);
+            const bool latinScript = position >= 2 && position <= 4;
+            if (!latinScript) {
+                EXPECT_FALSE(hasLatinWord(text));
+            }
         }
     }
 }

@@ -64,6 +64,44 @@ TEST_F(NavAgentTest, WalksAroundTheWallToItsDestination) {
     EXPECT_FLOAT_EQ(agent.remainingDistance(), 0);
 }
 
+TEST_F(NavAgentTest, SteeredByTurnsItCoastsBetweenSteeringsAndStillWalksAroundTheWall) {
+    struct Case {
+        int interval;
+        bool turnsAllowed;
+        bool coasts;
+    };
+    int arrivedAt[2] = {-1, -1};
+    for (const Case c : {Case{1, true, false}, Case{4, false, false}, Case{4, true, true}, Case{8, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << (c.turnsAllowed ? "" : ", turns off"));
+        nav().setSteeringByTurns(c.turnsAllowed);
+        NavAgent& agent = spawnAgent(tw.world(), {0, 0, -5});
+        agent.steeringInterval = c.interval;
+        const Vec3 goal{0, 0, 5};
+        ASSERT_TRUE(agent.SetDestination(goal));
+        int coasted = 0, frame = 0;
+        for (; frame < 300 && agent.hasPath(); ++frame) {
+            tw.frames(1, kFrame);
+            coasted += nav().coastingAgents();
+            const Vec3 p = agent.transform().position();
+            ASSERT_FALSE(std::abs(p.x) < 6.0f && std::abs(p.z) < 0.25f) << "walked through the wall at frame " << frame;
+            Vec3 onMesh;
+            ASSERT_NE(nav().nearestPoly(p, NavigationWorld::kNearExtents, onMesh), 0u) << "left the mesh at frame " << frame;
+        }
+        EXPECT_FALSE(agent.hasPath()) << "arrived within 10 s";
+        EXPECT_LT(distanceXZ(agent.transform().position(), goal), 0.1f);
+        EXPECT_EQ(coasted > 0, c.coasts);
+        // Of every 4 steps it sits out 3, but for speeding up, the corners and arriving.
+        if (c.interval == 4 && c.coasts) {
+            EXPECT_GE(coasted, frame / 3);
+            arrivedAt[1] = frame;
+        }
+        if (c.interval == 1) arrivedAt[0] = frame;
+        tw->destroy(agent.gameObject());
+        tw.frames(1, kFrame);
+    }
+    EXPECT_NEAR(arrivedAt[1], arrivedAt[0], 0.1 * arrivedAt[0]) << "coasting, it keeps its pace";
+}
+
 TEST_F(NavAgentTest, TurnsTowardWhereItWalksAtItsTurnRate) {
     // From facing +z, a walk in each of eight directions (straight back and the diagonals
     // included): no frame turns further than the turn rate allows, the object stays upright,

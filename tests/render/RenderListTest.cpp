@@ -57,6 +57,19 @@ TEST_F(RenderListTest, VisibleRenderersGoToTheirShapesList) {
     EXPECT_EQ(list.instanceCount(), 4u);
 }
 
+TEST_F(RenderListTest, TheAimingCrossIsTheMainCamerasChoice) {
+    RenderList list;
+    ASSERT_TRUE(list.build(tw.world(), 16.0f / 9));
+    EXPECT_TRUE(list.crosshair()) << "a first-person view has it";
+    camera->showCrosshair = false; // the title screen's view
+    ASSERT_TRUE(list.build(tw.world(), 16.0f / 9));
+    EXPECT_FALSE(list.crosshair());
+    camera->showCrosshair = true;
+    camera->gameObject().tag = "Untagged";
+    EXPECT_FALSE(list.build(tw.world(), 16.0f / 9));
+    EXPECT_FALSE(list.crosshair()) << "nothing to aim in without a main camera";
+}
+
 TEST_F(RenderListTest, InstanceCarriesPlacementSizeColourAndPattern) {
     MeshRenderer& r = add("Crate", "box", {3, 0, 4}, "Wood (Static)");
     r.center = {0, 0.5f, 0};

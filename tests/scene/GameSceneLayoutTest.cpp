@@ -10,6 +10,7 @@
 #include "balance/BalanceSettings.h"
 #include "flow/GameplayManager.h"
 #include "flow/GameplaySettings.h"
+#include "localisation/MultiLanguages.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -128,13 +129,14 @@ TEST_F(GameSceneLayoutTest, NoTextOfTheHubIsDrawnOverAnotherBeforeAndAfterAnArea
         tw.seconds(0.5);
         const UiRenderer::DrawnText* statistics = text("STATISTICS");
         ASSERT_NE(statistics, nullptr);
-        for (const char* title : {"SHOP", "SETTINGS"})
+        // The views' titles as the table writes them (the scene's own capitals are replaced).
+        for (const std::string& title : {MultiLanguages::SHOP(), MultiLanguages::SETTINGS()})
             for (const UiRenderer::DrawnText& t : drawn())
                 if (t.text == title && t.box.y < kScreen.y * 0.3f) {
                     EXPECT_FALSE(overlap(t.box, statistics->box)) << describe(t) << " over " << describe(*statistics);
                 }
         ASSERT_TRUE(tap(std::string(view) == "Canvas/NewMainView/ShopButton" ? "Canvas/NewMainView/ShopView/ShopClose"
-                                                                            : "Canvas/NewMainView/SetView/SetClose"));
+                                                                            : "Canvas/NewMainView/SetView/SettingsPanel/SettingsClose"));
         tw.seconds(0.5);
     }
 }

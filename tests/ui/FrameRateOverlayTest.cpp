@@ -30,7 +30,8 @@ protected:
 TEST_P(FrameRateOverlayTest, TheSceneShowsTheFrameRateAtTheLowerRight) {
     TestWorld tw;
     ASSERT_TRUE(tw->loadSceneNow(GetParam()));
-    tw.frames(120, 1 / 30.0f);
+    // Within the start-up panel's 2 s of real time, so that the start-up scene is still the one shown.
+    tw.frames(58, 1 / 30.0f);
     const std::vector<FPSDisplay*> displays = tw->findObjectsOfType<FPSDisplay>();
     ASSERT_EQ(displays.size(), 1u);
     EXPECT_NEAR(displays[0]->deltaTime, 1 / 30.0f, 1e-4f) << "smoothed toward the frame time";
@@ -45,7 +46,7 @@ TEST_P(FrameRateOverlayTest, TheSceneShowsTheFrameRateAtTheLowerRight) {
     EXPECT_EQ(text.color, (Color{0, 0, 0.5f, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, FrameRateOverlayTest, ::testing::Values("Startup", "Arena"),
+INSTANTIATE_TEST_SUITE_P(Scenes, FrameRateOverlayTest, ::testing::Values("Startup", "MenuScene", "Arena"),
                          [](const auto& caseInfo) { return std::string(caseInfo.param); });
 
 } // namespace

@@ -1,4 +1,5 @@
 // Spawn points: how many zombies come out, where, and when.
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,50 @@ TEST_F(EnemySpawnerTest, SeveralSpawnPointsBringOutOnlyTheRemainingCount) {
     EXPECT_EQ(gm->zombiesCount[0], 1);
     EXPECT_EQ(alive(1), 1);
     EXPECT_EQ(a.currentObject + b.currentObject, 2);
+}
+
+// The count each spawn point takes every frame: active objects tagged "Enemy" whose health
+// component is alive and of the level asked for.
+TEST_F(EnemySpawnerTest, ZombieCountTakesActiveLivingEnemiesOfTheLevel) {
+    EnemySpawner& s = spawner(2, 0);
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&, DamageManager&)> change;
+        bool counts;
+    } cases[] = {
+        {"alive", [](GameObject&, DamageManager&) {}, true},
+        {"health switched off", [](GameObject&, DamageManager& d) { d.setEnabled(false); }, true},
+        {"dead", [](GameObject&, DamageManager& d) { d.isDead = true; }, false},
+        {"other level", [](GameObject&, DamageManager& d) { d.zombieLevel = 1; }, false},
+        {"inactive", [](GameObject& o, DamageManager&) { o.setActive(false); }, false},
+        {"inactive parent", [](GameObject& o, DamageManager&) { o.transform().parent()->gameObject().setActive(false); }, false},
+        {"untagged", [](GameObject& o, DamageManager&) { o.tag = "Untagged"; }, false},
+        {"retagged back", [](GameObject& o, DamageManager&) {
+             o.tag = "EnemyHead";
+             o.tag = "Enemy";
+         }, true},
+        {"removal asked", [](GameObject& o, DamageManager&) { o.world().destroy(o); }, false},
+        {"off and on again", [](GameObject& o, DamageManager&) {
+             o.setActive(false);
+             o.setActive(true);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t before = s.CheckZombieCount(2);
+        GameObject& holder = tw->createObject("Holder");
+        GameObject& z = tw->createObject("Zombie", &holder.transform());
+        z.tag = "Enemy";
+        GameObject& bone = tw->createObject("Bone", &z.transform());
+        bone.tag = "Enemy"; // bones are tagged too, without health of their own
+        auto& dm = z.addComponent<DamageManager>();
+        dm.zombieLevel = 2;
+        c.change(z, dm);
+        EXPECT_EQ(s.CheckZombieCount(2) - before, c.counts ? 1 : 0);
+        tw->destroy(holder);
+        tw.frames(1);
+        EXPECT_EQ(s.CheckZombieCount(2), before) << "gone with its removal";
+    }
 }
 
 TEST_F(EnemySpawnerTest, SpotsAreWholeMetreOffsetsOnTheGround) {

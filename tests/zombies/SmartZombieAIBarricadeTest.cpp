@@ -6,8 +6,10 @@
 #include "balance/BalanceSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/MeshRenderer.h"
 #include "zombies/DamageManager.h"
 #include "zombies/PlankManager.h"
 #include "zombies/PlankPlace.h"
@@ -99,6 +101,44 @@ TEST_F(SmartZombieAIBarricadeTest, HoldsTheZombieUntilTheLastPlankBreaks) {
 
     ASSERT_TRUE(runUntil([&] { return playerHealth->currentHP < 100; }, 20)) << "and it goes for the player again";
     EXPECT_GT(z.root->transform().position().z, 4);
+}
+
+TEST_F(SmartZombieAIBarricadeTest, AZombieFromFarOutOfViewIsHeldAtTheBarricadeWhetherSteeredByTurnsOrNot) {
+    PlankManager& front = plank(1.6f);
+    doorway();
+    placePlayer({0, 0, 8}); // facing away from the zombie's side
+    for (const bool turns : {false, true}) {
+        SCOPED_TRACE(turns ? "steered by turns" : "steered every step");
+        NavigationWorld& nav = tw->system<NavigationWorld>();
+        nav.setSteeringByTurns(turns);
+        Zombie z = spawn(0, {0, 0, -32});
+        z.root->addComponent<MeshRenderer>().size = {0.6f, 1.8f, 0.6f};
+        z.ai->stopDistance = 1000;
+        frames(1);
+        z.ai->isHumanTarget = true;
+        z.ai->tempAnimationSpeed = 2; // a brisk walk
+        z.ai->tmpState = -1;
+        int coasted = 0;
+        ASSERT_TRUE(runUntil(
+            [&] {
+                coasted += nav.coastingAgents();
+                return !z.ai->isPlayerHit;
+            },
+            90))
+            << "stopped at the barricade";
+        EXPECT_EQ(coasted > 0, turns) << "far and unseen it coasts only when steered by turns";
+        EXPECT_EQ(z.agent->steeringInterval, 1) << "held, it is steered every step";
+        EXPECT_EQ(z.ai->plankPlace, place);
+        frames(2);
+        EXPECT_TRUE(z.ai->isDoorHit);
+        EXPECT_EQ(z.ai->state, 4);
+        EXPECT_LT(z.root->transform().position().z, 1.6f) << "on its side of the planks";
+        const float before = front.currentHP;
+        ASSERT_TRUE(runUntil([&] { return front.currentHP < before; }, 3)) << "it beats on the plank";
+        front.currentHP = 10;
+        tw->destroy(*z.root);
+        frames(1);
+    }
 }
 
 TEST_F(SmartZombieAIBarricadeTest, AnEmptyDoorwayLetsZombiesThrough) {

@@ -25,6 +25,7 @@ struct CommandLine {
     std::string report;           ///< the simulator's report folder; empty: "simulation" here
     float botAimError = -1;       ///< the simulator bot's aim error, degrees; negative: its default
     float botReaction = -1;       ///< the simulator bot's reaction time, seconds; negative: its default
+    bool developerReset = false;  ///< the reload key erases the whole preferences store (developers only)
     bool help = false;
 
     /// Parses arguments; nullopt and a message in error for a bad command line.

@@ -12,9 +12,13 @@
 #include "platform/core/World.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
+#include "platform/input/PlayerInput.h"
+#include "platform/input/PointerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraRegistry.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/GraphicsQuality.h"
+#include "platform/render/Screen.h"
 #include "platform/render/PngWriter.h"
 #include "platform/app/UiLayer.h"
 #include "platform/ui/UiInput.h"
@@ -51,12 +55,13 @@ bool WindowedRunner::handleEvents() {
             break;
         case SDL_MOUSEBUTTONDOWN:
             // With the mouse free, a click on the interface presses it; elsewhere it captures
-            // the mouse (that click is not a shot).
+            // the mouse (that click is not a shot), or, in a scene that nobody looks around in
+            // (the title screen), it is a click on the scene.
             if (!window_.isMouseCaptured() && !script_) {
-                if (event.button.button == SDL_BUTTON_LEFT &&
-                    pressInterface(0, static_cast<float>(event.button.x), static_cast<float>(event.button.y)))
-                    break;
-                window_.setMouseCaptured(true);
+                const float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
+                if (event.button.button == SDL_BUTTON_LEFT && pressInterface(0, x, y)) break;
+                if (looksWithMouse()) window_.setMouseCaptured(true);
+                else if (event.button.button == SDL_BUTTON_LEFT) pointer().mouseDown({x, y});
                 break;
             }
             devices_.handleEvent(event);
@@ -69,11 +74,15 @@ bool WindowedRunner::handleEvents() {
         case SDL_FINGERDOWN:
             fingerDown(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y);
             break;
-        case SDL_FINGERMOTION:
-            touch_.move(event.tfinger.fingerId, {event.tfinger.x * static_cast<float>(window_.pixelWidth()),
-                                                 event.tfinger.y * static_cast<float>(window_.pixelHeight())});
+        case SDL_FINGERMOTION: {
+            const Vec2 at{event.tfinger.x * static_cast<float>(window_.pixelWidth()),
+                          event.tfinger.y * static_cast<float>(window_.pixelHeight())};
+            touch_.move(event.tfinger.fingerId, at);
+            pointer().fingerMoved(event.tfinger.fingerId, at);
             break;
+        }
         case SDL_FINGERUP:
+            pointer().fingerUp(event.tfinger.fingerId);
             if (touch_.owns(event.tfinger.fingerId)) touch_.up(event.tfinger.fingerId);
             else
                 releaseInterface(static_cast<int>(event.tfinger.fingerId) + 1,
@@ -90,8 +99,21 @@ bool WindowedRunner::handleEvents() {
             break;
         }
     }
+    // A scene without anyone to look around (the title screen) leaves the mouse to the player.
+    if (window_.isMouseCaptured() && !looksWithMouse()) {
+        window_.setMouseCaptured(false);
+        devices_.releaseAll();
+    }
     devices_.setMouseLook(window_.isMouseCaptured());
     return true;
+}
+
+bool WindowedRunner::looksWithMouse() const { return world_.findObjectOfType<PlayerInput>() != nullptr; }
+
+PointerInput& WindowedRunner::pointer() {
+    PointerInput& p = world_.system<PointerInput>();
+    p.setScreenSize({static_cast<float>(window_.pixelWidth()), static_cast<float>(window_.pixelHeight())});
+    return p;
 }
 
 bool WindowedRunner::pressInterface(int pointer, float x, float y) {
@@ -114,6 +136,8 @@ void WindowedRunner::fingerDown(int64_t finger, float fx, float fy) {
         hit.widget ? TouchControls::zoneOf(hit.widget->name, control) : TouchControls::Zone::LookPad;
     if (zone) touch_.down(finger, *zone, control, at);
     else ui.press(static_cast<int>(finger) + 1, at);
+    // Beside every widget the finger is on the scene too (the title screen's diorama).
+    if (!hit.widget) pointer().fingerDown(finger, at);
 }
 
 void WindowedRunner::releaseInterface(int pointer, float x, float y) {
@@ -131,17 +155,21 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         const Vec2 screen{static_cast<float>(window_.pixelWidth()), static_cast<float>(window_.pixelHeight())};
         UiInput& ui = world_.system<UiInput>();
         ui.setScreenSize(screen);
-        for (const Vec2& at : script_->takeClicks()) ui.tap(InputScript::kClickPointer, {at.x * screen.x, at.y * screen.y});
+        for (const Vec2& at : script_->takeClicks()) {
+            const Vec2 point{at.x * screen.x, at.y * screen.y};
+            if (!ui.tap(InputScript::kClickPointer, point)) pointer().tap(point);
+        }
         return state;
     });
     if (feedReady_) feedReady_(feed);
-    if (!script_) window_.setMouseCaptured(true);
+    if (!script_ && looksWithMouse()) window_.setMouseCaptured(true);
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool ok = true;
     const auto started = clock::now();
     int64_t frame = 0;
+    std::string shownScene;
     for (; frames < 0 || frame < frames; ++frame) {
         if (!handleEvents()) break;
         const auto now = clock::now();
@@ -155,10 +183,21 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         // Every camera sees what the window shows, so the game's visibility tests match the picture.
         if (const auto* cameras = world_.findSystem<CameraRegistry>())
             for (Camera* camera : cameras->cameras()) camera->aspect = aspect;
+        Screen& screen = world_.system<Screen>();
+        screen.setDisplaySize(width, height);
         world_.step(frameSeconds_);
 
         list_.build(world_, aspect);
+        const GraphicsQuality& quality = world_.system<GraphicsQuality>();
+        renderer_.setViewScale(screen.viewScaleX(), screen.viewScaleY());
+        renderer_.setMaxPointLights(quality.pointLights());
+        renderer_.setMotionBlurEnabled(quality.motionBlur());
+        const int viewWidth = renderer_.viewWidth(), viewHeight = renderer_.viewHeight();
         stats_ = renderer_.draw(list_, width, height);
+        if (renderer_.viewWidth() != viewWidth || renderer_.viewHeight() != viewHeight)
+            Log::info("3-D view drawn at " + std::to_string(renderer_.viewWidth()) + "x" +
+                      std::to_string(renderer_.viewHeight()) + " in a " + std::to_string(width) + "x" +
+                      std::to_string(height) + " window");
         if (ui_) stats_.drawCalls += ui_->draw(world_, width, height);
         if (!screenshot.empty() && frame + 1 == frames) {
             std::string error;
@@ -173,6 +212,12 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         // The player has control from the first frame shown: start-up ends here (the start-up
         // benchmark waits for this line).
         if (frame == 0) Log::info("first playable frame shown");
+        // Each scene's first picture, for the benchmarks that time the way from one to the next.
+        const std::string& sceneName = world_.activeScene().name();
+        if (sceneName != shownScene) {
+            shownScene = sceneName;
+            Log::info("first frame of " + sceneName + " shown");
+        }
     }
     if (frame > 0) {
         const double totalSeconds = std::chrono::duration<double>(clock::now() - started).count();

@@ -13,6 +13,7 @@ namespace zf {
 class GlRenderer;
 class InputFeed;
 class InputScript;
+class PointerInput;
 class UiLayer;
 class Window;
 class World;
@@ -51,6 +52,10 @@ private:
     /// A click or touch at a window point goes to the interface first; true when it took it.
     bool pressInterface(int pointer, float x, float y);
     void releaseInterface(int pointer, float x, float y);
+    /// Someone in the scene looks around with the mouse (the player), so a click captures it.
+    bool looksWithMouse() const;
+    /// The scene's presses, on the window's present size.
+    PointerInput& pointer();
     /// A finger lands: on the joystick, the look pad or a control button it is the touch
     /// controls'; on any other widget the interface's.
     void fingerDown(int64_t finger, float fx, float fy);

@@ -1,5 +1,8 @@
 #include "platform/core/Component.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -7,6 +10,25 @@
 namespace zf {
 
 Component::~Component() = default;
+
+uint32_t Component::classIndexOf(const Component& c) {
+    static std::unordered_map<std::type_index, uint32_t> classes;
+    return classes.try_emplace(std::type_index(typeid(c)), static_cast<uint32_t>(classes.size())).first->second;
+}
+
+uint32_t ComponentTypes::newQueryIndex() {
+    static uint32_t next = 0;
+    return next++;
+}
+
+bool ComponentTypes::learn(const Component& c, uint32_t cls, uint32_t query, bool (*test)(const Component*)) {
+    if (answers_.size() <= cls) answers_.resize(cls + 1);
+    std::vector<int8_t>& row = answers_[cls];
+    if (row.size() <= query) row.resize(query + 1, -1);
+    const bool answer = test(&c);
+    row[query] = answer ? 1 : 0;
+    return answer;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }

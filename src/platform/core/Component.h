@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Routine.h"
@@ -69,6 +71,12 @@ public:
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
 
+    /// The number of this component's class among the component classes (see ComponentTypes).
+    uint32_t classIndex() const {
+        if (classIndex_ == kNoClassIndex) classIndex_ = classIndexOf(*this);
+        return classIndex_;
+    }
+
 protected:
     Component() = default;
     Component(const Component& other) : enabled_(other.enabled_) {}
@@ -76,13 +84,62 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    static constexpr uint32_t kNoClassIndex = ~uint32_t(0);
+    static uint32_t classIndexOf(const Component& c);
+    mutable uint32_t classIndex_ = kNoClassIndex;
     GameObject* owner_ = nullptr;
+    uint64_t serial_ = 0; // creation order among the World's live components
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // onEnable ran and onDisable has not
     bool destroyed_ = false;
 };
+
+/// Whether a component is of a type, answered without a cast chain: type lookups run every frame
+/// (a spawn point counting zombies, a renderer finding its camera). Each component class and each
+/// type asked for get a small number; whether the one is the other is worked out by a cast the
+/// first time the pair meets and read from a table after that.
+class ComponentTypes {
+public:
+    template <class T>
+    static uint32_t queryIndex() {
+        static const uint32_t index = newQueryIndex();
+        return index;
+    }
+    static bool is(const Component& c, uint32_t query, bool (*test)(const Component*)) {
+        return is(c.classIndex(), c, query, test);
+    }
+    /// The same, for a component whose class index the caller keeps (c is read only the first time).
+    static bool is(uint32_t cls, const Component& c, uint32_t query, bool (*test)(const Component*)) {
+        if (cls < answers_.size() && query < answers_[cls].size()) {
+            const int8_t known = answers_[cls][query];
+            if (known >= 0) return known != 0;
+        }
+        return learn(c, cls, query, test);
+    }
+
+private:
+    static uint32_t newQueryIndex();
+    static bool learn(const Component& c, uint32_t cls, uint32_t query, bool (*test)(const Component*));
+    // answers_[class][query]: 1 is, 0 is not, -1 not asked yet.
+    static inline std::vector<std::vector<int8_t>> answers_;
+};
+
+/// The component as a T, or nullptr: a table read for component types, a cast for other
+/// interfaces a component may have.
+template <class T>
+bool isComponentOf(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return ComponentTypes::is(*c, ComponentTypes::queryIndex<T>(), &isComponentOf<T>) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 } // namespace zf
 

@@ -31,6 +31,9 @@ private:
     std::string name_;
     Kind kind_;
     bool live_ = false;
+    // Where it comes in a search of the loaded scenes: regular scenes in the order they were
+    // made, the persistent scene after them.
+    uint64_t searchOrder_ = ~uint64_t(0);
     std::vector<std::unique_ptr<GameObject>> objects_;
 };
 

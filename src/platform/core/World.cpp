@@ -225,6 +225,7 @@ std::vector<Scene*> World::loadedScenes() const {
 Scene& World::createScene(std::string name) {
     auto scene = std::make_unique<Scene>(std::move(name));
     scene->live_ = true;
+    scene->searchOrder_ = sceneSerial_++;
     scenes_.push_back(std::move(scene));
     return *scenes_.back();
 }
@@ -273,12 +274,14 @@ void World::replaceScenes(std::unique_ptr<Scene> scene) {
     Scene& s = *scene;
     scenes_.push_back(std::move(scene));
     s.live_ = true;
+    s.searchOrder_ = sceneSerial_++;
     // Every object's active state first, then the creation steps in file order.
     std::vector<GameObject*> order;
     for (auto& o : s.objects_) order.push_back(o.get());
     for (GameObject* o : order) {
         Transform* p = o->transform().parent();
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+        relist(*o);
     }
     for (GameObject* o : order)
         for (auto& c : o->components_) track(*c);
@@ -309,6 +312,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& o = *obj;
     o.scene_ = &scene;
+    o.sceneSerial_ = objectSerial_++;
     o.isTemplate_ = scene.kind() == Scene::Kind::Templates;
     scene.objects_.push_back(std::move(obj));
     if (parent) {
@@ -316,6 +320,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
         parent->children_.push_back(&o.transform_);
     }
     o.activeInHierarchy_ = scene.live() && (!parent || parent->gameObject().activeInHierarchy_);
+    relist(o);
     return o;
 }
 
@@ -323,33 +328,116 @@ GameObject& World::createStaged(Scene& scene, std::string name) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& o = *obj;
     o.scene_ = &scene;
+    o.sceneSerial_ = objectSerial_++;
     o.isTemplate_ = scene.kind() == Scene::Kind::Templates;
     o.activeInHierarchy_ = false;
     scene.objects_.push_back(std::move(obj));
     return o;
 }
 
-const std::vector<Component*>& World::componentsOfType(std::type_index type,
-                                                       bool (*isOfType)(const Component*)) const {
-    TypedComponents& entry = componentsByType_[type];
-    if (entry.generation != componentsGeneration_) {
-        entry.components.clear();
-        for (Component* c : components_)
-            if (isOfType(c)) entry.components.push_back(c);
-        entry.generation = componentsGeneration_;
-        entry.isOfType = isOfType;
+World::TypedComponents& World::typed(uint32_t query, bool (*isOfType)(const Component*)) const {
+    if (query >= componentsByType_.size()) componentsByType_.resize(query + 1);
+    std::unique_ptr<TypedComponents>& slot = componentsByType_[query];
+    if (slot) return *slot;
+    // First asked for: gathered once from the live components, kept up to date from then on.
+    slot = std::make_unique<TypedComponents>();
+    slot->query = query;
+    slot->isOfType = isOfType;
+    for (Component* c : components_) {
+        if (!ComponentTypes::is(*c, query, isOfType)) continue;
+        slot->components.push_back(c);
+        if (c->owner_->activeInHierarchy_) slot->active.push_back(c);
     }
-    return entry.components;
+    typedInOrder_.push_back(slot.get());
+    return *slot;
+}
+
+const std::vector<World::TypedComponents*>& World::entriesOf(const Component& c) const {
+    const uint32_t cls = c.classIndex();
+    if (cls >= entriesByClass_.size()) entriesByClass_.resize(cls + 1);
+    ClassEntries& known = entriesByClass_[cls];
+    for (; known.entriesKnown < typedInOrder_.size(); ++known.entriesKnown) {
+        TypedComponents* entry = typedInOrder_[known.entriesKnown];
+        if (ComponentTypes::is(c, entry->query, entry->isOfType)) known.entries.push_back(entry);
+    }
+    return known.entries;
+}
+
+const std::vector<Component*>& World::activeOfType(TypedComponents& entry) const {
+    if (entry.activeTidy) return entry.active;
+    std::erase_if(entry.active, [](const Component* c) {
+        return c->destroyed_ || !c->owner_->activeInHierarchy_;
+    });
+    // One that switched off and on again since the last lookup is listed twice.
+    auto outOfOrder = [](const Component* a, const Component* b) { return a->serial_ >= b->serial_; };
+    if (std::adjacent_find(entry.active.begin(), entry.active.end(), outOfOrder) != entry.active.end()) {
+        std::sort(entry.active.begin(), entry.active.end(),
+                  [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+        entry.active.erase(std::unique(entry.active.begin(), entry.active.end()), entry.active.end());
+    }
+    entry.activeTidy = true;
+    return entry.active;
+}
+
+void World::listActive(GameObject& o) {
+    for (auto& c : o.components_) {
+        if (c->destroyed_) continue;
+        for (TypedComponents* entry : entriesOf(*c)) {
+            if (!entry->active.empty() && entry->active.back()->serial_ >= c->serial_) entry->activeTidy = false;
+            entry->active.push_back(c.get());
+        }
+    }
+}
+
+void World::unlistActive(GameObject& o) {
+    for (auto& c : o.components_)
+        for (TypedComponents* entry : entriesOf(*c)) entry->activeTidy = false;
+}
+
+void World::relist(GameObject& o) {
+    TagList* want = nullptr;
+    if (o.activeInHierarchy_ && !o.destroyRequested_ && !o.isTemplate_ && o.scene_ && o.scene_->live_) {
+        auto it = tagLists_.find(o.tag.str());
+        if (it == tagLists_.end()) it = tagLists_.emplace(o.tag.str(), TagList{}).first;
+        want = &it->second;
+    }
+    if (want == o.tagList_) return;
+    if (TagList* old = o.tagList_) {
+        old->objects[o.tagSlot_] = nullptr;
+        ++old->holes;
+    }
+    o.tagList_ = want;
+    if (!want) return;
+    // Objects that switch on again come back after later ones: put in order at the next lookup.
+    if (!want->objects.empty()) want->sorted = false;
+    o.tagSlot_ = want->objects.size();
+    want->objects.push_back(&o);
+}
+
+TagList* World::tidyTagList(std::string_view tag) const {
+    auto it = tagLists_.find(tag);
+    if (it == tagLists_.end()) return nullptr;
+    TagList& list = it->second;
+    if (list.holes == 0 && list.sorted) return &list;
+    if (list.holes > 0) std::erase(list.objects, nullptr);
+    auto before = [](const GameObject* a, const GameObject* b) {
+        const uint64_t sa = a->scene_->searchOrder_, sb = b->scene_->searchOrder_;
+        return sa != sb ? sa < sb : a->sceneSerial_ < b->sceneSerial_;
+    };
+    if (!std::is_sorted(list.objects.begin(), list.objects.end(), before))
+        std::sort(list.objects.begin(), list.objects.end(), before);
+    for (size_t i = 0; i < list.objects.size(); ++i) list.objects[i]->tagSlot_ = i;
+    list.holes = 0;
+    list.sorted = true;
+    return &list;
 }
 
 void World::track(Component& c) {
-    // Lists made before keep up with a component that joins (a spawn must not make every later
-    // lookup test the whole scene again).
-    const uint64_t before = componentsGeneration_++;
-    for (auto& [type, entry] : componentsByType_) {
-        if (entry.generation != before) continue;
-        if (entry.isOfType(&c)) entry.components.push_back(&c);
-        entry.generation = componentsGeneration_;
+    c.serial_ = componentSerial_++;
+    const bool active = c.owner_->activeInHierarchy_;
+    for (TypedComponents* entry : entriesOf(c)) {
+        entry->components.push_back(&c);
+        if (active) entry->active.push_back(&c); // the newest: the list stays in order
     }
     components_.push_back(&c);
     const unsigned steps = c.frameSteps();
@@ -417,6 +505,9 @@ void World::onActiveChanged(GameObject& root, bool) {
         const bool now = o->activeSelf_ && !o->isTemplate_ && (!p || p->gameObject().activeInHierarchy_);
         if (now != o->activeInHierarchy_) {
             o->activeInHierarchy_ = now;
+            relist(*o);
+            if (now) listActive(*o);
+            else unlistActive(*o);
             changes.emplace_back(o, now);
         }
     }
@@ -462,6 +553,7 @@ GameObject& World::copyTree(GameObject& original, Scene& scene, Transform* paren
             std::unique_ptr<Component> cc = c->clone();
             cc->owner_ = &copy;
             compMap[c.get()] = cc.get();
+            copy.componentClasses_.push_back(cc->classIndex());
             copy.components_.push_back(std::move(cc));
         }
         objMap[src] = &copy;
@@ -481,6 +573,7 @@ GameObject& World::copyTree(GameObject& original, Scene& scene, Transform* paren
     for (GameObject* o : copies) {
         Transform* p = o->transform_.parent_;
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+        relist(*o);
     }
     for (GameObject* o : copies)
         for (auto& c : o->components_) track(*c);
@@ -509,7 +602,10 @@ void World::destroy(GameObject& object, float delaySeconds) {
     }
     std::vector<GameObject*> subtree;
     collectSubtree(object, subtree);
-    for (GameObject* o : subtree) o->destroyRequested_ = true;
+    for (GameObject* o : subtree) {
+        o->destroyRequested_ = true;
+        relist(*o);
+    }
     destroyQueue_.push_back(&object);
 }
 
@@ -519,11 +615,13 @@ void World::flushDestroyed() {
         roots.swap(destroyQueue_);
         std::vector<GameObject*> all;
         for (GameObject* r : roots) collectSubtree(*r, all);
-        for (GameObject* o : all)
+        for (GameObject* o : all) {
             if (o->activeInHierarchy_) {
                 o->activeInHierarchy_ = false;
                 deactivate(*o);
             }
+            relist(*o);
+        }
         for (GameObject* o : all)
             for (auto& c : o->components_) {
                 routines_.stopAllOf(c.get());
@@ -542,11 +640,9 @@ void World::flushDestroyed() {
         }
         auto destroyed = [](const Component* c) { return c->destroyed_; };
         std::erase_if(components_, destroyed);
-        const uint64_t before = componentsGeneration_++;
-        for (auto& [type, entry] : componentsByType_) {
-            if (entry.generation != before) continue;
-            std::erase_if(entry.components, destroyed);
-            entry.generation = componentsGeneration_;
+        for (TypedComponents* entry : typedInOrder_) {
+            std::erase_if(entry->components, destroyed);
+            std::erase_if(entry->active, destroyed);
         }
         for (auto* list : {&fixedUpdateComponents_, &updateComponents_, &lateUpdateComponents_, &pendingStart_})
             std::erase_if(*list, destroyed);
@@ -580,6 +676,14 @@ void World::moveToScene(GameObject& root, Scene& target) {
         target.objects_.push_back(std::move(*it));
         v.erase(it);
         o->scene_ = &target;
+        o->sceneSerial_ = objectSerial_++;
+        // Found in its new place in the search order.
+        if (TagList* list = o->tagList_) {
+            list->objects[o->tagSlot_] = nullptr;
+            ++list->holes;
+            o->tagList_ = nullptr;
+        }
+        relist(*o);
     }
 }
 
@@ -610,18 +714,16 @@ GameObject* World::findIncludingInactive(std::string_view name) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (Scene* s : loadedScenes())
-        for (auto& o : s->objects_)
-            if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag == tag) return o.get();
-    return nullptr;
+    const TagList* list = tidyTagList(tag);
+    return list && !list->objects.empty() ? list->objects.front() : nullptr;
 }
 
-std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (Scene* s : loadedScenes())
-        for (auto& o : s->objects_)
-            if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag == tag) out.push_back(o.get());
-    return out;
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const { return objectsWithTag(tag); }
+
+const std::vector<GameObject*>& World::objectsWithTag(std::string_view tag) const {
+    static const std::vector<GameObject*> none;
+    const TagList* list = tidyTagList(tag);
+    return list ? list->objects : none;
 }
 
 } // namespace zf

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,37 @@ struct SceneLoad {
     bool isDone = false;
     bool failed = false;
     float progress = 0;
+};
+
+/// The active objects that have one tag, in the order a search of the loaded scenes meets them;
+/// kept by the World as objects come, go, switch on and off and change tags.
+struct TagList {
+    std::vector<GameObject*> objects; // nullptr: a hole left by one that went
+    size_t holes = 0;
+    bool sorted = true;
+};
+
+/// The components of one type that a World lookup returns, typed for the caller; a view that
+/// holds until objects or components next come, go or switch on or off.
+template <class T>
+class ComponentView {
+public:
+    explicit ComponentView(const std::vector<Component*>& list) : list_(&list) {}
+    struct Iterator {
+        std::vector<Component*>::const_iterator at;
+        T* operator*() const { return static_cast<T*>(*at); }
+        Iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at != other.at; }
+    };
+    Iterator begin() const { return {list_->begin()}; }
+    Iterator end() const { return {list_->end()}; }
+    size_t size() const { return list_->size(); }
+
+private:
+    const std::vector<Component*>* list_;
 };
 
 /// Everything that runs: scenes and their objects, the clock, timed sequences, the random source,
@@ -109,20 +141,37 @@ public:
     GameObject* find(std::string_view name) const;
     /// Any object (active or not) by name in the loaded scenes.
     GameObject* findIncludingInactive(std::string_view name) const;
+    /// Active objects by tag, in the order of the loaded scenes and their objects; these cost
+    /// what they find, not the scene: the World keeps each tag's active objects listed.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// The same objects without a copy, for lookups made every frame; valid until objects next
+    /// come, go, switch on or off or change tags.
+    const std::vector<GameObject*>& objectsWithTag(std::string_view tag) const;
+
+    /// Components by type (subclasses included), in creation order: those on active objects and
+    /// enabled, or every live one with includeInactive.
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : componentsOfType(typeid(T), &isA<T, Component>))
-            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) return static_cast<T*>(c);
+        TypedComponents& entry = typed(ComponentTypes::queryIndex<T>(), &isA<T>);
+        for (Component* c : includeInactive ? allOfType(entry) : activeOfType(entry))
+            if (includeInactive || c->enabled_) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : componentsOfType(typeid(T), &isA<T, Component>))
-            if (!c->destroyed_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(static_cast<T*>(c));
+        TypedComponents& entry = typed(ComponentTypes::queryIndex<T>(), &isA<T>);
+        for (Component* c : includeInactive ? allOfType(entry) : activeOfType(entry))
+            if (includeInactive || c->enabled_) out.push_back(static_cast<T*>(c));
         return out;
+    }
+    /// The components of type T on active objects, enabled or not, in creation order, without a
+    /// copy: for lookups made every frame. As with the lookups above, an object whose removal is
+    /// asked stays active, and its components listed, until the end of the frame.
+    template <class T>
+    ComponentView<T> componentsOnActiveObjects() const {
+        return ComponentView<T>(activeOfType(typed(ComponentTypes::queryIndex<T>(), &isA<T>)));
     }
 
     // ---- Systems ----------------------------------------------------------------------------
@@ -141,20 +190,39 @@ public:
     size_t componentCount() const { return components_.size(); }
 
 private:
-    template <class T, class Base>
+    template <class T, class Base = Component>
     static bool isA(const Base* b) {
         return dynamic_cast<const T*>(b) != nullptr;
     }
-    /// The live components that are of a type (subclasses included), in creation order. Kept per
-    /// type and made again only after components came or went, so that lookups done every frame
-    /// (the renderer's passes, the interface) do not test every component of the scene.
-    const std::vector<Component*>& componentsOfType(std::type_index type, bool (*isOfType)(const Component*)) const;
+    /// The components of one type (subclasses included), kept per type as components come and go
+    /// and objects switch on and off, so that lookups done every frame (the renderer's passes, the
+    /// interface, a spawn point's zombie count) do not test every component of the scene.
+    struct TypedComponents {
+        uint32_t query = 0;                     // ComponentTypes query index of the type
+        bool (*isOfType)(const Component*) = nullptr;
+        std::vector<Component*> components;     // every live one, in creation order
+        // Those on active objects: pushed as they switch on, dropped (and put back in creation
+        // order) at the next lookup after any switched off or went.
+        std::vector<Component*> active;
+        bool activeTidy = true;
+    };
+    TypedComponents& typed(uint32_t query, bool (*isOfType)(const Component*)) const;
+    const std::vector<Component*>& allOfType(TypedComponents& entry) const { return entry.components; }
+    const std::vector<Component*>& activeOfType(TypedComponents& entry) const;
+    /// The entries of every type a component class is, learned as types are first looked up.
+    const std::vector<TypedComponents*>& entriesOf(const Component& c) const;
+    void listActive(GameObject& o);   // its components join the active lists of their types
+    void unlistActive(GameObject& o); // they leave them at the next lookup
+    /// Puts the object in its tag's list or takes it out, as its state says.
+    void relist(GameObject& o);
+    TagList* tidyTagList(std::string_view tag) const;
     /// The first system of a type (nullptr if none), remembered until systems are added: looked up
     /// every frame by components (a renderer's visibility test, a raycast).
     System* systemOfType(std::type_index type, bool (*isOfType)(const System*)) const;
 
     friend class GameObject;
     friend class Component;
+    friend class ObjectTag;
     void registerComponent(Component& c);
     void track(Component& c); // joins the live components
     void activate(GameObject& o);          // awake + onEnable of its components
@@ -182,13 +250,19 @@ private:
     std::vector<Component*> components_;           // live, in creation order
     // Those of them with each frame step, in the same order.
     std::vector<Component*> fixedUpdateComponents_, updateComponents_, lateUpdateComponents_;
-    uint64_t componentsGeneration_ = 0;            // grows whenever components come or go
-    struct TypedComponents {
-        uint64_t generation = ~uint64_t(0);
-        std::vector<Component*> components;
-        bool (*isOfType)(const Component*) = nullptr;
+    uint64_t componentSerial_ = 0;                 // creation order of tracked components
+    // By ComponentTypes query index; entries never move once made (lists point at them).
+    mutable std::vector<std::unique_ptr<TypedComponents>> componentsByType_;
+    // By component class index: the entries of the types the class is, as of entriesKnown_ entries.
+    struct ClassEntries {
+        size_t entriesKnown = 0;
+        std::vector<TypedComponents*> entries;
     };
-    mutable std::unordered_map<std::type_index, TypedComponents> componentsByType_;
+    mutable std::vector<ClassEntries> entriesByClass_;
+    mutable std::vector<TypedComponents*> typedInOrder_; // entries in the order they were made
+    mutable std::map<std::string, TagList, std::less<>> tagLists_;
+    uint64_t objectSerial_ = 0;                    // order objects joined their scenes
+    uint64_t sceneSerial_ = 0;                     // order regular scenes were made
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::pair<double, GameObject*>> delayedDestroy_;

@@ -34,6 +34,10 @@ constexpr float kSlideReach = 1.5f;
 /// Below this speed the object keeps its heading. [Unit: m/s]
 constexpr float kTurnMinSpeed = 0.1f;
 constexpr int kMaxCorners = 256;
+constexpr int kMaxSteeringInterval = 8;
+/// How near (as a share of its top speed) an agent's velocity must be to the one it was last
+/// steered to before it may coast.
+constexpr float kSettledVelocity = 0.1f;
 
 float distanceXZ(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
@@ -62,6 +66,7 @@ void NavAgent::declareFields(FieldVisitor& f) {
     f.field("obstacleAvoidance", obstacleAvoidance);
     f.field("updatePosition", updatePosition);
     f.field("updateRotation", updateRotation);
+    f.field("steeringInterval", steeringInterval, FieldLimits::between(1, 8));
 }
 
 void NavAgent::onEnable() {
@@ -216,6 +221,42 @@ void NavAgent::afterCrowdStep(float dt) {
     }
     if (live_.stopped) stopDead(ag);
     if (updatePosition) writeTransform(dt);
+}
+
+bool NavAgent::restFromCrowdStep(int64_t step, float dt) {
+    const int interval = std::clamp(steeringInterval, 1, kMaxSteeringInterval);
+    if (interval == 1 || live_.crowdIndex < 0 || live_.stopped) return false;
+    // Spread over the steps by slot, so that every step steers a share of the resting agents.
+    if ((step + live_.slot) % interval == 0) return false;
+    dtCrowdAgent& ag = *live_.nav->crowd()->getEditableAgent(live_.crowdIndex);
+    // Only an agent walking a planned path, or standing without one, can go on by itself.
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING) return false;
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID && ag.targetState != DT_CROWDAGENT_TARGET_NONE) return false;
+    // Straight on only: one that would reach its next corner (or its goal) before its next
+    // steering is steered now, so that it turns there and slows down to arrive.
+    // And at the velocity it was last steered to only: one still speeding up, slowing down or
+    // turning is steered every step.
+    const float settled = kSettledVelocity * ag.params.maxSpeed;
+    if (dtVdist2DSqr(ag.vel, ag.nvel) > settled * settled) return false;
+    const float pace = std::sqrt(dtVlenSqr(ag.vel));
+    if (ag.ncorners > 0) {
+        const float reach = pace * dt * static_cast<float>(interval) + ag.params.radius;
+        if (distanceXZ(ag.npos, ag.cornerVerts) <= reach) return false;
+    }
+    ag.active = false;
+    return true;
+}
+
+void NavAgent::coast(float dt) {
+    NavigationWorld& nav = *live_.nav;
+    dtCrowdAgent& ag = *nav.crowd()->getEditableAgent(live_.crowdIndex);
+    ag.active = true;
+    if (dtVlenSqr(ag.vel) == 0) return;
+    float next[3];
+    dtVmad(next, ag.npos, ag.vel, dt);
+    // As the crowd moves its agents: along the mesh surface, the path following.
+    ag.corridor.movePosition(next, nav.query(), nav.filter());
+    dtVcopy(ag.npos, ag.corridor.getPos());
 }
 
 bool NavAgent::movedFromOutside() {

@@ -34,6 +34,11 @@ public:
     /// put back at its object by every SetDestination() and Warp().
     bool updatePosition = true;
     bool updateRotation = true;   ///< The object turns toward its movement.
+    /// Crowd steps between two full steerings (neighbours, avoidance, corners) of this agent; in
+    /// the steps between, it goes on at its last velocity along its path without being steered,
+    /// and other agents do not avoid it. 1 steers every step. Set every frame by whoever knows
+    /// which agents matter (zombies far from the player and out of view). [Limit: 1..8]
+    int steeringInterval = 1;
 
     void declareFields(FieldVisitor& f) override;
     void onEnable() override;
@@ -103,6 +108,9 @@ private:
     void unplace();                // leaves the crowd (mesh gone or agent disabled)
     void beforeCrowdStep();        // applies field edits and moves from outside
     void afterCrowdStep(float dt); // arrival, the object's position and rotation
+    /// Sits out the crowd's step (its turn to be steered has not come): true when it left it.
+    bool restFromCrowdStep(int64_t step, float dt);
+    void coast(float dt);          // after the crowd's step it sat out: on along its velocity
     void applyParams();
     void rememberApplied();
     bool requestTarget(const Vec3& target, dtPolyRef ref, const Vec3& onMesh);

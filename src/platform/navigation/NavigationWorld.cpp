@@ -194,8 +194,14 @@ void NavigationWorld::afterUpdate() {
     const float dt = world_.clock().deltaTime();
     if (!(dt > 0)) return;
     for (NavAgent* a : agents_) a->beforeCrowdStep();
+    // Agents whose turn to be steered has not come sit the crowd's step out and coast.
+    resting_.clear();
+    if (steeringByTurns_)
+        for (NavAgent* a : agents_)
+            if (a->restFromCrowdStep(crowdSteps_, dt)) resting_.push_back(a);
     const int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxCrowdStep)));
     for (int i = 0; i < steps; ++i) crowd_->update(dt / static_cast<float>(steps), nullptr);
+    for (NavAgent* a : resting_) a->coast(dt);
     ++crowdSteps_;
     for (NavAgent* a : agents_) a->afterCrowdStep(dt);
 }

@@ -99,6 +99,12 @@ public:
     const dtQueryFilter* filter() const;
     /// Crowd steps taken so far; agents use it to tell fresh crowd data from stale.
     int64_t crowdSteps() const { return crowdSteps_; }
+    /// Agents may be steered every few steps (NavAgent::steeringInterval); off, every agent is
+    /// steered every step whatever it asks (to compare the two).
+    void setSteeringByTurns(bool allowed) { steeringByTurns_ = allowed; }
+    bool steeringByTurns() const { return steeringByTurns_; }
+    /// Agents that sat out the last crowd step, coasting.
+    int coastingAgents() const { return static_cast<int>(resting_.size()); }
     /// Sets up a crowd's avoidance the way the agents use it (also for bare-crowd comparisons).
     static void configureCrowd(dtCrowd& crowd);
     /// Nearest mesh polygon within halfExtents of p: its reference (0 if none) and the point.
@@ -122,11 +128,13 @@ private:
     std::unique_ptr<dtNavMeshQuery, Free> query_;
     std::unique_ptr<dtCrowd, Free> crowd_;
     std::vector<NavAgent*> agents_;
+    std::vector<NavAgent*> resting_; // agents sitting out this frame's crowd step
     std::string meshScene_;
     BuildStats stats_;
     int meshesBuilt_ = 0;
     int cacheLoads_ = 0;
     int64_t crowdSteps_ = 0;
+    bool steeringByTurns_ = true;
 };
 
 } // namespace zf

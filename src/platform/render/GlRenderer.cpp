@@ -11,6 +11,11 @@
 namespace zf {
 
 GlRenderer::~GlRenderer() {
+    if (target_) {
+        glDeleteFramebuffers(1, &target_);
+        glDeleteTextures(1, &targetColour_);
+        glDeleteRenderbuffers(1, &targetDepth_);
+    }
     for (ShapeBuffers& s : shapes_) {
         if (!s.vertexArray) continue; // never made: there may be no GL context at all
         GLuint buffers[] = {s.vertices, s.indices, s.instances};
@@ -94,8 +99,64 @@ void GlRenderer::makeShape(ShapeKind kind) {
     glBindVertexArray(0);
 }
 
+void GlRenderer::setViewScale(float x, float y) {
+    viewScaleX_ = std::clamp(x, 0.05f, 1.0f);
+    viewScaleY_ = std::clamp(y, 0.05f, 1.0f);
+}
+
+void GlRenderer::setMaxPointLights(int count) {
+    maxPointLights_ = std::clamp(count, 0, static_cast<int>(RenderList::kMaxPointLights));
+}
+
+void GlRenderer::prepareTarget(int width, int height) {
+    if (target_ && width == targetWidth_ && height == targetHeight_) return;
+    if (!target_) {
+        glGenFramebuffers(1, &target_);
+        glGenTextures(1, &targetColour_);
+        glGenRenderbuffers(1, &targetDepth_);
+    }
+    targetWidth_ = width;
+    targetHeight_ = height;
+    glBindTexture(GL_TEXTURE_2D, targetColour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
     RenderStats stats;
+    const int viewWidth = std::max(1, static_cast<int>(static_cast<float>(width) * viewScaleX_ + 0.5f));
+    const int viewHeight = std::max(1, static_cast<int>(static_cast<float>(height) * viewScaleY_ + 0.5f));
+    viewWidth_ = std::min(viewWidth, width);
+    viewHeight_ = std::min(viewHeight, height);
+    if (viewWidth_ == width && viewHeight_ == height) {
+        drawScene(list, width, height, stats);
+    } else {
+        // A lower quality draws the world into a smaller picture and stretches it over the window.
+        prepareTarget(viewWidth_, viewHeight_);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        drawScene(list, viewWidth_, viewHeight_, stats);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, viewWidth_, viewHeight_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        stats.drawCalls += 1;
+    }
+    for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
+    if (list.crosshair()) hud_.draw(width, height, stats);
+    return stats;
+}
+
+void GlRenderer::drawScene(const RenderList& list, int width, int height, RenderStats& stats) {
     glViewport(0, 0, width, height);
     glClearColor(kSkyColor.x, kSkyColor.y, kSkyColor.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -118,10 +179,7 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
     }
-    trail_.apply(list.motionBlur(), width, height, stats);
-    for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
-    if (list.crosshair()) hud_.draw(width, height, stats);
-    return stats;
+    trail_.apply(motionBlurEnabled_ ? list.motionBlur() : 0.0f, width, height, stats);
 }
 
 void GlRenderer::setFrameUniforms(const RenderList& list) {
@@ -129,7 +187,7 @@ void GlRenderer::setFrameUniforms(const RenderList& list) {
     constexpr size_t kMax = RenderList::kMaxPointLights;
     std::array<float, 3 * kMax> positions{}, colours{};
     std::array<float, kMax> ranges{};
-    const size_t used = std::min(lights.size(), kMax);
+    const size_t used = std::min({lights.size(), kMax, static_cast<size_t>(maxPointLights_)});
     for (size_t i = 0; i < used; ++i) {
         const RenderList::Light& l = lights[i];
         for (int k = 0; k < 3; ++k) {

@@ -38,8 +38,19 @@ public:
 
     /// Builds the shaders and the unit meshes; false with a message when GL refuses.
     bool init(std::string& error);
-    /// Draws into the current framebuffer of the given size in pixels.
+    /// Draws into the default framebuffer of the given size in pixels. The 3-D view is drawn at
+    /// the view scale's share of that size and scaled up; the overlays and the crosshair always
+    /// at full size.
     RenderStats draw(const RenderList& list, int width, int height);
+    /// Share of the framebuffer's width and height the 3-D view is drawn at, each held to 0.05..1.
+    void setViewScale(float x, float y);
+    /// Most point lights a pixel adds up [Limit: 0..RenderList::kMaxPointLights].
+    void setMaxPointLights(int count);
+    /// Without it the motion blur is left out whatever the scene asks.
+    void setMotionBlurEnabled(bool enabled) { motionBlurEnabled_ = enabled; }
+    /// Size in pixels the 3-D view was drawn at in the last frame (0 before the first).
+    int viewWidth() const { return viewWidth_; }
+    int viewHeight() const { return viewHeight_; }
     /// The framebuffer's pixels, RGB, top row first (for screenshots).
     std::vector<uint8_t> readPixels(int width, int height) const;
 
@@ -59,6 +70,9 @@ private:
               fogDensity = -1, pointCount = -1, pointPosition = -1, pointColour = -1, pointRange = -1;
     };
     void makeShape(ShapeKind kind);
+    /// The off-screen target of a scaled 3-D view, made again when its size changes.
+    void prepareTarget(int width, int height);
+    void drawScene(const RenderList& list, int width, int height, RenderStats& stats);
     void setFrameUniforms(const RenderList& list);
     /// Points the bound shape's instance attributes at its instance buffer from that instance on.
     void pointInstances(size_t first);
@@ -70,6 +84,12 @@ private:
     BillboardRenderer billboards_;
     MotionTrail trail_;
     std::array<ShapeBuffers, kShapeKindCount> shapes_{};
+    GLuint target_ = 0, targetColour_ = 0, targetDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    float viewScaleX_ = 1, viewScaleY_ = 1;
+    int maxPointLights_ = static_cast<int>(RenderList::kMaxPointLights);
+    bool motionBlurEnabled_ = true;
+    int viewWidth_ = 0, viewHeight_ = 0;
 };
 
 } // namespace zf

@@ -93,7 +93,7 @@ void AdvertService::startNext() {
     waiting_.erase(waiting_.begin());
     playing_->startedAt = now();
     if (!panel_) buildPanel();
-    title_->text = "Rewarded video: " + playing_->rewardTag;
+    title_->text = texts_.title; // the reward's tag is the log's, not the player's
     countdown_->text = std::to_string(static_cast<int>(kVideoSeconds));
     // Scripted answers play without a close button: the stand-in ends the video itself.
     closeButton_->gameObject().setActive(answer_ == Answer::Player);
@@ -107,6 +107,14 @@ void AdvertService::finish(bool watched) {
     Log::info("rewarded video \"" + video.rewardTag + "\" " + (watched ? "watched to the end" : "closed early"));
     if (video.onDone) video.onDone(watched);
     startNext();
+}
+
+void AdvertService::setPanelTexts(PanelTexts texts) {
+    texts_ = std::move(texts);
+    if (!panel_) return;
+    title_->text = texts_.title;
+    note_->text = texts_.note;
+    closeText_->text = texts_.close;
 }
 
 void AdvertService::showAlert(const std::string& text) {
@@ -142,15 +150,15 @@ void AdvertService::buildPanel() {
     title_ = &addLabel(addRect(world_, screen, "advertTitle", {0.5f, 0.7f}, {0.5f, 0.7f}, {1400, 120}), "", 56);
     countdown_ = &addLabel(addRect(world_, screen, "advertCountdown", {0.5f, 0.45f}, {0.5f, 0.45f}, {400, 260}), "",
                            160, Color{1, 0.85f, 0.2f, 1});
-    addLabel(addRect(world_, screen, "advertNote", {0.5f, 0.25f}, {0.5f, 0.25f}, {1400, 80}),
-             "Watch to the end for the reward", 40, Color{0.7f, 0.7f, 0.75f, 1});
+    note_ = &addLabel(addRect(world_, screen, "advertNote", {0.5f, 0.25f}, {0.5f, 0.25f}, {1400, 80}), texts_.note, 40,
+                      Color{0.7f, 0.7f, 0.75f, 1});
     GameObject& close = addRect(world_, screen, "advertClose", {1, 1}, {1, 1}, {200, 100}, {-140, -90});
     close.addComponent<Image>().color = Color{0.35f, 0.1f, 0.1f, 1};
     closeButton_ = &close.addComponent<Button>();
     closeButton_->addListener([this] {
         if (playing_) playing_->closePressed = true;
     });
-    addLabel(addRect(world_, close, "advertCloseText", {0, 0}, {1, 1}, {0, 0}), "Close", 40);
+    closeText_ = &addLabel(addRect(world_, close, "advertCloseText", {0, 0}, {1, 1}, {0, 0}), texts_.close, 40);
     panel_ = &panel;
 }
 

@@ -63,6 +63,15 @@ public:
     /// The native icon advert with its placement parameter; the stand-in logs it.
     void showIconAdvert(const std::string& parameter);
 
+    /// The video panel's fixed texts, in the game's language: the game hands them in.
+    struct PanelTexts {
+        std::string title = "Rewarded video";
+        std::string note = "Watch to the end for the reward";
+        std::string close = "Close";
+    };
+    /// Takes the panel's texts; a panel already built shows them at once.
+    void setPanelTexts(PanelTexts texts);
+
     void afterUpdate() override;
 
     // ---- What was asked, for tests and the stand-in's log ------------------------------------
@@ -104,7 +113,10 @@ private:
     std::vector<Video> waiting_;
     std::optional<Video> playing_;
     GameObject* panel_ = nullptr;
+    PanelTexts texts_;
     Label* title_ = nullptr;
+    Label* note_ = nullptr;
+    Label* closeText_ = nullptr;
     Label* countdown_ = nullptr;
     Button* closeButton_ = nullptr;
     GameObject* toast_ = nullptr;

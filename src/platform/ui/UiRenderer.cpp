@@ -251,9 +251,19 @@ void UiRenderer::drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, 
 
 void UiRenderer::reportMissingGlyphs(const std::string& text) {
     // Each text is looked at once: a label showing the same text every frame costs nothing more.
-    if (!checkedTexts_.insert(text).second) return;
+    if (checkedTexts_.contains(text)) return;
     const std::u32string missing = atlas_.missingGlyphs(text);
-    if (missing.empty()) return;
+    if (missing.empty()) {
+        checkedTexts_.insert(text);
+        return;
+    }
+    // A text the game did not hand in beforehand (a scene's own label): its glyphs go into the
+    // next frame's bake; only a text still missing some after that lacks them in the font.
+    if (bakedLater_.insert(text).second) {
+        atlas_.addText(text);
+        return;
+    }
+    checkedTexts_.insert(text);
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing.front()));
     Log::error("interface: no glyph for " + std::string(code) + " (" + std::to_string(missing.size()) +

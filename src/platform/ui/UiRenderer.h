@@ -52,7 +52,8 @@ private:
     void drawNode(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
     void drawImage(ImDrawList& list, const CanvasLayout::Node& node, float alpha, float shade);
     void drawOpenList(ImDrawList& list, const CanvasLayout::Node& node, float scale, float alpha);
-    /// Logs, once per text, the glyphs the atlas lacks for it (they would draw as boxes).
+    /// Adds a text whose glyphs the atlas lacks to the next bake; logs, once per text, the glyphs
+    /// that the font itself lacks (they draw as boxes).
     void reportMissingGlyphs(const std::string& text);
     /// The immediate-mode texts (GuiComponent), over everything.
     void drawImmediateTexts(World& world, ImDrawList& list);
@@ -74,6 +75,7 @@ private:
     std::vector<Line> lines_;                            // the lines of the text being drawn
     bool keepDrawnTexts_ = false;
     std::vector<DrawnText> drawnTexts_;
+    std::set<std::string, std::less<>> bakedLater_;      // texts added to the atlas while drawing
 };
 
 } // namespace zf
