@@ -333,10 +333,11 @@ void GameplayManager::StartWave() {
     CloseDoor();
     SetWaveSettings();
     Log::info("开始出怪" + std::to_string(spawners.size()));
+    // Only the spawn points in play: those of the switched-off areas stay idle.
     for (GameObject* s : spawners) {
         if (!s) continue;
-        Log::info(s->activeSelf() ? "True" : "False");
-        if (s->activeSelf())
+        Log::info(s->activeInHierarchy() ? "True" : "False");
+        if (s->activeInHierarchy())
             if (auto* spawner = s->getComponent<EnemySpawner>()) spawner->onActive = true;
     }
 }
@@ -351,8 +352,8 @@ void GameplayManager::StopWave(bool isDead) {
         p.setInt("PlayerScore", playerScore);
     }
     isWave = false;
-    for (GameObject* s : spawners)
-        if (s && s->activeSelf())
+    for (GameObject* s : spawners) // in play or not: none is left working
+        if (s)
             if (auto* spawner = s->getComponent<EnemySpawner>()) spawner->onActive = false;
 }
 

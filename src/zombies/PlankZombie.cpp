@@ -12,11 +12,9 @@ ZF_REGISTER_COMPONENT(PlankZombie);
 
 namespace {
 
-SmartZombieAI* zombieOf(Collider& other) {
-    Transform* top = &other.transform();
-    while (top->parent()) top = top->parent();
-    return top->gameObject().getComponent<SmartZombieAI>();
-}
+// The zombie is the nearest holder of the behaviour above the part that touched the doorway, not
+// the hierarchy's root: in the game scene zombies live under their area's "Zombies" object.
+SmartZombieAI* zombieOf(Collider& other) { return other.gameObject().getComponentInParent<SmartZombieAI>(); }
 
 } // namespace
 

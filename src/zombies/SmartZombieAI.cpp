@@ -248,7 +248,9 @@ void SmartZombieAI::applyState() {
         _anim->SetTrigger("Attack");
         speed = 1;
         break;
-    case kCrawl: _anim->SetTrigger("Crawl"); speed = 2; break;
+    // The agent keeps going: a crawler with a stopped agent never leaves its spawn point, and a
+    // wave with one in it could only be won by walking out to it.
+    case kCrawl: _anim->SetTrigger("Crawl"); speed = 2; stopped = false; break;
     case kEat: _anim->SetTrigger("Eat"); speed = 1; break;
     case kThrow: _anim->SetTrigger("Throw"); speed = 1; break;
     default: known = false; break;

@@ -10,7 +10,7 @@ enum class ZombieKind : int32_t {
     Walker = 0,    ///< stands, walks or runs
     Runner = 1,    ///< stands or sprints
     Brute = 2,     ///< stands, walks or runs
-    Crawler = 3,   ///< stands or crawls (the agent is stopped while crawling)
+    Crawler = 3,   ///< stands or crawls along its path
     Radiating = 10, ///< runs; hurts the player nearby, with a Geiger sound
     Shambler = 11, ///< stands or walks
     Thrower = 12,  ///< stands or sprints; throws dirt that blinds the player

@@ -1,7 +1,8 @@
 // The game scene played through the real binary from input scripts, as a player goes from the
-// hall's first countdown and wave to the hub, its list shop and the level shop in front of the
-// warehouse door; headless, and in a window under a virtual display. What the player bought is
-// read back from the store after each run, and a game killed right after a purchase keeps it.
+// hall's first countdown and the wave won to the hub, its list shop and the level shop in front
+// of the warehouse door; the medic bags; death, restart and revival; headless, and in a window
+// under a virtual display. What the player did is read back from the scene dump and the store
+// after each run, and a game killed right after a purchase keeps it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -122,6 +123,41 @@ const std::string kToTheWarehouseDoor = std::string("time 1.0 hold forward\n"
                                                     "time 3.2 release forward\n"
                                                     "time 3.8 click ") + kYes + "\n";
 constexpr double kFrameTime = 0.0166;
+/// Runs of half a minute of game and more step a twentieth of a second a frame, so that a window
+/// on a busy virtual display still gets through them in time (the same steps headless).
+constexpr double kLongFrameTime = 0.05;
+int framesOf(double seconds) { return static_cast<int>(seconds / kLongFrameTime); }
+
+/// The hall's first wave fought from its countdown: a few steps toward the south doorways (the
+/// zombies notice the player there), the aim a little down at their bodies, then from the
+/// wave's start a pair of pistol shots every 0.6 s while the view sweeps 40 degrees either way,
+/// reloading after every tenth shot. At 25 s of game time the view is back ahead and level;
+/// then about turn and on north to the shop door's passage, which takes the player at about
+/// 29 s into the hub (there 2 s later).
+std::string firstWaveFoughtThenToTheHub() {
+    std::ostringstream out;
+    out << "frame 0 hold forward\ntime 2.4 release forward\ntime 2.5 look 0 -8\n";
+    constexpr double kFightOver = 25.0;
+    constexpr int kSweep[] = {0, 20, 40, 20, 0, -20, -40, -20};
+    int heading = 0, shots = 0;
+    double t = 12.0;
+    for (size_t i = 0; t < kFightOver; ++i) {
+        const int next = kSweep[i % std::size(kSweep)];
+        out << "time " << t << " look " << next - heading << " 0\n";
+        heading = next;
+        out << "time " << t + 0.05 << " tap shoot\ntime " << t + 0.3 << " tap shoot\n";
+        shots += 2;
+        if (shots % 10 == 0) {
+            out << "time " << t + 0.45 << " tap reload\n";
+            t += 2.0;
+        }
+        t += 0.6;
+    }
+    out << "time " << kFightOver << " look " << -heading << " 8\n"
+        << "time 25.5 look 180 0\ntime 26.0 hold forward\ntime 30.0 release forward\n";
+    return out.str();
+}
+constexpr double kSecondsToTheHub = 33;
 
 /// Runs the game scene from a script, headless or in a window under a virtual display.
 class GameSceneRun {
@@ -164,7 +200,7 @@ protected:
     GameSceneRun game{GetParam()};
 };
 
-TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) {
+TEST_P(GameSceneFlowTest, FromTheHallsFirstWaveWonThroughTheHubsShopsIntoTheBoughtWarehouse) {
     constexpr int32_t kMoney = 20000;
     seedStore(game.data, {{"NeedTutorial", 0}, {"PlayerMoney", kMoney}});
     // A store past the tutorial starts in the hall, at the first countdown.
@@ -183,18 +219,48 @@ TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) 
         if (game.windowed) keepScreenshot(game.shot, "e2e-flow-hall.png");
     }
 
-    // Before the wave, back through the shop door's passage (a fade) into the hub; there the list
-    // shop sells a magazine and the submachine gun, the tabbed panel another pistol magazine and
-    // the next pistol (selected in its slot), the level list's warehouse button asks about
-    // the locked warehouse and yes buys it; pressed again it fades the player into it.
+    // The first wave fought and won with the pistol; in the break, back through the shop door's
+    // passage (a fade) into the hub.
+    int32_t earned = 0;
+    {
+        game.frameTime = kLongFrameTime;
+        const ProgramRun run = game.play(firstWaveFoughtThenToTheHub(), framesOf(kSecondsToTheHub));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("advert moment: won wave"), std::string::npos) << "the wave was not won\n" << run.out;
+        const Dump state(game.dump);
+        const json manager = state.component("GameplayManager", "GameplayManager");
+        ASSERT_FALSE(manager.is_null()) << "no dump";
+        ASSERT_TRUE(test::loadRealBalance());
+        int32_t waveZombies = 0;
+        for (int32_t type = 0; type < 3; ++type) waveZombies += BalanceSettings::GetZombiesSettings(0, type);
+        BalanceSettings::Reset();
+        ASSERT_GT(waveZombies, 0);
+        EXPECT_EQ(manager["killCount"], waveZombies) << "every zombie of the wave shot dead";
+        EXPECT_EQ(manager["currentWave"], 1);
+        EXPECT_FALSE(state.component("Player", "DamageManager")["isDead"].get<bool>());
+        EXPECT_EQ(manager["currentLevel"], 0) << "the shop door's passage took the player into the hub";
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(state.active("Level_" + std::to_string(i)), i == 0) << "Level_" << i;
+        EXPECT_LT(glm::distance(state.position("Player"), state.position("Level_0/Player_Spawn_Level_0")), 0.5f);
+        Preferences prefs(game.data / "preferences.db");
+        EXPECT_EQ(prefs.getInt("CurrentWave"), 1);
+        EXPECT_EQ(prefs.getInt("KillCount"), waveZombies);
+        // Each kill pays its money and adds as much to the score, which started at 0.
+        earned = prefs.getInt("PlayerScore");
+        EXPECT_GT(earned, 0);
+        EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney + earned);
+    }
+
+    // On from the hub (where a game that has fought a wave starts): the list shop sells a
+    // magazine and the submachine gun, the tabbed panel another pistol magazine and the next
+    // pistol (selected in its slot), the level list's warehouse button asks about the locked
+    // warehouse and yes buys it; pressed again it fades the player into it.
     std::ostringstream script;
-    script << "frame 0 hold back\ntime 1.0 release back\n"
-           << "time 4.0 click " << kShopButton << "\ntime 4.8 click " << kPistolMagazine << "\ntime 5.5 click "
+    script << "time 4.0 click " << kShopButton << "\ntime 4.8 click " << kPistolMagazine << "\ntime 5.5 click "
            << kSubmachineGun << "\ntime 5.9 click " << kPanelOneMore << "\ntime 6.3 click " << kPanelNext
            << "\ntime 6.7 click " << kPanelBuy << "\ntime 7.2 click " << kShopBack << "\ntime 8.5 click "
            << levelButton(2) << "\ntime 9.3 click " << kYes << "\ntime 11.5 click " << levelButton(2) << "\n";
     const int32_t packBefore = Preferences(game.data / "preferences.db").getInt("CurrentAmmoInPack1");
-    const ProgramRun run = game.play(script.str(), 910);
+    const ProgramRun run = game.play(script.str(), framesOf(15.1));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err.find("game scene:"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("level shop: area 2 is open and saved"), std::string::npos) << run.out;
@@ -228,21 +294,147 @@ TEST_P(GameSceneFlowTest, FromTheHallThroughTheHubsShopsIntoTheBoughtWarehouse) 
     ASSERT_GT(pistol, 0);
     ASSERT_GT(warehouse, 0);
     const int32_t paid = 2 * magazine + gun + pistol + warehouse;
-    EXPECT_EQ(manager["playerMoney"], kMoney - paid);
+    EXPECT_EQ(manager["playerMoney"], kMoney + earned - paid);
     Preferences prefs(game.data / "preferences.db");
     EXPECT_EQ(prefs.getInt("OpenLevel2"), 1) << run.out;
     EXPECT_EQ(prefs.getInt("OpenLevel3"), 0);
     EXPECT_EQ(prefs.getInt("CurrentLevel"), 2);
+    EXPECT_EQ(prefs.getInt("CurrentWave"), 1) << "the warehouse's wave is the next one";
     EXPECT_EQ(prefs.getInt("WeaponID9"), 1) << "the list's weapon";
     EXPECT_EQ(prefs.getInt("WeaponID2"), 1) << "the panel's weapon";
     EXPECT_EQ(prefs.getInt("useID1"), 2) << "selected in its slot";
     EXPECT_EQ(prefs.getInt("CurrentAmmoInPack1"), packBefore + 24) << "a magazine of the pistol from each shop form";
-    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney - paid) << "each paid once";
+    EXPECT_EQ(prefs.getInt("PlayerMoney"), kMoney + earned - paid) << "each paid once";
     if (game.windowed) keepScreenshot(game.shot, "e2e-flow-warehouse.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GameSceneFlowTest, ::testing::Bool(),
                          [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
+
+/// Reads what a game left in its store.
+int32_t stored(const GameSceneRun& game, const std::string& key) {
+    Log::setConsoleEnabled(false);
+    return Preferences(game.data / "preferences.db").getInt(key);
+}
+
+/// The hall's medic bags: walking onto one before the first wave shows its hint and pauses the
+/// game (the countdown stands still under it); after the fight the sixth quick-use slot heals
+/// the hurt player with the one bag held, and pressed again with none left opens the offer.
+using MedicBagRunTest = GameSceneFlowTest;
+
+TEST_P(MedicBagRunTest, APickUpShowsTheHintAndPauses) {
+    // From the spawn point a quarter turn and a bit (to the left) and on to the bag by the
+    // reception desk. Game time stands still once it is taken, so nothing else is timed.
+    const std::string script = "time 0.3 look 97 0\ntime 0.5 hold forward\ntime 2.6 release forward\n";
+    float countdown = -1;
+    for (const int frames : {200, 400}) {
+        seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
+        const ProgramRun run = game.play(script, frames);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const Dump state(game.dump);
+        EXPECT_FALSE(state.active("Level_1/Items/MedicBag_1_0")) << "the bag was not taken in " << frames << " frames";
+        EXPECT_TRUE(state.active("Canvas/BloodTigView")) << "the hint";
+        EXPECT_EQ(stored(game, "MedicBagCount"), 2);
+        const json manager = state.component("GameplayManager", "GameplayManager");
+        ASSERT_FALSE(manager.is_null()) << "no dump";
+        EXPECT_FALSE(manager["isWave"].get<bool>());
+        if (countdown < 0) {
+            countdown = manager["currCountdownValue"];
+            EXPECT_GT(countdown, 0);
+        } else {
+            EXPECT_EQ(manager["currCountdownValue"], countdown) << "the countdown went on under the hint";
+        }
+        std::filesystem::remove_all(game.data);
+    }
+}
+
+TEST_P(MedicBagRunTest, TheSlotHealsTheHurtPlayerAndWithNoBagLeftOpensTheOffer) {
+    const std::string fight = firstWaveFoughtThenToTheHub().substr(0, firstWaveFoughtThenToTheHub().find("time 25.5"));
+    // Hurt in the fight: a run that stops before the slot is pressed.
+    seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
+    game.frameTime = kLongFrameTime;
+    ProgramRun run = game.play(fight, framesOf(25.4));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const float hurt = Dump(game.dump).component("Player", "DamageManager")["currentHP"];
+    const float whole = Dump(game.dump).component("Player", "DamageManager")["maxHP"];
+    ASSERT_LT(hurt, whole) << "the zombies never hit the player";
+    ASSERT_GT(hurt, 0);
+    std::filesystem::remove_all(game.data);
+
+    seedStore(game.data, {{"NeedTutorial", 0}, {"MedicBagCount", 1}});
+    run = game.play(fight + "time 25.5 tap slot6\ntime 26.0 tap slot6\n", framesOf(26.9));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Dump state(game.dump);
+    EXPECT_FLOAT_EQ(state.component("Player", "DamageManager")["currentHP"].get<float>(), whole) << "not healed";
+    EXPECT_EQ(stored(game, "MedicBagCount"), 0) << "the bag was not used";
+    EXPECT_TRUE(state.active("Canvas/BloodView")) << "no offer of more bags";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MedicBagRunTest, ::testing::Bool(),
+                         [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
+
+/// The game-over window after the player dies in the hall (a store at wave 3, with money, a
+/// bought weapon and the warehouse): restart starts again from a fresh game; a revival whose
+/// video is watched to the end goes on from the saved progress.
+struct AfterDeath {
+    const char* name;
+    const char* button;  ///< where the window's button is
+    bool keepsProgress;
+};
+
+class GameOverRunTest : public ::testing::TestWithParam<std::tuple<bool, AfterDeath>> {
+protected:
+    void SetUp() override {
+        if (!game.canRun()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    }
+    GameSceneRun game{std::get<0>(GetParam())};
+};
+
+TEST_P(GameOverRunTest, TheWindowsButtonRestartsOrRevives) {
+    const AfterDeath c = std::get<1>(GetParam());
+    constexpr int32_t kMoney = 5000;
+    seedStore(game.data, {{"NeedTutorial", 0}, {"CurrentWave", 3}, {"PlayerMoney", kMoney}, {"WeaponID9", 1}, {"OpenLevel2", 1}});
+    // From the hub into the hall by the level list, a few steps in, and the wave's zombies come
+    // for the player, who does not fight (dead by about 34 s); the window's button at 40 s (the
+    // revival's video lasts 5 s more).
+    const std::string script = "frame 30 click " + levelButton(1) +
+                               "\ntime 4.0 hold forward\ntime 6.4 release forward\ntime 40 click " + c.button + "\n";
+    game.frameTime = kLongFrameTime;
+    const ProgramRun run = game.play(script, framesOf(50), {"--advert", "watched"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("advert moment: lost game"), std::string::npos) << "the player did not die\n" << run.out;
+    const Dump state(game.dump);
+    const json manager = state.component("GameplayManager", "GameplayManager");
+    ASSERT_FALSE(manager.is_null()) << "no dump";
+    EXPECT_FALSE(state.component("Player", "DamageManager")["isDead"].get<bool>()) << "the game scene did not start again";
+    EXPECT_FALSE(state.active("Canvas/ModalWindow"));
+    EXPECT_EQ(stored(game, "PlayerDead"), 0);
+    if (c.keepsProgress) {
+        EXPECT_NE(run.out.find("rewarded video \"bloodpack\" watched to the end"), std::string::npos) << run.out;
+        EXPECT_EQ(manager["currentWave"], 3);
+        EXPECT_EQ(stored(game, "CurrentWave"), 3);
+        EXPECT_EQ(stored(game, "PlayerMoney"), kMoney);
+        EXPECT_EQ(stored(game, "WeaponID9"), 1);
+        EXPECT_EQ(stored(game, "OpenLevel2"), 1);
+        EXPECT_EQ(manager["currentLevel"], 0) << "a game with waves behind it starts in the hub";
+    } else {
+        EXPECT_EQ(run.out.find("rewarded video asked for"), std::string::npos) << "a restart needs no video";
+        EXPECT_LT(manager["currentWave"].get<int>(), 3);
+        EXPECT_LT(stored(game, "PlayerMoney"), kMoney);
+        EXPECT_EQ(stored(game, "WeaponID9"), 0);
+        EXPECT_EQ(stored(game, "OpenLevel2"), 0);
+    }
+}
+
+// The game-over window's buttons: restart on the left, revival on the right.
+INSTANTIATE_TEST_SUITE_P(Buttons, GameOverRunTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(AfterDeath{"Restart", "0.385 0.639", false},
+                                                              AfterDeath{"WatchedRevival", "0.615 0.639", true})),
+                         [](const auto& caseInfo) {
+                             return std::string(std::get<1>(caseInfo.param).name) +
+                                    (std::get<0>(caseInfo.param) ? "Windowed" : "Headless");
+                         });
 
 /// Short of money, the level list's yes asks for the unlock video, whose answer the command
 /// line picks: watched opens the offices without paying, closed early opens nothing; the alert
@@ -333,8 +525,8 @@ TEST(GameSceneKillTest, AGameKilledRightAfterBuyingAnAreaKeepsIt) {
 
 // A fresh game's tutorial played by an input script, as a new player walks it: the welcome; the
 // walk to a door (the west doorway's barricade, out of the tutorial zombies' way); a plank nailed
-// there; the three tutorial zombies shot as they come in, the crawler through the south-east
-// doorway; the walk through the hall's shop door into the hub; the shop's tabbed panel buys the
+// there; the tutorial zombies shot as they come in, the last two as they follow the player to
+// the south-east doorway; the walk through the hall's shop door into the hub; the shop's tabbed panel buys the
 // next pistol; the level list's hall button ends the tutorial in the hall at wave 1's countdown.
 // At 20 frames a second (the run is repeatable, headless and in a window alike).
 std::string tutorialScript() {
@@ -344,9 +536,19 @@ std::string tutorialScript() {
       << "time 12.5 look -70 -12\n";                                                // the way the zombies come
     for (int i = 0; i < 20; ++i) s << "time " << 27 + 0.35 * i << " tap shoot\n";
     s << "time 34.0 look -41.55 12\ntime 34.1 hold forward\ntime 37.5 release forward\n" // to the south-east doorway
-      << "time 38.0 look 76.9 -8\ntime 38.2 tap reload\n";                               // at the crawler outside
-    for (int i = 0; i < 18; ++i) s << "time " << 39 + 0.4 * i << " tap shoot\n";
-    s << "time 47.0 look 154.4 8\ntime 47.1 hold forward\ntime 53.0 release forward\n" // through the shop door
+      << "time 38.0 look 76.9 -8\ntime 38.2 tap reload\n"                                // toward the crawler's yard
+      << "time 39.0 look 76.5 0\n"; // the walker and the crawler follow along the south wall from the west
+    constexpr int kSway[] = {10, 0, -10, 0};
+    int sway = 0;
+    for (int i = 0; i < 8; ++i) {
+        const double t = 41.6 + 0.35 * i;
+        s << "time " << t << " look " << kSway[i % 4] - sway << " 0\ntime " << t + 0.05 << " tap shoot\n";
+        sway = kSway[i % 4];
+    }
+    s << "time 44.6 look " << 54.8 - sway << " -25\n"; // the crawler, low at the player's back
+    for (int i = 0; i < 4; ++i) s << "time " << 44.9 + 0.4 * i << " tap shoot\n";
+    s << "time 46.8 look -131.3 25\n"
+      << "time 47.0 look 154.4 8\ntime 47.1 hold forward\ntime 53.0 release forward\n" // through the shop door
       << "time 56.0 click " << kShopButton << "\ntime 56.8 click " << kPanelNext << "\ntime 57.4 click " << kPanelBuy
       << "\ntime 58.2 click " << kShopBack << "\ntime 59.5 click " << levelButton(1) << "\n";
     return s.str();
@@ -424,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          TutorialPoint{"3-nail-a-plank", 195, 3, true, 1, nullptr},
                                          TutorialPoint{"4-tutorial-zombies", 500, 4, true, 1,
                                                        "Zombies are coming! Kill them, protect yourself!"},
-                                         TutorialPoint{"5-to-the-shop", 960, 5, true, 1, ""},
+                                         TutorialPoint{"5-to-the-shop", 1000, 5, true, 1, ""},
                                          TutorialPoint{"6-buy-a-weapon", 1130, 6, true, 0, ""},
                                          TutorialPoint{"7-choose-an-area", 1180, 7, true, 0, nullptr},
                                          TutorialPoint{"end-wave-1-countdown", 1262, 7, false, 1, nullptr})),

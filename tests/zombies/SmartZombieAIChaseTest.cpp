@@ -143,7 +143,7 @@ TEST_F(SmartZombieAIChaseTest, ABlowHurtsThePlayerAndMarksTheAttacker) {
     EXPECT_EQ(indicator->markers()[0].source, z.root);
 }
 
-TEST_F(SmartZombieAIChaseTest, TheCrawlerCrawlsWithItsAgentStopped) {
+TEST_F(SmartZombieAIChaseTest, TheCrawlerCrawlsSlowlyUpToThePlayerAndAttacks) {
     placePlayer({0, 0, 8});
     Zombie z = spawn(3, {0, 0, 0});
     frames(1);
@@ -151,9 +151,22 @@ TEST_F(SmartZombieAIChaseTest, TheCrawlerCrawlsWithItsAgentStopped) {
     seconds(1);
     EXPECT_EQ(z.ai->stateAfterFind, 5);
     EXPECT_EQ(z.ai->state, 5);
-    EXPECT_TRUE(z.agent->isStopped());
+    EXPECT_FALSE(z.agent->isStopped());
     EXPECT_EQ(z.anim->currentStateName(), "Zombie_Crawl");
     EXPECT_FLOAT_EQ(z.anim->GetFloat("Speed"), 2);
+    // "Speed" 2 - 0.5 + its playback rate (0.9 to 1.3) - 1.
+    EXPECT_GE(z.agent->speed, 1.4f - 1e-4f);
+    EXPECT_LE(z.agent->speed, 1.8f + 1e-4f);
+    const float crawled = glm::distance(z.root->transform().position(), Vec3(0, 0, 0));
+    EXPECT_GT(crawled, 0.2f) << "it leaves its spot";
+
+    double waited = 0;
+    while (z.ai->state != 4 && waited < 30) {
+        frames(1);
+        waited += kFrame;
+    }
+    ASSERT_EQ(z.ai->state, 4) << "in reach within 30 s";
+    EXPECT_LE(glm::distance(z.root->transform().position(), player->transform().position()), 2.05f);
 }
 
 TEST_F(SmartZombieAIChaseTest, LosesThePlayerAtItsStopDistance) {

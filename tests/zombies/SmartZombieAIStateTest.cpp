@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(States, SmartZombieAIStateEffectTest,
                                          StateEffect{2, 2.1f, false, "Zombie_Move"},
                                          StateEffect{3, 3.1f, false, "Zombie_Move"},
                                          StateEffect{4, 1, true, "Zombie_Attack"},
-                                         StateEffect{5, 2, true, "Zombie_Crawl"},
+                                         StateEffect{5, 2, false, "Zombie_Crawl"},
                                          StateEffect{6, 1, true, "Zombie_Eat"},
                                          StateEffect{7, 1, true, "Zombie_Throw"}),
                          [](const auto& caseInfo) { return "State" + std::to_string(caseInfo.param.state); });

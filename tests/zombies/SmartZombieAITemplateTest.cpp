@@ -16,7 +16,6 @@ using test::PrintTo;
 struct TemplateCase {
     const char* name;
     int32_t kind;
-    bool reachesThePlayer; // crawlers crawl on the spot
 };
 
 class SmartZombieAITemplateTest : public ZombieTest, public testing::WithParamInterface<TemplateCase> {};
@@ -35,22 +34,17 @@ TEST_P(SmartZombieAITemplateTest, ChasesAndHurtsThePlayer) {
     frames(1);
     ai->isHumanTarget = true;
     for (double t = 0; t < 20 && playerHealth->currentHP == 100; t += kFrame) frames(1);
-    if (c.reachesThePlayer) {
-        EXPECT_LT(playerHealth->currentHP, 100);
-    } else {
-        EXPECT_EQ(ai->state, 5);
-        EXPECT_FLOAT_EQ(playerHealth->currentHP, 100);
-    }
+    EXPECT_LT(playerHealth->currentHP, 100) << "no blow in 20 s";
     for (const auto& line : log.errors()) ADD_FAILURE() << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, SmartZombieAITemplateTest,
-                         testing::Values(TemplateCase{"Zombie", 0, true}, TemplateCase{"ZombieWalker", 0, true},
-                                         TemplateCase{"ZombieRunner", 1, true}, TemplateCase{"ZombieBrute", 2, true},
-                                         TemplateCase{"ZombieCrawler", 3, false},
-                                         TemplateCase{"ZombieRadiating", 10, true},
-                                         TemplateCase{"ZombieShambler", 11, true},
-                                         TemplateCase{"ZombieThrower", 12, true}),
+                         testing::Values(TemplateCase{"Zombie", 0}, TemplateCase{"ZombieWalker", 0},
+                                         TemplateCase{"ZombieRunner", 1}, TemplateCase{"ZombieBrute", 2},
+                                         TemplateCase{"ZombieCrawler", 3},
+                                         TemplateCase{"ZombieRadiating", 10},
+                                         TemplateCase{"ZombieShambler", 11},
+                                         TemplateCase{"ZombieThrower", 12}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
