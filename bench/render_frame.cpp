@@ -1,5 +1,7 @@
 // The rendered frame at 1280x720: the Arena seen from the yard with 30 and 100 zombies in view,
-// drawn by the GL renderer in a real window. Needs a display: run it under a virtual one,
+// drawn by the GL renderer in a real window at the low (blob shadows, the 3-D view at half the
+// window's resolution) and the high quality level (shadow maps, full resolution): the second
+// argument. Needs a display: run it under a virtual one,
 //
 //     xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_render_frame
 //
@@ -32,6 +34,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderList.h"
+#include "platform/render/GraphicsQuality.h"
+#include "ui/ResolutionManager.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/SmartZombieAI.h"
@@ -57,6 +61,7 @@ double percentile(std::vector<double> values, double p) {
 
 void BM_RenderFrame(benchmark::State& state) {
     const int zombies = static_cast<int>(state.range(0));
+    const auto quality = static_cast<int>(state.range(1));
     Log::setConsoleEnabled(false);
     RenderedBench rendered("render");
     const auto startup = Clock::now();
@@ -69,6 +74,13 @@ void BM_RenderFrame(benchmark::State& state) {
             state.SkipWithError("the Arena did not load");
             return;
         }
+        world->system<GraphicsQuality>().setLevel(quality, true);
+        renderer.setShadowLevel(world->system<GraphicsQuality>().shadowLevel());
+        renderer.setMaxPointLights(world->system<GraphicsQuality>().pointLights());
+        renderer.setMotionBlurEnabled(world->system<GraphicsQuality>().motionBlur());
+        // The 3-D view at the level's share of the screen, as the settings ask for it.
+        const float share = 1 / ResolutionManager::resolutionF[static_cast<size_t>(quality)];
+        renderer.setViewScale(share, share);
         world->step(kFrame);
         for (EnemySpawner* s : world->findObjectsOfType<EnemySpawner>()) s->gameObject().setActive(false);
         GameObject* player = world->findWithTag("Player");
@@ -131,6 +143,9 @@ void BM_RenderFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RenderFrame)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)
+    ->ArgNames({"zombies", "quality"})
+    ->ArgsProduct({{30, 100}, {GraphicsQuality::kLow, GraphicsQuality::kHigh}})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "sim/SiegeSimulator.h"
 #include "ui/HoldTap.h"
 #include "ui/OffScreenArrows.h"
+#include "platform/services/FileWatch.h"
 
 namespace {
 // The headless game without a frame limit plays this long (ten seconds at 60 frames a second).
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     LanguageManager::developerReset = options->developerReset;
     TextResources::setRoot(options->assets.empty() ? TextResources::defaultRoot(argv[0])
                                                    : std::filesystem::path(options->assets));
+    FileWatch::setEnabled(options->watch);
     std::optional<InputScript> script;
     if (!options->input.empty()) {
         std::string scriptError;

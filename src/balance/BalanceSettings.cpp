@@ -1,6 +1,7 @@
 #include "balance/BalanceSettings.h"
 
 #include "platform/core/Log.h"
+#include "platform/services/FileWatch.h"
 #include "platform/services/TextResources.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ int32_t BalanceSettings::plankHealth = 0;
 pugi::xml_document BalanceSettings::xmlDoc;
 std::string BalanceSettings::textXml;
 std::string BalanceSettings::fileName = "balancesettings-new";
+uint32_t BalanceSettings::revision = 0;
 
 namespace {
 
@@ -277,6 +279,7 @@ bool BalanceSettings::GetSettingsFromText(std::string text) {
 }
 
 bool BalanceSettings::Finish(LoadOutcome outcome) {
+    ++revision;
     switch (outcome) {
     case LoadOutcome::Fault:
         return false;
@@ -297,7 +300,11 @@ bool BalanceSettings::LoadXML() { return LoadDocument(std::nullopt) == LoadOutco
 BalanceSettings::LoadOutcome BalanceSettings::LoadDocument(std::optional<std::string> text) {
     xmlDoc.reset();
     Log::info("加载？66666666666666666");
-    if (!text) text = TextResources::load(fileName);
+    if (!text) {
+        // The designer's file watch counts edits from the version read here.
+        if (const auto file = TextResources::pathOf(fileName)) FileWatch::remember(*file);
+        text = TextResources::load(fileName);
+    }
     if (!text) {
         textXml.clear();
         Log::error(prefix() + "resource not found under '" + TextResources::root().string() +
@@ -451,7 +458,30 @@ std::optional<int32_t> BalanceSettings::StandInWaveId(int32_t id) {
     return below ? below : lowest;
 }
 
+bool BalanceSettings::ReloadSettings() {
+    std::vector<Wave> oldWaves = waves;
+    std::vector<Item> oldItems = items;
+    const int32_t oldPlankHealth = plankHealth;
+    std::string oldText = textXml;
+    waves.clear();
+    items.clear();
+    plankHealth = 0;
+    if (GetSettings()) {
+        ++revision;
+        return true;
+    }
+    Log::error(prefix() + "the changed file is not used; the game keeps the balance it had");
+    waves = std::move(oldWaves);
+    items = std::move(oldItems);
+    plankHealth = oldPlankHealth;
+    textXml = std::move(oldText);
+    xmlDoc.reset();
+    xmlDoc.load_buffer(textXml.data(), textXml.size(), pugi::parse_default, pugi::encoding_auto);
+    return false;
+}
+
 void BalanceSettings::Reset() {
+    ++revision;
     waves.clear();
     items.clear();
     plankHealth = 0;

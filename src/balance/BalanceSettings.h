@@ -56,6 +56,9 @@ public:
     static pugi::xml_document xmlDoc; ///< the parsed balance file (kept after loading)
     static std::string textXml;       ///< the balance file's text
     static std::string fileName;      ///< resource name, "balancesettings-new"
+    /// Changes whenever the records may have changed (a load, a reload, a reset); what is worked
+    /// out from them can be kept until it moves.
+    static uint32_t revision;
 
     /// Loads and reads the balance file. False (with an error logged) when the resource is
     /// missing, is not well-formed, holds no document or has a bad record; records read before a
@@ -84,6 +87,11 @@ public:
     /// The wave id whose record stands in for a wave id the file lacks: the closest id below it,
     /// or the lowest id when none is below; nothing when the file has no wave at all.
     static std::optional<int32_t> StandInWaveId(int32_t id);
+
+    /// Reads the balance file again in place of the records held (the designer's file watch). A
+    /// file that cannot be read whole leaves the records as they were, with the loader's errors
+    /// and a line saying so; answers whether the new file is in use.
+    static bool ReloadSettings();
 
     /// Back to the state at program start (empty lists, plank health 0, no document).
     static void Reset();

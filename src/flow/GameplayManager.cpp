@@ -21,8 +21,10 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/AdvertService.h"
+#include "platform/services/FileWatch.h"
 #include "platform/services/OffScreenIndicator.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/TextResources.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/TextMesh.h"
@@ -267,48 +269,62 @@ void GameplayManager::ClearProgress() {
 
 // ---- Wave cycle -------------------------------------------------------------------------------
 
-void GameplayManager::SetWaveSettings() {
-    int32_t id = currentWave == 0 ? 0 : (currentWave % 10 == 0 ? 10 : currentWave % 10);
+GameplayManager::WaveSettings GameplayManager::WaveSettingsFor(int32_t wave, bool reportFaults) {
+    int32_t id = wave == 0 ? 0 : (wave % 10 == 0 ? 10 : wave % 10);
     if (!BalanceSettings::HasWave(id)) {
         // A wave the file lacks would bring no zombies and never end: a wave of the file stands
         // in for it, with the usual bonus of later waves on top.
         if (const std::optional<int32_t> standIn = BalanceSettings::StandInWaveId(id)) {
-            Log::error("GameplayManager: wave id " + std::to_string(id) + " (wave " + std::to_string(currentWave) +
-                       ") is not in the balance file; wave id " + std::to_string(*standIn) + " is played again");
+            if (reportFaults)
+                Log::error("GameplayManager: wave id " + std::to_string(id) + " (wave " + std::to_string(wave) +
+                           ") is not in the balance file; wave id " + std::to_string(*standIn) + " is played again");
             id = *standIn;
-        } else {
-            Log::error("GameplayManager: the balance file has no waves; wave " + std::to_string(currentWave) +
+        } else if (reportFaults) {
+            Log::error("GameplayManager: the balance file has no waves; wave " + std::to_string(wave) +
                        " has no zombies");
         }
     }
-    zombiesCount = {BalanceSettings::GetZombiesSettings(id, 0), BalanceSettings::GetZombiesSettings(id, 1),
-                    BalanceSettings::GetZombiesSettings(id, 2)};
-    moneyMultiplier = BalanceSettings::GetMultiplierSettings(id, 0);
-    damageMultiplier = BalanceSettings::GetMultiplierSettings(id, 1);
-    healthMultiplier = BalanceSettings::GetMultiplierSettings(id, 2);
-    if (currentWave >= 11) {
+    WaveSettings settings;
+    settings.zombies = {BalanceSettings::GetZombiesSettings(id, 0), BalanceSettings::GetZombiesSettings(id, 1),
+                        BalanceSettings::GetZombiesSettings(id, 2)};
+    settings.moneyMultiplier = BalanceSettings::GetMultiplierSettings(id, 0);
+    settings.damageMultiplier = BalanceSettings::GetMultiplierSettings(id, 1);
+    settings.healthMultiplier = BalanceSettings::GetMultiplierSettings(id, 2);
+    if (wave >= 11) {
         // Tenths of the wave's decade, rounded to one place with halves to even.
-        const double raw = static_cast<double>(currentWave / 10) * 10 * 0.01;
+        const double raw = static_cast<double>(wave / 10) * 10 * 0.01;
         const int saved = std::fegetround();
         std::fesetround(FE_TONEAREST);
         const float bonus = static_cast<float>(std::nearbyint(raw * 10) / 10);
         std::fesetround(saved);
         const int32_t extra = 10 * static_cast<int32_t>(bonus);
-        zombiesCount[0] += extra;
-        zombiesCount[1] += extra;
-        damageMultiplier += bonus;
-        healthMultiplier += bonus;
+        settings.zombies[0] += extra;
+        settings.zombies[1] += extra;
+        settings.damageMultiplier += bonus;
+        settings.healthMultiplier += bonus;
     }
     // Far past any wave played (a save edited by hand), the bonus alone would overflow health.
-    for (int32_t& count : zombiesCount) count = std::min(count, BalanceSettings::kMaxZombiesPerType);
-    for (float* factor : {&damageMultiplier, &healthMultiplier})
+    for (int32_t& count : settings.zombies) count = std::min(count, BalanceSettings::kMaxZombiesPerType);
+    for (float* factor : {&settings.damageMultiplier, &settings.healthMultiplier})
         if (*factor > BalanceSettings::kMaxMultiplier) {
-            Log::error("GameplayManager: wave " + std::to_string(currentWave) + " would raise a factor to " +
-                       std::to_string(*factor) + "; the largest factor " +
-                       std::to_string(static_cast<int>(BalanceSettings::kMaxMultiplier)) + " is used");
+            if (reportFaults)
+                Log::error("GameplayManager: wave " + std::to_string(wave) + " would raise a factor to " +
+                           std::to_string(*factor) + "; the largest factor " +
+                           std::to_string(static_cast<int>(BalanceSettings::kMaxMultiplier)) + " is used");
             *factor = BalanceSettings::kMaxMultiplier;
         }
+    return settings;
 }
+
+void GameplayManager::SetWaveSettings() {
+    const WaveSettings settings = WaveSettingsFor(currentWave, true);
+    zombiesCount = settings.zombies;
+    moneyMultiplier = settings.moneyMultiplier;
+    damageMultiplier = settings.damageMultiplier;
+    healthMultiplier = settings.healthMultiplier;
+}
+
+bool GameplayManager::BringsWave(const GameObject& spawnPoint) { return spawnPoint.activeInHierarchy(); }
 
 void GameplayManager::StartGame() {
     prefs().setInt("NeedTutorial", 0);
@@ -331,13 +347,14 @@ void GameplayManager::StartWave() {
         scoreForPlayer->text = MultiLanguages::CURRENT_WAVE() + ": " + std::to_string(currentWave);
     }
     CloseDoor();
+    reloadChangedBalance();
     SetWaveSettings();
     Log::info("开始出怪" + std::to_string(spawners.size()));
     // Only the spawn points in play: those of the switched-off areas stay idle.
     for (GameObject* s : spawners) {
         if (!s) continue;
-        Log::info(s->activeInHierarchy() ? "True" : "False");
-        if (s->activeInHierarchy())
+        Log::info(BringsWave(*s) ? "True" : "False");
+        if (BringsWave(*s))
             if (auto* spawner = s->getComponent<EnemySpawner>()) spawner->onActive = true;
     }
 }
@@ -355,6 +372,16 @@ void GameplayManager::StopWave(bool isDead) {
     for (GameObject* s : spawners) // in play or not: none is left working
         if (s)
             if (auto* spawner = s->getComponent<EnemySpawner>()) spawner->onActive = false;
+}
+
+void GameplayManager::reloadChangedBalance() {
+    if (!FileWatch::enabled()) return;
+    const std::optional<std::filesystem::path> file = TextResources::pathOf(BalanceSettings::fileName);
+    if (file && FileWatch::changed(*file)) {
+        Log::info("GameplayManager: the balance file changed on disk; it is read again for wave " +
+                  std::to_string(currentWave));
+        BalanceSettings::ReloadSettings();
+    }
 }
 
 void GameplayManager::NextWave() {
@@ -445,6 +472,8 @@ Routine GameplayManager::gameOverRoutine() {
 
 void GameplayManager::update() {
     catchFallingPlayer();
+    // A designer's edit of the balance file shapes the next wave, never the one being fought.
+    if (!isWave) reloadChangedBalance();
     if (isTutorial) runTutorialFrame();
     if (isGame && !isTutorial) runWaveCycle();
 

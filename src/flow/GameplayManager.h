@@ -191,6 +191,18 @@ public:
     void ClearProgress();
 
     // Wave cycle
+    /// What a wave brings: the zombies of each balance type and the wave's three factors.
+    struct WaveSettings {
+        std::array<int32_t, 3> zombies{0, 0, 0}; ///< by balance zombie type 0..2 [Unit: zombies]
+        float moneyMultiplier = 0;
+        float damageMultiplier = 0;
+        float healthMultiplier = 0;
+    };
+    /// The settings wave number `wave` is played with (its wave id, a stand-in for an id the
+    /// balance file lacks, the bonus past wave ten, the limits); faults are logged when asked.
+    static WaveSettings WaveSettingsFor(int32_t wave, bool reportFaults);
+    /// A spawn point that StartWave switches on: one in play (the areas switched off keep theirs idle).
+    static bool BringsWave(const GameObject& spawnPoint);
     void SetWaveSettings();
     void StartGame();
     void StopGame();
@@ -258,6 +270,8 @@ private:
     /// bring (one zombie each), with an error: the scene lacks tutorial spawn points.
     void fitTutorialWaveToSpawnPoints();
     void runWaveCycle();
+    /// With the file watch on, reads the balance file again when it changed on disk.
+    void reloadChangedBalance();
     void runTutorialFrame();
     void runTutorialStageEntry();
     void updateDoorTimers();

@@ -284,8 +284,30 @@ constexpr std::array kTable{
         {"Rewarded video", "Видео с наградой", "Vídeo con recompensa", "Video mit Belohnung", "Vídeo com recompensa", "보상형 동영상", "リワード動画", "奖励视频"}},
     Row{"ADVERT_NOTE",
         {"Watch to the end for the reward", "Досмотрите до конца, чтобы получить награду", "Míralo hasta el final para obtener la recompensa", "Bis zum Ende ansehen, um die Belohnung zu erhalten", "Assista até o fim para ganhar a recompensa", "끝까지 시청하면 보상을 받습니다", "最後まで見ると報酬がもらえます", "看完即可获得奖励"}},
+    // The wave forecast of the break and the siege alerts.
+    Row{"NEXT_WAVE",
+        {"Next wave", "Следующая волна", "Próxima oleada", "Nächste Welle", "Próxima onda",
+         "다음 웨이브", "次のウェーブ", "下一波"}},
+    Row{"WALKERS",
+        {"Walkers", "Ходячие", "Caminantes", "Wanderer", "Andarilhos", "워커", "ウォーカー",
+         "行尸"}},
+    Row{"RUNNERS",
+        {"Runners", "Бегуны", "Corredores", "Läufer", "Corredores", "러너", "ランナー",
+         "疾行僵尸"}},
+    Row{"BRUTES",
+        {"Brutes", "Громилы", "Brutos", "Schläger", "Brutamontes", "브루트", "ブルート",
+         "巨型僵尸"}},
+    Row{"ZOMBIE_HEALTH",
+        {"Zombie health", "Здоровье зомби", "Salud de los zombis", "Zombie-Gesundheit",
+         "Vida dos zumbis", "좀비 체력", "ゾンビの体力", "僵尸生命"}},
+    Row{"ZOMBIE_DAMAGE",
+        {"Zombie damage", "Урон зомби", "Daño de los zombis", "Zombie-Schaden",
+         "Dano dos zumbis", "좀비 공격력", "ゾンビの攻撃力", "僵尸伤害"}},
+    Row{"PLANKS_LEFT",
+        {"Planks left", "Осталось досок", "Tablas restantes", "Bretter übrig",
+         "Tábuas restantes", "남은 판자", "残りの板", "剩余木板"}},
 };
-static_assert(kTable.size() == 85);
+static_assert(kTable.size() == 92);
 
 constexpr auto kKeys = [] {
     std::array<std::string_view, kTable.size()> keys{};
@@ -426,6 +448,14 @@ ZF_TEXT_PROPERTY(LOADING)
 ZF_TEXT_PROPERTY(TAGLINE)
 ZF_TEXT_PROPERTY(REWARDED_VIDEO)
 ZF_TEXT_PROPERTY(ADVERT_NOTE)
+// The wave forecast and the siege alerts.
+ZF_TEXT_PROPERTY(NEXT_WAVE)
+ZF_TEXT_PROPERTY(WALKERS)
+ZF_TEXT_PROPERTY(RUNNERS)
+ZF_TEXT_PROPERTY(BRUTES)
+ZF_TEXT_PROPERTY(ZOMBIE_HEALTH)
+ZF_TEXT_PROPERTY(ZOMBIE_DAMAGE)
+ZF_TEXT_PROPERTY(PLANKS_LEFT)
 
 #undef ZF_TEXT_PROPERTY
 

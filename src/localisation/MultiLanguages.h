@@ -149,6 +149,14 @@ public:
     static std::string TAGLINE();
     static std::string REWARDED_VIDEO();
     static std::string ADVERT_NOTE();
+    // The wave forecast of the break and the siege alerts; each is followed by ": " and a number.
+    static std::string NEXT_WAVE();          ///< the forecast's wave number
+    static std::string WALKERS();            ///< zombies of spawn level 1
+    static std::string RUNNERS();            ///< zombies of spawn level 2
+    static std::string BRUTES();             ///< zombies of spawn level 3
+    static std::string ZOMBIE_HEALTH();      ///< the wave's and area's health factor
+    static std::string ZOMBIE_DAMAGE();      ///< the wave's and area's damage factor
+    static std::string PLANKS_LEFT();        ///< a doorway's planks still nailed
 };
 
 } // namespace zf

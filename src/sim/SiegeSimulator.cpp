@@ -1,7 +1,6 @@
 #include "sim/SiegeSimulator.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "flow/GameplayManager.h"
@@ -90,10 +89,6 @@ SiegeSimulator::Outcome SiegeSimulator::run() {
                          options_.waves, recorder.wavesWon(), clockText(world_.clock().time()).c_str(), recorder.totalKills(),
                          bot.activity().c_str());
             std::fflush(stderr);
-        }
-        if (std::getenv("ZF_SIMDEBUG") && frame % 60 == 0) {
-            const GameplayManager* m = world_.findObjectOfType<GameplayManager>();
-            std::fprintf(stderr, "t=%.0f level=%d wave=%d isWave=%d isGame=%d countdown=%.1f bot=%s\n", world_.clock().time(), m ? m->currentLevel : -1, m ? m->currentWave : -1, m ? int(m->isWave) : -1, m ? int(m->isGame) : -1, m ? m->currCountdownValue : -1.0f, bot.activity().c_str());
         }
         if (stopReason != "done") break;
         if (!waves.empty() && waves.back().outcome == "won" && waves.back().wave >= options_.waves) break;

@@ -32,6 +32,7 @@ void OffScreenArrows::declareFields(FieldVisitor& f) {
     f.field("arrowSize", arrowSize, FieldLimits::between(0.01, 0.5));
     f.field("heightAboveTarget", heightAboveTarget, FieldLimits::atLeast(0));
     f.field("styleColors", styleColors);
+    f.field("labelSize", labelSize, FieldLimits::between(0.1, 1));
 }
 
 void OffScreenArrows::awake() {
@@ -64,6 +65,7 @@ std::vector<OffScreenArrows::Arrow> OffScreenArrows::arrows(Vec2 screen) const {
         Arrow arrow;
         arrow.target = mark.target;
         arrow.color = colorOf(mark.style);
+        arrow.label = mark.label;
         const Vec3 at = mark.target->position() + Vec3(0, heightAboveTarget, 0);
         const glm::vec4 seen = view * glm::vec4(at, 1.0f);
         const glm::vec4 clip = projection * glm::vec4(seen.x, seen.y, seen.z, seen.w);
@@ -72,6 +74,7 @@ std::vector<OffScreenArrows::Arrow> OffScreenArrows::arrows(Vec2 screen) const {
             const Vec2 ndc{clip.x / clip.w, clip.y / clip.w};
             const Vec2 point{(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y};
             if (std::abs(ndc.x) <= 1 && std::abs(ndc.y) <= 1) {
+                if (mark.edgeOnly) continue;
                 arrow.inView = true;
                 arrow.centre = point;
                 arrow.glyph = kGlyphs[kOverTarget];
@@ -105,7 +108,26 @@ void OffScreenArrows::onGui(ImmediateGui& gui) {
         text.color = arrow.color;
         text.anchor = ImmediateGui::Anchor::MiddleCenter;
         gui.label(std::move(text));
+        if (arrow.label.empty()) continue;
+        const float textSize = size * std::clamp(labelSize, 0.1f, 1.0f);
+        const Vec2 at = labelCentre(arrow, screen, size);
+        ImmediateGui::Text caption;
+        caption.rect = {at.x - size * 2, at.y - textSize * 0.5f, size * 4, textSize};
+        caption.text = std::string(arrow.label);
+        caption.fontSize = textSize;
+        caption.color = arrow.color;
+        caption.anchor = ImmediateGui::Anchor::MiddleCenter;
+        gui.label(std::move(caption));
     }
+}
+
+Vec2 OffScreenArrows::labelCentre(const Arrow& arrow, Vec2 screen, float arrowHeight) {
+    // Over a target the text goes above the arrow; at the edge it goes toward the middle.
+    if (arrow.inView) return arrow.centre - Vec2(0, arrowHeight);
+    const Vec2 toMiddle = screen * 0.5f - arrow.centre;
+    const float length = glm::length(toMiddle);
+    if (!(length > 0)) return arrow.centre;
+    return arrow.centre + toMiddle / length * arrowHeight;
 }
 
 } // namespace zf

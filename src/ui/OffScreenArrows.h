@@ -11,10 +11,12 @@ namespace zf {
 class OffScreenIndicator;
 class Transform;
 
-/// Draws the arrows of the off-screen indicator service (the tutorial's way to a door): a target
-/// out of view gets an arrow at the screen's edge, on the side it lies, pointing the way to turn;
-/// a target in view gets an arrow floating over it, pointing down at it. Only targets whose
-/// object is active are drawn, so a door of an area the player has left shows nothing.
+/// Draws the arrows of the off-screen indicator service (the tutorial's way to a door, the siege
+/// alerts): a target out of view gets an arrow at the screen's edge, on the side it lies, pointing
+/// the way to turn; a target in view gets an arrow floating over it, pointing down at it, unless
+/// its arrow is for the edge only. An arrow's text sits just inside the screen from the arrow.
+/// Only targets whose object is active are drawn, so a door of an area the player has left shows
+/// nothing.
 /// On the immediate-mode interface, over every canvas, as seen by the main camera.
 class OffScreenArrows : public GuiComponent {
     ZF_COMPONENT(OffScreenArrows)
@@ -39,11 +41,15 @@ public:
         std::string_view glyph; ///< one of glyphs()
         bool inView = false;    ///< over its target rather than at the edge
         Color color = Color::white();
+        std::string_view label; ///< the indicator's text, empty for none
     };
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;
     void onGui(ImmediateGui& gui) override;
+
+    /// Height of an arrow's text, as a fraction of the arrow's height. [Limit: 0.1..1]
+    float labelSize = 0.45f;
 
     /// The arrows for a screen of that size in pixels; none without a main camera or a service.
     std::vector<Arrow> arrows(Vec2 screenSize) const;
@@ -53,6 +59,8 @@ public:
 
 private:
     Color colorOf(int style) const;
+    /// Where an arrow's text sits: toward the screen's middle from the arrow, so it stays on screen.
+    static Vec2 labelCentre(const Arrow& arrow, Vec2 screen, float arrowHeight);
 };
 
 } // namespace zf

@@ -18,6 +18,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/HitMarker.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/Preferences.h"
@@ -228,6 +229,7 @@ void ArmControllerScript::start() {
 void ArmControllerScript::findPlayerControls() {
     if (!playerInput) playerInput = world().findObjectOfType<PlayerInput>();
     if (!playerController) playerController = world().findObjectOfType<FirstPersonController>();
+    if (!hitMarker) hitMarker = world().findObjectOfType<HitMarker>(true);
 }
 
 void ArmControllerScript::update() {
@@ -626,6 +628,7 @@ void ArmControllerScript::damageEnemy(GameObject& hitObject, bool head, const Ve
     }
     const int32_t amount = head ? headShotMultiplier * damage : damage;
     damageManager->ApplyDamage(static_cast<float>(amount));
+    if (hitMarker) hitMarker->Show(head ? HitMarker::Kind::Head : HitMarker::Kind::Body);
     damageManager->damageForce = push * deathPushScale;
     damageManager->damageExplosion = false;
 }

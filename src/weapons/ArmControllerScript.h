@@ -16,6 +16,7 @@ class AudioSource;
 class Collider;
 class DamageManager;
 class FirstPersonController;
+class HitMarker;
 class ItemData;
 class ParticleSystem;
 class PlayerInput;
@@ -250,6 +251,8 @@ public:
     /// The scene's first-person controller, found on creation.
     FirstPersonController* playerController = nullptr;
     DamageManager* damageManager = nullptr; ///< the zombie hit last
+    /// The scene's hit mark over the crosshair, found on creation; no mark without one.
+    HitMarker* hitMarker = nullptr;
     /// The weapon's catalogue entry on the same object, taken by InitAmmo.
     ItemData* itemData = nullptr;
 

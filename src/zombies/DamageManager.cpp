@@ -59,6 +59,7 @@ void DamageManager::declareFields(FieldVisitor& f) {
     f.field("barBG", barBG);
     f.field("isPlayer", isPlayer);
     f.field("healSound", healSound);
+    f.field("heartbeatSound", heartbeatSound);
     f.field("money", money, FieldLimits::atLeast(0));
     f.field("zombieLevel", zombieLevel, FieldLimits::between(1, 3));
     f.field("addMoneyText", addMoneyText);
@@ -138,11 +139,13 @@ void DamageManager::update() {
         const float dt = world().clock().deltaTime();
         if (currentHP <= 40) {
             if (redScreen) redScreen->setAlpha(currentHP > 0 ? 10 / currentHP : 1);
+            beatHeart(dt);
             if (!showArrow) {
                 if (arrowMedic) arrowMedic->alpha = 1;
                 showArrow = true;
             }
         } else {
+            heartbeatWait_ = 0;
             if (redScreen) redScreen->alpha = 0;
             if (showArrow) {
                 if (arrowMedic) arrowMedic->alpha = 0;
@@ -182,6 +185,14 @@ void DamageManager::ApplyDamage(float damage) {
         _ai->targetPosition = player->transform().position();
         _ai->isHumanTarget = true;
     }
+}
+
+void DamageManager::beatHeart(float dt) {
+    if (currentHP <= 0 || heartbeatSound.empty() || !mainAudioSource) return;
+    heartbeatWait_ -= dt;
+    if (heartbeatWait_ > 0) return;
+    mainAudioSource->playOneShot(heartbeatSound);
+    heartbeatWait_ = kFastBeat + (kSlowBeat - kFastBeat) * std::clamp(currentHP / 40, 0.0f, 1.0f);
 }
 
 bool DamageManager::HealPlayer(int32_t healthPoint) {

@@ -34,6 +34,8 @@ public:
     bool isPlayer = false;
     /// Player: heal sounds, one picked at random at each heal.
     std::vector<std::string> healSound;
+    /// Player: the clip beating while health is 40 or less, faster as it falls; none when empty.
+    std::string heartbeatSound;
     /// Base kill reward; scaled in place at every start. [Unit: coins] [Limit: >= 0]
     int32_t money = 10;
     /// Zombie kind as spawn level 1-3 (SpawnLevel: the balance file's zombie type plus one). [Limit: 1..3]
@@ -94,12 +96,18 @@ public:
     void start() override;
     void update() override;
 
+    /// Seconds between heartbeats at a health of 40 and at 0 (it runs between the two).
+    static constexpr float kSlowBeat = 1.0f, kFastBeat = 0.55f;
+
     void ApplyDamage(float damage);
     bool HealPlayer(int32_t healthPoint);
     void Dead();
     void AfterDead();
     /// A new life: the start step again, then the behaviour's start step.
     void RestartZombie();
+private:
+    void beatHeart(float dt);
+    float heartbeatWait_ = 0; ///< seconds to the next heartbeat
 };
 
 } // namespace zf

@@ -114,12 +114,12 @@ void EnemySpawner::SpawnNewObject() {
     const int hz = static_cast<int>(std::trunc(scale.z / 2));
     const float dx = hx != 0 ? static_cast<float>(w.random().range(-std::abs(hx), std::abs(hx))) : 0.0f;
     const float dz = hz != 0 ? static_cast<float>(w.random().range(-std::abs(hz), std::abs(hz))) : 0.0f;
-    const Vec3 spot = DetectGround(transform().position() + Vec3(dx, 0, dz));
     if (spawnLevel == SpawnLevel::last && gameManager && gameManager->currentWave == 3) indexSpawn = 0;
     if (indexSpawn >= 0 && static_cast<size_t>(indexSpawn) < enemyObjects.size()) {
         GameObject* zombie = enemyObjects[static_cast<size_t>(indexSpawn)];
         if (zombie && !zombie->activeSelf()) {
-            zombie->transform().setLocalPosition(spot);
+            // The ground is looked for only when a zombie comes out: the drawn one is often out already.
+            zombie->transform().setLocalPosition(DetectGround(transform().position() + Vec3(dx, 0, dz)));
             zombie->setActive(true);
             if (auto* health = zombie->getComponent<DamageManager>()) health->RestartZombie();
             spawnList.push_back(zombie);

@@ -54,6 +54,16 @@ TEST(CommandLineTest, SimulatorOptions) {
     auto withScene = parse({"--simulate", "1", "--scene", "Arena"}, error);
     ASSERT_TRUE(withScene) << error;
     EXPECT_TRUE(withScene->sceneGiven);
+TEST(CommandLineTest, TheFileWatchIsOffUnlessAsked) {
+    std::string error;
+    auto plain = parse({"--scene", "GameScene"}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_FALSE(plain->watch) << "a player's game reads each file once";
+    auto watched = parse({"--watch", "--scene", "GameScene"}, error);
+    ASSERT_TRUE(watched) << error;
+    EXPECT_TRUE(watched->watch);
+    EXPECT_EQ(watched->scene, "GameScene");
+    EXPECT_NE(std::string(CommandLine::usage()).find("--watch"), std::string::npos);
 }
 
 struct BadArgs {

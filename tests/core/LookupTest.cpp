@@ -277,6 +277,53 @@ TEST_F(LookupTest, KeptListsFollowChangesBetweenLookups) {
     EXPECT_TRUE(w.findObjectsOfType<Marker>(true).empty());
 }
 
+// A frame that removes a few of many objects: what goes leaves every lookup and frame step at the
+// frame's end, what stays keeps its order, and references to what went read as none.
+TEST_F(LookupTest, RemovedComponentsLeaveEveryListAtTheFrameEnd) {
+    World& w = tw.world();
+    std::vector<GameObject*> crowd;
+    std::vector<CoreProbe*> probes;
+    for (int i = 0; i < 30; ++i) {
+        // The fifth rides on the fourth: it is removed, then the fourth with it.
+        GameObject& o = w.createObject("Crowd" + std::to_string(i), i == 4 ? &crowd[3]->transform() : &yard->transform());
+        probes.push_back(&o.addComponent<CoreProbe>(journal, "c" + std::to_string(i)));
+        if (i % 2 == 0) o.addComponent<Marker>();
+        if (i % 5 == 0) o.addComponent<SubMarker>();
+        crowd.push_back(&o);
+    }
+    probes[29]->target = crowd[3];
+    probes[29]->partner = probes[4];
+    probes[29]->waypoints = {crowd[3], crowd[5], crowd[10]};
+    w.step(1.0f / 60);
+    ASSERT_EQ(onActiveObjects<Marker>(w), scanOnActiveObjects<Marker>(w));
+    ASSERT_EQ(w.findObjectsOfType<SubMarker>(true), scanForType<SubMarker>(w, true));
+    crowd[9]->setActive(false); // off before it goes: in no active list either way
+    for (int i : {0, 4, 3, 9, 10, 28}) w.destroy(*crowd[static_cast<size_t>(i)]);
+    w.destroy(*shed); // inactive, with a Marker and a child CoreProbe
+    w.step(1.0f / 60);
+    EXPECT_EQ(onActiveObjects<Marker>(w), scanOnActiveObjects<Marker>(w));
+    EXPECT_EQ(onActiveObjects<CoreProbe>(w), scanOnActiveObjects<CoreProbe>(w));
+    for (bool inactive : {false, true}) {
+        EXPECT_EQ(w.findObjectsOfType<Marker>(inactive), scanForType<Marker>(w, inactive));
+        EXPECT_EQ(w.findObjectsOfType<SubMarker>(inactive), scanForType<SubMarker>(w, inactive));
+        EXPECT_EQ(w.findObjectsOfType<CoreProbe>(inactive), scanForType<CoreProbe>(w, inactive));
+    }
+    std::vector<CoreProbe*> left = {gateProbe};
+    for (int i = 0; i < 30; ++i)
+        if (i != 0 && i != 3 && i != 4 && i != 9 && i != 10 && i != 28) left.push_back(probes[static_cast<size_t>(i)]);
+    EXPECT_EQ(w.findObjectsOfType<CoreProbe>(true), left);
+    journal.clear();
+    w.step(1.0f / 60);
+    std::vector<std::string> updates, expected;
+    for (const std::string& line : journal.lines)
+        if (line.ends_with(".update")) updates.push_back(line);
+    for (CoreProbe* p : left) expected.push_back(p->label + ".update");
+    EXPECT_EQ(updates, expected) << "the survivors step, in the order they were made";
+    EXPECT_EQ(probes[29]->target, nullptr);
+    EXPECT_EQ(probes[29]->partner, nullptr);
+    EXPECT_EQ(probes[29]->waypoints, (std::vector<GameObject*>{nullptr, crowd[5], nullptr}));
+}
+
 // A type lookup answers for base classes and leaves unrelated ones alone, on any object.
 TEST_F(LookupTest, ComponentTypeAnswersIncludeBaseClasses) {
     SubMarker& sub = yardGate->addComponent<SubMarker>();

@@ -504,5 +504,90 @@ TEST_P(PanelShopRunTest, ShopButtonShowsThePanelAndAMagazineAndAWeaponAreBought)
 INSTANTIATE_TEST_SUITE_P(Modes, PanelShopRunTest, ::testing::Bool(),
                          [](const auto& caseInfo) { return caseInfo.param ? "Windowed" : "Headless"; });
 
+/// The break's forecast and the siege alerts in the game scene, in two languages, with their
+/// screenshots kept (e2e-forecast-LANG.png, e2e-alerts-LANG.png). A store past the tutorial
+/// that has fought no wave starts in the hall's countdown.
+class SiegeHudTest : public RenderedGameTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    ProgramRun play(const std::string& script, int frames, const fs::path& shot, const fs::path& dump) {
+        const fs::path data = dir.path() / "data";
+        fs::remove_all(data);
+        fs::create_directories(data);
+        {
+            Log::setConsoleEnabled(false);
+            Preferences prefs(data / "preferences.db");
+            prefs.setInt("NeedTutorial", 0);
+            prefs.setInt("CurrentWave", 0);
+        }
+        const fs::path input = dir.path() / "siege.txt";
+        std::ofstream(input) << script;
+        return runProgram({xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene", "GameScene",
+                           "--language", GetParam(), "--frames", std::to_string(frames), "--frame-time", "0.05",
+                           "--input", input.string(), "--screenshot", shot.string(), "--dump", dump.string(),
+                           "--data-dir", data.string(), "--assets", assets().string()},
+                          environmentWithout({}), dir.path());
+    }
+    /// Pixels of the screenshot in about the colour (0..255 each) given.
+    static size_t pixelsNear(const fs::path& shot, int r, int g, int b) {
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+        if (!pixels) return 0;
+        size_t near = 0;
+        for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i)
+            near += std::abs(pixels[3 * i] - r) < 30 && std::abs(pixels[3 * i + 1] - g) < 30 &&
+                    std::abs(pixels[3 * i + 2] - b) < 30;
+        stbi_image_free(pixels);
+        return near;
+    }
+};
+
+TEST_P(SiegeHudTest, TheForecastShowsInTheCountdown) {
+    const std::string language = GetParam();
+    const fs::path shot = dir.path() / "forecast.png", dump = dir.path() / "dump.json";
+    const ProgramRun run = play("", 60, shot, dump);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("window open"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("no glyph"), std::string::npos) << run.err;
+    std::error_code ignored;
+    fs::copy_file(shot, "e2e-forecast-" + language + ".png", fs::copy_options::overwrite_existing, ignored);
+
+    std::string forecast;
+    const auto state = readJson(dump);
+    for (auto& scene : state["scenes"])
+        for (auto& o : scene["objects"])
+            if (o["path"] == "Canvas/WaveForecast")
+                for (auto& c : o["components"]) {
+                    if (c["type"] == "Label" && c["enabled"].get<bool>()) forecast = c["text"].get<std::string>();
+                }
+    MultiLanguages::Language = language;
+    const std::string firstLine = MultiLanguages::NEXT_WAVE() + ": 0";
+    const std::string walkers = MultiLanguages::WALKERS() + ": ";
+    MultiLanguages::Language = std::string(MultiLanguages::English);
+    EXPECT_EQ(forecast.substr(0, forecast.find('\n')), firstLine) << forecast;
+    EXPECT_NE(forecast.find(walkers), std::string::npos) << forecast;
+    // The forecast's pale yellow text is drawn.
+    EXPECT_GT(pixelsNear(shot, 255, 235, 178), 100u);
+}
+
+TEST_P(SiegeHudTest, ADoorwayUnderAttackBehindThePlayerGetsAnArrowAtTheEdge) {
+    const std::string language = GetParam();
+    const fs::path shot = dir.path() / "alerts.png", dump = dir.path() / "dump.json";
+    // To the south-west doorway, three planks nailed, a step back; the wave's zombies come to the
+    // doorway and beat on the planks; he turns his back to them.
+    const ProgramRun run = play("frame 0 move 0.3 1\ntime 3.7 move 0 0\ntime 3.9 hold nail\n"
+                                "time 12 release nail\ntime 12 move 0 -1\ntime 13 move 0 0\ntime 20 look 180 0\n",
+                                500, shot, dump);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("window open"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("no glyph"), std::string::npos) << run.err;
+    std::error_code ignored;
+    fs::copy_file(shot, "e2e-alerts-" + language + ".png", fs::copy_options::overwrite_existing, ignored);
+    // The red arrow of the doorway under attack, with its planks left beside it.
+    EXPECT_GT(pixelsNear(shot, 255, 51, 38), 50u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SiegeHudTest, ::testing::Values("en", "de"),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param); });
+
 } // namespace
 } // namespace zf

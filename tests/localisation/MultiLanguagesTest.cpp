@@ -50,6 +50,8 @@ const std::array kProperties{
     ZF_PROPERTY(NOT_ENOUGH_MONEY), ZF_PROPERTY(ADVERT_MONEY), ZF_PROPERTY(NO_MEDIC_BAGS),
     ZF_PROPERTY(ADVERT_MEDIC_BAGS), ZF_PROPERTY(MEDIC_BAG_COLLECTED), ZF_PROPERTY(LOADING),
     ZF_PROPERTY(TAGLINE), ZF_PROPERTY(REWARDED_VIDEO), ZF_PROPERTY(ADVERT_NOTE),
+    ZF_PROPERTY(NEXT_WAVE), ZF_PROPERTY(WALKERS), ZF_PROPERTY(RUNNERS), ZF_PROPERTY(BRUTES),
+    ZF_PROPERTY(ZOMBIE_HEALTH), ZF_PROPERTY(ZOMBIE_DAMAGE), ZF_PROPERTY(PLANKS_LEFT),
 };
 // The first of the screens' fixed labels, after the game's messages.
 constexpr std::size_t kFirstLabel = 40;
@@ -108,9 +110,12 @@ TEST_F(MultiLanguagesTest, LabelTextsAreTranslatedNotCopied) {
 }
 
 TEST_F(MultiLanguagesTest, TextsFollowedByANumberEndWithoutSeparator) {
-    const std::array<std::string (*)(), 5> followedByNumber{
+    const std::array<std::string (*)(), 12> followedByNumber{
         &MultiLanguages::LEVEL_SHOP_MESSAGE, &MultiLanguages::ZOMBIES,
-        &MultiLanguages::ZOMBIE_COUNT, &MultiLanguages::SCORE, &MultiLanguages::CURRENT_WAVE};
+        &MultiLanguages::ZOMBIE_COUNT, &MultiLanguages::SCORE, &MultiLanguages::CURRENT_WAVE,
+        &MultiLanguages::NEXT_WAVE, &MultiLanguages::WALKERS, &MultiLanguages::RUNNERS,
+        &MultiLanguages::BRUTES, &MultiLanguages::ZOMBIE_HEALTH, &MultiLanguages::ZOMBIE_DAMAGE,
+        &MultiLanguages::PLANKS_LEFT};
     for (int32_t position = 0; position < MultiLanguages::LanguageCount; ++position) {
         MultiLanguages::SetLanguage(position);
         for (auto read : followedByNumber) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsProbe.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -131,6 +132,65 @@ TEST_F(JointTest, ALimbWithoutAShapeGoesLimpOnItsJoint) {
     box.setEnabled(true);
     seconds(1);
     EXPECT_NEAR(glm::length(arm.transform().transformPoint({-1, 0, 0}) - Vec3(1, 7, 0)), 0, 0.02f);
+}
+
+// A horde's limbs: many kinematic arms on kinematic torsos, changing one after another. Each joint
+// follows the changes to its own bodies whatever else changed in between, and only those.
+TEST_F(JointTest, EachLimbFollowsItsOwnBodiesWhileOthersChange) {
+    struct Limb {
+        GameObject* torso;
+        Rigidbody *torsoBody, *armBody;
+        BoxCollider* box;
+        HingeJoint* hinge;
+    };
+    std::vector<Limb> limbs;
+    for (int i = 0; i < 4; ++i) {
+        Limb l{};
+        l.torso = &tw->createObject("Torso" + std::to_string(i));
+        l.torso->transform().setPosition({10.0f * static_cast<float>(i), 5, 0});
+        l.torsoBody = &l.torso->addComponent<Rigidbody>();
+        l.torsoBody->isKinematic = true;
+        GameObject& arm = tw->createObject("Arm" + std::to_string(i), &l.torso->transform());
+        arm.transform().setLocalPosition({1, 0, 0});
+        l.armBody = &arm.addComponent<Rigidbody>();
+        l.armBody->isKinematic = true;
+        l.box = &arm.addComponent<BoxCollider>();
+        l.box->size = {2, 0.2f, 0.2f};
+        l.box->setEnabled(false);
+        l.hinge = &arm.addComponent<HingeJoint>();
+        l.hinge->connectedBody = l.torsoBody;
+        l.hinge->anchor = {-1, 0, 0};
+        l.hinge->axis = {0, 0, 1};
+        limbs.push_back(l);
+    }
+    tw.frames(3, 0.02f);
+    // The first arm goes limp; the second's box comes and goes (its body is rebuilt each time).
+    limbs[0].armBody->isKinematic = false;
+    limbs[0].box->setEnabled(true);
+    for (int i = 0; i < 10; ++i) {
+        limbs[1].box->setEnabled(i % 2 == 0);
+        tw.frames(1, 0.02f);
+    }
+    // The third arm goes limp as the first one goes stiff again.
+    limbs[2].armBody->isKinematic = false;
+    limbs[2].box->setEnabled(true);
+    limbs[0].armBody->isKinematic = true;
+    limbs[0].box->setEnabled(false);
+    seconds(1);
+    EXPECT_GT(droop(*limbs[2].armBody), 20) << "the limp arm swings down on its joint";
+    EXPECT_NEAR(glm::length(limbs[2].armBody->transform().transformPoint({-1, 0, 0}) - Vec3(20, 5, 0)), 0, 0.02f);
+    const float stiff = droop(*limbs[0].armBody);
+    EXPECT_GT(stiff, 5) << "it had swung down before it went stiff";
+    for (int i : {1, 3}) EXPECT_NEAR(droop(*limbs[static_cast<size_t>(i)].armBody), 0, 0.01f) << i;
+    for (const Limb& l : limbs) EXPECT_TRUE(l.hinge->isConnected());
+    // Without its connected body the third joint lets go; the others hold as they were.
+    const float hung = limbs[2].armBody->transform().position().y;
+    limbs[2].torsoBody->setEnabled(false);
+    seconds(1);
+    EXPECT_FALSE(limbs[2].hinge->isConnected());
+    EXPECT_LT(limbs[2].armBody->transform().position().y, hung - 2) << "falls once the torso is gone";
+    EXPECT_NEAR(droop(*limbs[0].armBody), stiff, 0.01f);
+    for (int i : {0, 1, 3}) EXPECT_TRUE(limbs[static_cast<size_t>(i)].hinge->isConnected()) << i;
 }
 
 TEST_F(JointTest, RemovingTheJointsOwnBodyIsSafe) {

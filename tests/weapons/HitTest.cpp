@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/HitMarker.h"
 #include "weapons/ExplosiveBarrelScript.h"
 #include "weapons/GasTankScript.h"
 #include "zombies/DamageManager.h"
@@ -40,6 +41,36 @@ TEST_F(HitTest, HeadTakesThreeTimesTheDamageAndTheKillingPushIsRecorded) {
         EXPECT_GT(z.health->damageForce.z, 9900);
         EXPECT_FALSE(z.health->damageExplosion);
         tw->destroy(*z.root);
+        tw->destroy(arm.gameObject());
+        frames(1);
+    }
+}
+
+TEST_F(HitTest, TheHitMarkShowsOnAHurtingHitWithItsKindAndNotOnAMiss) {
+    auto& marker = tw->createObject("HUD").addComponent<HitMarker>();
+    struct Row {
+        const char* what;
+        float height;
+        bool zombie;
+        bool shown;
+        HitMarker::Kind kind;
+    };
+    const Row rows[] = {{"head", kEyeHeight, true, true, HitMarker::Kind::Head},
+                        {"body", kChestHeight, true, true, HitMarker::Kind::Body},
+                        {"miss", kChestHeight, false, false, HitMarker::Kind::Body}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        marker.Show(HitMarker::Kind::Body);
+        frames(64); // faded out
+        ASSERT_FALSE(marker.visible());
+        GameObject* zombie = row.zombie ? addZombie(5).root : nullptr;
+        ArmControllerScript& arm = addWeapon({}, row.height);
+        arm.Shoot();
+        EXPECT_EQ(marker.visible(), row.shown);
+        if (row.shown) {
+            EXPECT_EQ(marker.kind(), row.kind);
+        }
+        if (zombie) tw->destroy(*zombie);
         tw->destroy(arm.gameObject());
         frames(1);
     }

@@ -151,6 +151,36 @@ TEST_F(DamageManagerTest, PlayerOverlayArrowAndHealing) {
     EXPECT_FALSE(dm.HealPlayer(30));
 }
 
+TEST_F(DamageManagerTest, LowHealthBeatsTheHeartFasterAsItFalls) {
+    GameObject* player = tw->findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    player->setActive(false);
+    AudioSource& audio = player->addComponent<AudioSource>();
+    DamageManager& dm = player->addComponent<DamageManager>();
+    dm.isPlayer = true;
+    dm.heartbeatSound = "heartbeat";
+    player->setActive(true);
+    tw.frames(1);
+    struct Row {
+        float hp;
+        int beatsInFourSeconds; // 240 frames of a 60th
+    };
+    const Row rows[] = {{100, 0}, {41, 0}, {40, 4}, {1, 7}, {0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.hp);
+        dm.currentHP = row.hp;
+        dm.isDead = row.hp <= 0; // a dead player's heart is silent; no game over in this scene
+        const int before = audio.playCount();
+        tw.frames(240);
+        EXPECT_NEAR(audio.playCount() - before, row.beatsInFourSeconds, 1);
+        if (row.beatsInFourSeconds > 0) {
+            EXPECT_EQ(audio.lastPlayed(), "heartbeat");
+        }
+        dm.currentHP = 100; // calm again between rows
+        tw.frames(1);
+    }
+}
+
 TEST_F(DamageManagerTest, PlayerDeathStartsGameOverAndTipsTheView) {
     GameObject* player = tw->findWithTag("Player");
     player->setActive(false);

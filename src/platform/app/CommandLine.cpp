@@ -12,7 +12,7 @@ const char* CommandLine::usage() {
            "                [--seed N] [--dump FILE] [--input FILE] [--screenshot FILE]\n"
            "                [--frame-time SECONDS] [--language CODE] [--advert watched|closed]\n"
            "                [--simulate WAVES [--report DIR] [--bot-aim DEGREES] [--bot-reaction SECONDS]]\n"
-           "                [--developer-reset]\n"
+           "                [--developer-reset] [--watch]\n"
            "  --headless      no window and no audio device\n"
            "  --frames N      stop after N frames\n"
            "  --scene NAME    start scene (default Startup)\n"
@@ -33,6 +33,8 @@ const char* CommandLine::usage() {
            "  --bot-aim DEGREES     the bot's aim error (0 to 45, default 2.5)\n"
            "  --bot-reaction SECONDS  the bot's reaction time (0 to 5, default 0.4)\n"
            "  --developer-reset  the reload key (R) erases the whole save store (developers)\n"
+           "  --watch         read the balance file again when it changes (at the next wave) and\n"
+           "                  scene and template files (at the scene's next load)\n"
            "Without a display (or with --headless) the game runs headless.\n";
 }
 
@@ -66,6 +68,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         if (a == "--headless") c.headless = true;
         else if (a == "--developer-reset") c.developerReset = true;
         else if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--watch") c.watch = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, c.frames) || c.frames < 0) {

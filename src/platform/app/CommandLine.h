@@ -26,6 +26,7 @@ struct CommandLine {
     float botAimError = -1;       ///< the simulator bot's aim error, degrees; negative: its default
     float botReaction = -1;       ///< the simulator bot's reaction time, seconds; negative: its default
     bool developerReset = false;  ///< the reload key erases the whole preferences store (developers only)
+    bool watch = false;           ///< read changed balance, scene and template files again (designers)
     bool help = false;
 
     /// Parses arguments; nullopt and a message in error for a bad command line.

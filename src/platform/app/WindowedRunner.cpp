@@ -192,6 +192,7 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         renderer_.setViewScale(screen.viewScaleX(), screen.viewScaleY());
         renderer_.setMaxPointLights(quality.pointLights());
         renderer_.setMotionBlurEnabled(quality.motionBlur());
+        renderer_.setShadowLevel(quality.shadowLevel());
         const int viewWidth = renderer_.viewWidth(), viewHeight = renderer_.viewHeight();
         stats_ = renderer_.draw(list_, width, height);
         if (renderer_.viewWidth() != viewWidth || renderer_.viewHeight() != viewHeight)

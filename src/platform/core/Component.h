@@ -88,7 +88,8 @@ private:
     static uint32_t classIndexOf(const Component& c);
     mutable uint32_t classIndex_ = kNoClassIndex;
     GameObject* owner_ = nullptr;
-    uint64_t serial_ = 0; // creation order among the World's live components
+    static constexpr uint64_t kUntracked = ~uint64_t(0);
+    uint64_t serial_ = kUntracked; // creation order among the World's live components
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -67,6 +67,47 @@ public:
 private:
     const std::unordered_set<GameObject*>& gone_;
 };
+
+/// Finds whether a component class declares anything that can refer to an object: a reference,
+/// a component reference or a list (whose elements may be references, even when it is empty now).
+/// A class declares the same fields whatever its state, so the answer holds for the class.
+class RefersVisitor final : public FieldVisitor {
+public:
+    bool refers = false;
+    void field(const char*, bool&) override {}
+    void field(const char*, int32_t&, const FieldLimits&) override {}
+    void field(const char*, float&, const FieldLimits&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char*, GameObject*&) override { refers = true; }
+    void componentRef(const char*, const ComponentRefAccess&) override { refers = true; }
+    void record(const char*, const std::function<void(FieldVisitor&)>& body) override { body(*this); }
+    void list(const char*, const ListAccess&) override { refers = true; }
+};
+
+/// Takes the dead components out of a list kept in creation order, keeping that order. dead holds
+/// those of them the list should have, in creation order without repeats; the list is read from
+/// the first one on, by address only. Should one be missing, the whole list is searched.
+void dropInOrder(std::vector<Component*>& list, const std::vector<Component*>& dead, uint64_t (*serialOf)(const Component*)) {
+    if (dead.empty()) return;
+    const uint64_t first = serialOf(dead.front());
+    auto out = std::lower_bound(list.begin(), list.end(), first,
+                                [serialOf](const Component* c, uint64_t s) { return serialOf(c) < s; });
+    size_t k = 0;
+    for (auto in = out; in != list.end(); ++in) {
+        if (k < dead.size() && *in == dead[k]) {
+            ++k;
+            continue;
+        }
+        *out++ = *in;
+    }
+    list.erase(out, list.end());
+    if (k == dead.size()) return;
+    std::vector<Component*> byAddress(dead.begin(), dead.end());
+    std::sort(byAddress.begin(), byAddress.end());
+    std::erase_if(list, [&](Component* c) { return std::binary_search(byAddress.begin(), byAddress.end(), c); });
+}
 } // namespace
 
 WorldServices::WorldServices() = default;
@@ -304,6 +345,22 @@ GameObject* World::findTemplate(const std::string& name) {
 }
 
 void World::addTemplate(const std::string& name, GameObject& root) { templateIndex_.emplace_back(name, &root); }
+
+std::vector<std::string> World::templateNames() const {
+    std::vector<std::string> names;
+    for (const auto& [n, o] : templateIndex_)
+        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    return names;
+}
+
+GameObject* World::forgetTemplate(const std::string& name) {
+    GameObject* root = nullptr;
+    for (const auto& [n, o] : templateIndex_)
+        if (n == name && !root) root = o;
+    // A loader may have listed the root as well as findTemplate: every entry goes.
+    std::erase_if(templateIndex_, [&name](const auto& entry) { return entry.first == name; });
+    return root;
+}
 
 // ---- Objects ------------------------------------------------------------------------------
 
@@ -630,22 +687,51 @@ void World::flushDestroyed() {
             }
         std::unordered_set<GameObject*> gone(all.begin(), all.end());
         ClearRemovedVisitor clear(gone);
-        for (Component* c : components_)
-            if (!c->destroyed_) c->declareFields(clear);
+        // Only classes that can refer to an object are visited: most of a horde's are plain values.
+        for (Component* c : components_) {
+            const uint32_t cls = c->classIndex();
+            if (cls >= classRefers_.size()) classRefers_.resize(cls + 1, -1);
+            if (classRefers_[cls] < 0) {
+                RefersVisitor probe;
+                c->declareFields(probe);
+                classRefers_[cls] = probe.refers ? 1 : 0;
+            }
+            if (classRefers_[cls] && !c->destroyed_) c->declareFields(clear);
+        }
         for (GameObject* r : roots) {
             if (Transform* p = r->transform_.parent_; p && !gone.count(&p->gameObject())) {
                 auto& sib = p->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), &r->transform_), sib.end());
             }
         }
+        // The lists are long (every zombie's parts) and what goes is a few objects: the lists are
+        // cut where the dead are, found by creation order, instead of reading every component.
+        std::vector<Component*> dead;
+        for (GameObject* o : all)
+            for (auto& c : o->components_)
+                if (c->serial_ != Component::kUntracked) dead.push_back(c.get());
+        auto serialOf = [](const Component* c) { return c->serial_; };
+        std::sort(dead.begin(), dead.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+        dead.erase(std::unique(dead.begin(), dead.end()), dead.end()); // an object queued with its parent
+        dropInOrder(components_, dead, serialOf);
+        std::vector<Component*> some;
+        const unsigned stepBits[] = {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate};
+        std::vector<Component*>* stepLists[] = {&fixedUpdateComponents_, &updateComponents_, &lateUpdateComponents_};
+        for (size_t i = 0; i < 3; ++i) {
+            some.clear();
+            for (Component* c : dead)
+                if (c->frameSteps() & stepBits[i]) some.push_back(c);
+            dropInOrder(*stepLists[i], some, serialOf);
+        }
+        std::unordered_map<TypedComponents*, std::vector<Component*>> deadOfType;
+        for (Component* c : dead)
+            for (TypedComponents* entry : entriesOf(*c)) deadOfType[entry].push_back(c);
         auto destroyed = [](const Component* c) { return c->destroyed_; };
-        std::erase_if(components_, destroyed);
-        for (TypedComponents* entry : typedInOrder_) {
-            std::erase_if(entry->components, destroyed);
+        for (auto& [entry, theirs] : deadOfType) {
+            dropInOrder(entry->components, theirs, serialOf);
             std::erase_if(entry->active, destroyed);
         }
-        for (auto* list : {&fixedUpdateComponents_, &updateComponents_, &lateUpdateComponents_, &pendingStart_})
-            std::erase_if(*list, destroyed);
+        std::erase_if(pendingStart_, destroyed);
         delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
                                              [&](auto& d) { return gone.count(d.second) > 0; }),
                               delayedDestroy_.end());

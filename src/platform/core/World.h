@@ -120,6 +120,11 @@ public:
     /// Loads a template by name from the asset folder (cached); nullptr and an error if it fails.
     GameObject* findTemplate(const std::string& name);
     void addTemplate(const std::string& name, GameObject& root);
+    /// Names of the templates loaded so far, in load order.
+    std::vector<std::string> templateNames() const;
+    /// The next findTemplate of the name loads it again; the old root stays (copies made from it
+    /// keep what they were made from). Answers the old root, or nullptr when none was loaded.
+    GameObject* forgetTemplate(const std::string& name);
 
     // ---- Objects ----------------------------------------------------------------------------
     /// A new empty object, active, in the active scene (or under parent).
@@ -260,6 +265,7 @@ private:
     };
     mutable std::vector<ClassEntries> entriesByClass_;
     mutable std::vector<TypedComponents*> typedInOrder_; // entries in the order they were made
+    std::vector<int8_t> classRefers_; // by class index: 1 declares references, 0 none, -1 not known yet
     mutable std::map<std::string, TagList, std::less<>> tagLists_;
     uint64_t objectSerial_ = 0;                    // order objects joined their scenes
     uint64_t sceneSerial_ = 0;                     // order regular scenes were made

@@ -60,7 +60,7 @@ private:
     bool hadConnectedBody_ = false;
     bool inBullet_ = false;         // the constraint is in the Bullet world (one side is dynamic)
     Rigidbody* ownBody_ = nullptr;  // the object's body as last looked up
-    uint64_t ownEpoch_ = 0;
+    uint64_t ownGeneration_ = ~uint64_t(0); // Rigidbody::generation_ at that lookup
 };
 
 } // namespace zf

@@ -158,7 +158,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     b.physicsSlot_ = bodies_.size();
     bodies_.push_back(&b);
     ++bodyEpoch_;
-    ++stateEpoch_;
+    b.stateStamp_ = ++stateEpoch_;
     rebuildBody(b); // forces and velocities given on creation act from the first step
     dirty_ = true;
 }
@@ -180,7 +180,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     bodies_[b.physicsSlot_] = nullptr;
     ++holes_;
     ++bodyEpoch_;
-    ++stateEpoch_;
+    b.stateStamp_ = ++stateEpoch_;
     b.physics_ = nullptr;
     dirty_ = true;
 }

@@ -16,10 +16,10 @@ namespace zf {
 void PhysicsWorld::syncJoint(Joint& j) {
     j.syncedConnected_ = j.connectedBody;
     j.syncedEpoch_ = stateEpoch_;
-    // The object's body changes only when bodies join or leave.
-    if (j.ownEpoch_ != bodyEpoch_) {
+    // The object's body changes only when bodies are made or destroyed.
+    if (j.ownGeneration_ != Rigidbody::generation_) {
         j.ownBody_ = j.gameObject().getComponent<Rigidbody>();
-        j.ownEpoch_ = bodyEpoch_;
+        j.ownGeneration_ = Rigidbody::generation_;
     }
     Rigidbody* own = j.ownBody_;
     Rigidbody* other = j.connectedBody;

@@ -133,7 +133,16 @@ void PhysicsWorld::sync() {
         }
         // Nothing a joint depends on changed since it was last looked at: the common case, inline.
         const Joint& j = *joints_[i];
-        if (j.syncedEpoch_ == stateEpoch_ && j.connectedBody == j.syncedConnected_) continue;
+        if (j.connectedBody != j.syncedConnected_ || j.syncedEpoch_ == 0) {
+            syncJoint(*joints_[i]);
+            continue;
+        }
+        if (j.syncedEpoch_ == stateEpoch_) continue;
+        // Something changed, most likely elsewhere: only a change to one of its own bodies counts.
+        // The bodies it looked at still exist while no body was made or destroyed.
+        if (j.ownGeneration_ == Rigidbody::generation_ && (!j.ownBody_ || j.ownBody_->stateStamp_ <= j.syncedEpoch_) &&
+            (!j.connectedBody || j.connectedBody->stateStamp_ <= j.syncedEpoch_))
+            continue;
         syncJoint(*joints_[i]);
     }
 }
@@ -360,7 +369,7 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
-    ++stateEpoch_;
+    b.stateStamp_ = ++stateEpoch_;
     btRigidBody& body = *b.body_;
     if (b.inWorld_) {
         dynamics_->removeRigidBody(&body);
@@ -448,7 +457,7 @@ void PhysicsWorld::addToBullet(Rigidbody& b) {
     if (!b.useGravity) body.setGravity(btVector3(0, 0, 0));
     b.inWorld_ = true;
     b.parked_ = false;
-    ++stateEpoch_;
+    b.stateStamp_ = ++stateEpoch_;
     body.activate(true);
 }
 
@@ -471,7 +480,7 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
     dynamics_->removeRigidBody(&body);
     b.inWorld_ = false;
     b.parked_ = true;
-    ++stateEpoch_;
+    b.stateStamp_ = ++stateEpoch_;
     // Bullet keeps the pose of the last step as the start of the move; it differs if moved since.
     const btTransform& from = body.getInterpolationWorldTransform();
     const btTransform& at = body.getWorldTransform();

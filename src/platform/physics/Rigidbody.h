@@ -95,6 +95,9 @@ private:
     void applyTorque(const Vec3& torque, ForceMode mode);
 
     static inline uint64_t generation_ = 0; // grows whenever a Rigidbody is made or destroyed
+    // The physics world's state epoch when what its joints depend on last changed (in the world,
+    // parked, kinematic): a joint looks again only when one of its bodies changed.
+    uint64_t stateStamp_ = 0;
 
     // What each physics step reads of every body comes first, next to the settings above: a step
     // goes through a thousand bodies or more.

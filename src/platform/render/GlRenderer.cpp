@@ -42,10 +42,12 @@ bool GlRenderer::init(std::string& error) {
         p.eye = p.program.uniform("uEye");
         p.fogColor = p.program.uniform("uFogColor");
         p.fogDensity = p.program.uniform("uFogDensity");
+        findShadowUniforms(p);
     }
     if (!hud_.init(error)) return false;
     if (!billboards_.init(error)) return false;
     if (!trail_.init(error)) return false;
+    if (!shadows_.init(error)) return false;
     for (size_t k = 0; k < kShapeKindCount; ++k) makeShape(static_cast<ShapeKind>(k));
     const GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
@@ -153,6 +155,7 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
     }
     for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
     if (list.crosshair()) hud_.draw(width, height, stats);
+    drawHudMarks(list, width, height, stats);
     return stats;
 }
 
@@ -167,6 +170,7 @@ void GlRenderer::drawScene(const RenderList& list, int width, int height, Render
         // The unit meshes wind outwards in the game's left-handed space: clockwise on screen.
         glFrontFace(GL_CW);
         setFrameUniforms(list);
+        drawShadowMap(list, width, height, stats);
         for (size_t p = 0; p < list.passCount(); ++p) {
             const RenderPass& pass = list.pass(p);
             if (pass.instanceCount() == 0 && pass.billboardCount() == 0) continue;
@@ -174,6 +178,7 @@ void GlRenderer::drawScene(const RenderList& list, int width, int height, Render
             if (p > 0) glClear(GL_DEPTH_BUFFER_BIT);
             glEnable(GL_CULL_FACE);
             drawPass(pass, stats);
+            if (p == 0) drawBlobShadows(list, stats);
             billboards_.draw(pass, stats);
         }
         glBindVertexArray(0);
@@ -239,14 +244,7 @@ void GlRenderer::drawPass(const RenderPass& pass, RenderStats& stats) {
         for (const Instance& i : instances) grouped_[next[patternOf(i)]++] = i;
 
         ShapeBuffers& s = shapes_[k];
-        glBindBuffer(GL_ARRAY_BUFFER, s.instances);
-        if (instances.size() > s.instanceCapacity) {
-            s.instanceCapacity = instances.size() * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity * sizeof(Instance)), nullptr,
-                         GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(grouped_.size() * sizeof(Instance)),
-                        grouped_.data());
+        uploadInstances(s, grouped_);
         glBindVertexArray(s.vertexArray);
         for (size_t p = 0; p < kSurfacePatternCount; ++p) {
             const size_t count = start[p + 1] - start[p];
@@ -261,6 +259,65 @@ void GlRenderer::drawPass(const RenderPass& pass, RenderStats& stats) {
         stats.triangles += static_cast<int64_t>(s.indexCount / 3) * static_cast<int64_t>(instances.size());
         stats.instances += static_cast<int64_t>(instances.size());
     }
+}
+
+void GlRenderer::uploadInstances(ShapeBuffers& s, const std::vector<RenderPass::Instance>& instances) {
+    using Instance = RenderPass::Instance;
+    glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+    if (instances.size() > s.instanceCapacity) {
+        s.instanceCapacity = instances.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                    instances.data());
+}
+
+void GlRenderer::findShadowUniforms(SceneProgram& p) {
+    p.shadowMatrix = p.program.uniform("uShadowMatrix");
+    p.shadowOn = p.program.uniform("uShadowOn");
+    p.shadowMap = p.program.uniform("uShadowMap");
+    glUseProgram(p.program.id());
+    glUniform1i(p.shadowMap, ShadowRenderer::kMapUnit);
+    glUniform1i(p.shadowOn, 0);
+}
+
+void GlRenderer::drawShadowMap(const RenderList& list, int width, int height, RenderStats& stats) {
+    const bool on = shadowLevel_ == ShadowLevel::Map;
+    Mat4 toMap(1.0f);
+    if (on) {
+        const RenderPass& pass = list.mainPass();
+        toMap = ShadowRenderer::textureMatrix(shadows_.beginMap(pass.eye, list.towardSun()));
+        for (size_t k = 0; k < kShapeKindCount; ++k) {
+            const std::vector<RenderPass::Instance>& instances = pass.of(static_cast<ShapeKind>(k));
+            if (instances.empty()) continue;
+            ShapeBuffers& s = shapes_[k];
+            uploadInstances(s, instances);
+            glBindVertexArray(s.vertexArray);
+            pointInstances(0);
+            glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(instances.size()));
+            stats.drawCalls += 1;
+        }
+        glBindVertexArray(0);
+        shadows_.endMap(width, height);
+    }
+    for (const SceneProgram& p : scene_) {
+        glUseProgram(p.program.id());
+        glUniform1i(p.shadowOn, on ? 1 : 0);
+        glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &toMap[0][0]);
+    }
+}
+
+void GlRenderer::drawBlobShadows(const RenderList& list, RenderStats& stats) {
+    if (shadowLevel_ != ShadowLevel::Blob || list.blobShadows().empty()) return;
+    const RenderPass& pass = list.mainPass();
+    shadows_.drawBlobs(list.blobShadows(), pass.projection * pass.view, pass.eye, 1.0f / kFogDistance, stats);
+}
+
+void GlRenderer::drawHudMarks(const RenderList& list, int width, int height, RenderStats& stats) {
+    hud_.drawHitMarker(width, height, list.hitMarkAlpha(), list.hitMarkHead(), stats);
+    hud_.drawDamageMarks(width, height, list.damageMarks(), stats);
 }
 
 void GlRenderer::pointInstances(size_t first) {

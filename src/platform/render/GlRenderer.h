@@ -9,10 +9,12 @@
 #include "platform/core/Math.h"
 #include "platform/render/BillboardRenderer.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/HudOverlay.h"
 #include "platform/render/MotionTrail.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/RenderStats.h"
+#include "platform/render/ShadowRenderer.h"
 #include "platform/render/ShapeKind.h"
 #include "platform/render/SurfacePattern.h"
 
@@ -48,6 +50,9 @@ public:
     void setMaxPointLights(int count);
     /// Without it the motion blur is left out whatever the scene asks.
     void setMotionBlurEnabled(bool enabled) { motionBlurEnabled_ = enabled; }
+    /// Shadow map or blob shadows (the quality level chooses): from the next frame.
+    void setShadowLevel(ShadowLevel level) { shadowLevel_ = level; }
+    ShadowLevel shadowLevel() const { return shadowLevel_; }
     /// Size in pixels the 3-D view was drawn at in the last frame (0 before the first).
     int viewWidth() const { return viewWidth_; }
     int viewHeight() const { return viewHeight_; }
@@ -67,7 +72,8 @@ private:
     struct SceneProgram {
         GlProgram program;
         GLint viewProjection = -1, towardSun = -1, sunLight = -1, ambient = -1, eye = -1, fogColor = -1,
-              fogDensity = -1, pointCount = -1, pointPosition = -1, pointColour = -1, pointRange = -1;
+              fogDensity = -1, pointCount = -1, pointPosition = -1, pointColour = -1, pointRange = -1,
+              shadowMatrix = -1, shadowOn = -1, shadowMap = -1;
     };
     void makeShape(ShapeKind kind);
     /// The off-screen target of a scaled 3-D view, made again when its size changes.
@@ -77,18 +83,30 @@ private:
     /// Points the bound shape's instance attributes at its instance buffer from that instance on.
     void pointInstances(size_t first);
     void drawPass(const RenderPass& pass, RenderStats& stats);
+    /// Copies instances into the shape's instance buffer, growing it when they do not fit.
+    void uploadInstances(ShapeBuffers& s, const std::vector<RenderPass::Instance>& instances);
+
+    // The sun's shadows, by the list's shadow level.
+    void findShadowUniforms(SceneProgram& p);
+    /// The main pass's shapes into the shadow map (shadow map level), and the scene programs told.
+    void drawShadowMap(const RenderList& list, int width, int height, RenderStats& stats);
+    void drawBlobShadows(const RenderList& list, RenderStats& stats);
+    /// The hit mark and the damage indicator's marks over the picture.
+    void drawHudMarks(const RenderList& list, int width, int height, RenderStats& stats);
 
     std::array<SceneProgram, kSurfacePatternCount> scene_;
     std::vector<RenderPass::Instance> grouped_; // one shape's instances by pattern, kept between frames
     HudOverlay hud_;
     BillboardRenderer billboards_;
     MotionTrail trail_;
+    ShadowRenderer shadows_;
     std::array<ShapeBuffers, kShapeKindCount> shapes_{};
     GLuint target_ = 0, targetColour_ = 0, targetDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     float viewScaleX_ = 1, viewScaleY_ = 1;
     int maxPointLights_ = static_cast<int>(RenderList::kMaxPointLights);
     bool motionBlurEnabled_ = true;
+    ShadowLevel shadowLevel_ = ShadowLevel::Map;
     int viewWidth_ = 0, viewHeight_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -26,7 +27,22 @@ public:
     /// Crosshair arm length, gap at the centre and thickness, pixels.
     static constexpr float kArm = 9, kGap = 4, kThickness = 2;
 
+    /// The hit mark: four diagonal strokes about the crosshair, a head shot's larger and red.
+    void drawHitMarker(int width, int height, float alpha, bool head, RenderStats& stats);
+    /// Red wedges at the screen's edge, each pointing toward what hurt the player.
+    /// angles in degrees from straight ahead (positive to the right), alphas 0 to 1.
+    void drawDamageMarks(int width, int height, const std::vector<Vec2>& angleAlpha, RenderStats& stats);
+    /// Where a damage mark sits, in pixels from the bottom left: on an ellipse near the screen's
+    /// edge, ahead at the top, behind at the bottom, right at the right.
+    static Vec2 damageMarkCentre(float angleDegrees, float width, float height);
+    /// Hit mark strokes: inner and outer distance from the centre along the diagonal, pixels.
+    static constexpr float kHitInner = 7, kHitOuter = 14, kHeadHitOuter = 19;
+    /// A damage mark's ellipse, as fractions of the half width and half height.
+    static constexpr float kDamageRing = 0.82f;
+
 private:
+    void drawTriangles(const std::vector<float>& corners, int width, int height, const Vec4& color, RenderStats& stats);
+
     GlProgram program_;
     GLuint vertexArray_ = 0;
     GLuint buffer_ = 0;

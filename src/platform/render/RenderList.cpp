@@ -1,6 +1,9 @@
 #include "platform/render/RenderList.h"
 
 #include "platform/render/PointLight.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/HitMarker.h"
+#include "platform/services/DamageIndicator.h"
 
 #include <algorithm>
 
@@ -137,6 +140,9 @@ void RenderList::addOverlays(const World& world, const Camera& main) {
 
 bool RenderList::build(const World& world, float aspect) {
     passCount_ = 0;
+    blobShadows_.clear();
+    hitMarkAlpha_ = 0;
+    damageMarks_.clear();
     overlays_.clear();
     motionBlur_ = 0;
     crosshair_ = false;
@@ -174,6 +180,8 @@ bool RenderList::build(const World& world, float aspect) {
     addBillboards(world);
     addTrails(world);
     addOverlays(world, *main);
+    addBlobShadows(world);
+    addHudMarks(world);
     return true;
 }
 
@@ -203,6 +211,38 @@ void RenderList::addPointLights(const World& world, const Vec3& eye) {
     std::partial_sort(pointLights_.begin(), pointLights_.begin() + kMaxPointLights, pointLights_.end(),
                       [&](const Light& a, const Light& b) { return glm::distance(a.position, eye) < glm::distance(b.position, eye); });
     pointLights_.resize(kMaxPointLights);
+}
+
+} // namespace zf
+
+namespace zf {
+
+void RenderList::addBlobShadows(const World& world) {
+    const Camera& main = *passes_[0].camera;
+    for (const Animator* animator : world.findObjectsOfType<Animator>()) {
+        const Transform& t = animator->transform();
+        // The arms in front of the weapon camera cast nothing on the yard.
+        if (&passFor(t) != &passes_[0]) continue;
+        const Vec3 scale = glm::abs(t.lossyScale());
+        const float radius = kBlobRadius * std::max(scale.x, scale.z);
+        const Vec3 feet = t.position();
+        if (!(radius > 0) || !main.seesSphere(feet, radius)) continue;
+        blobShadows_.push_back({feet, radius});
+    }
+}
+
+} // namespace zf
+
+namespace zf {
+
+void RenderList::addHudMarks(const World& world) {
+    if (!crosshair_) return;
+    if (const auto* marker = world.findObjectOfType<HitMarker>(); marker && marker->visible()) {
+        hitMarkAlpha_ = marker->alpha();
+        hitMarkHead_ = marker->kind() == HitMarker::Kind::Head;
+    }
+    if (const auto* indicator = world.findObjectOfType<DamageIndicator>())
+        for (const DamageIndicator::Marker& m : indicator->markers()) damageMarks_.emplace_back(m.angle, m.alpha);
 }
 
 } // namespace zf

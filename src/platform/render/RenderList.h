@@ -62,6 +62,23 @@ public:
     static constexpr float kInvisibleAlpha = 0.01f;
     const std::vector<Light>& pointLights() const { return pointLights_; }
 
+    /// A soft dark disc on the ground under a character: laid out as the blob buffer reads it.
+    struct BlobShadow {
+        Vec3 position; ///< the character's feet, world space
+        float radius;  ///< metres
+    };
+    /// The blob shadows under the main camera's visible characters (objects with an animator);
+    /// the renderer draws them when it draws no shadow map.
+    const std::vector<BlobShadow>& blobShadows() const { return blobShadows_; }
+    /// Blob radius of a character of scale 1, metres.
+    static constexpr float kBlobRadius = 0.45f;
+    /// The hit mark over the crosshair (alpha 0: none) and whether it is a head shot's.
+    float hitMarkAlpha() const { return hitMarkAlpha_; }
+    bool hitMarkHead() const { return hitMarkHead_; }
+    /// The damage indicator's marks: x the angle toward the source in degrees from ahead, y the alpha.
+    const std::vector<Vec2>& damageMarks() const { return damageMarks_; }
+
+
     /// The light comes from the object with this name: it shines along its forward axis.
     static constexpr const char* kSunName = "Sun";
     /// Without a sun object the light falls steeply from behind the viewer's left.
@@ -77,6 +94,8 @@ private:
     void addTrails(const World& world);
     void addOverlays(const World& world, const Camera& main);
     void addPointLights(const World& world, const Vec3& eye);
+    void addBlobShadows(const World& world);
+    void addHudMarks(const World& world);
     /// Each shape's instances of every pass nearest its camera first: the nearest surfaces fill
     /// the depth buffer first and hide the farther ones before they are shaded.
     void sortNearestFirst();
@@ -90,6 +109,10 @@ private:
     bool crosshair_ = false;
     Vec3 towardSun_ = defaultTowardSun();
     std::vector<Light> pointLights_;
+    std::vector<BlobShadow> blobShadows_;
+    float hitMarkAlpha_ = 0;
+    bool hitMarkHead_ = false;
+    std::vector<Vec2> damageMarks_;
 };
 
 } // namespace zf

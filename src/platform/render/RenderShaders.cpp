@@ -13,8 +13,10 @@ layout(location = 6) in vec4 aColor;
 layout(location = 7) in float aPattern;
 
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
 
 out vec3 vWorldPosition;
+out vec4 vShadow;
 out vec3 vNormal;
 out vec4 vColor;
 flat out int vPattern;
@@ -30,6 +32,8 @@ void main() {
     vNormal = cofactor * aNormal;
     vColor = aColor;
     vPattern = int(aPattern + 0.5);
+    // Looked up a few centimetres off the surface: no surface shadows itself.
+    vShadow = uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0);
     gl_Position = uViewProjection * world;
 }
 )glsl";
@@ -38,9 +42,12 @@ const char* const RenderShaders::kSceneFragment = R"glsl(#version 330 core
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec4 vColor;
+in vec4 vShadow;
 flat in int vPattern;
 
 uniform vec3 uTowardSun;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
 uniform vec3 uSunLight;
 uniform float uAmbient;
 uniform vec3 uEye;
@@ -100,10 +107,22 @@ float pattern(int kind, vec3 p) {
     return 1.0;
 }
 
+// How much of the sun reaches the point: one filtered tap of the shadow map (a 2x2 comparison
+// blended), so its edges are soft; full sun outside the map and without one. More taps cost
+// software GL more than the shadow map itself.
+float sunVisible() {
+    if (uShadowOn == 0) return 1.0;
+    vec3 s = vShadow.xyz / vShadow.w;
+    if (s.x < 0.0 || s.y < 0.0 || s.x > 1.0 || s.y > 1.0 || s.z > 1.0) return 1.0;
+    return texture(uShadowMap, s);
+}
+
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, uTowardSun), 0.0);
+    // Light bounced off the yard still reaches the shade: it is darker, never black.
+    if (diffuse > 0.0) diffuse *= mix(0.45, 1.0, sunVisible());
     // Sky above, ground below: a little more ambient on surfaces facing up.
     float ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 light = ambient + uSunLight * diffuse;

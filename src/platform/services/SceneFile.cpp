@@ -19,6 +19,7 @@
 #include "platform/core/MessageRegistry.h"
 #include "platform/core/TagManager.h"
 #include "platform/core/World.h"
+#include "platform/services/FileWatch.h"
 #include "platform/services/TextResources.h"
 
 namespace zf {
@@ -690,6 +691,30 @@ std::unique_ptr<Scene> SceneFile::parseScene(World& world, const std::string& sc
     return scene;
 }
 
+namespace {
+std::filesystem::path templateFile(const std::string& name) {
+    return (TextResources::root() / ("templates/" + name + ".json")).lexically_normal();
+}
+
+/// Templates whose files changed since they were read are read again for the scene about to
+/// load; one that no longer loads cleanly stays as it was.
+void reloadChangedTemplates(World& world) {
+    for (const std::string& name : world.templateNames()) {
+        if (!FileWatch::changed(templateFile(name))) continue;
+        GameObject* old = world.forgetTemplate(name);
+        const int errorsBefore = g_errors;
+        GameObject* fresh = SceneFile::loadTemplate(world, name);
+        if (fresh && g_errors == errorsBefore) {
+            Log::info("template \"" + name + "\" changed on disk and was read again");
+            continue;
+        }
+        if (fresh) world.forgetTemplate(name);
+        if (old) world.addTemplate(name, *old);
+        Log::error("template file \"templates/" + name + ".json\" has errors (above); the template stays as it was");
+    }
+}
+} // namespace
+
 std::unique_ptr<Scene> SceneFile::loadScene(World& world, const std::string& name) {
     if (auto why = TextResources::refusal(name)) {
         ++g_errors;
@@ -698,12 +723,34 @@ std::unique_ptr<Scene> SceneFile::loadScene(World& world, const std::string& nam
     }
     const std::string rel = "scenes/" + name + ".json";
     auto text = readAsset(rel);
-    if (!text) {
+    if (!FileWatch::enabled()) {
+        if (!text) {
+            ++g_errors;
+            Log::error("scene file \"" + rel + "\" not found in the asset folder");
+            return nullptr;
+        }
+        return parseScene(world, name, *text, rel);
+    }
+    reloadChangedTemplates(world);
+    // With the designer's file watch, a scene file broken by an edit gives way to the last
+    // version of it that loaded without an error.
+    static std::map<std::string, std::string> lastGood;
+    const std::string key = (TextResources::root() / rel).lexically_normal().string();
+    const auto good = lastGood.find(key);
+    const int errorsBefore = g_errors;
+    std::unique_ptr<Scene> scene;
+    if (text) scene = parseScene(world, name, *text, rel);
+    else {
         ++g_errors;
         Log::error("scene file \"" + rel + "\" not found in the asset folder");
-        return nullptr;
     }
-    return parseScene(world, name, *text, rel);
+    if (scene && g_errors == errorsBefore) {
+        lastGood.insert_or_assign(key, *text);
+        return scene;
+    }
+    if (good == lastGood.end()) return scene;
+    Log::error("scene file \"" + rel + "\" has errors (above); its last version that loaded cleanly is used");
+    return parseScene(world, name, good->second, rel);
 }
 
 GameObject* SceneFile::loadTemplate(World& world, const std::string& name) {
@@ -713,6 +760,7 @@ GameObject* SceneFile::loadTemplate(World& world, const std::string& name) {
         return nullptr;
     }
     const std::string rel = "templates/" + name + ".json";
+    FileWatch::remember(templateFile(name));
     auto text = readAsset(rel);
     if (!text) {
         ++g_errors;

@@ -45,26 +45,31 @@ std::optional<std::string> TextResources::refusal(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<fs::path> TextResources::pathOf(std::string_view name) {
+    if (refusal(name)) return std::nullopt;
+    const fs::path relative{std::string(name)};
+    for (const char* extension : {".xml", ".txt", ".json"}) {
+        fs::path file = root() / relative;
+        file += extension;
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec)) return file;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> TextResources::load(std::string_view name) {
     if (auto why = refusal(name)) {
         Log::error("TextResources: refused resource name '" + std::string(name) + "': " + *why);
         return std::nullopt;
     }
-    const fs::path relative{std::string(name)};
-
-    for (const char* extension : {".xml", ".txt", ".json"}) {
-        fs::path file = root() / relative;
-        file += extension;
-        std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) continue;
-        std::ifstream in(file, std::ios::binary);
-        if (!in.is_open()) {
-            Log::error("TextResources: cannot read '" + file.string() + "'");
-            return std::nullopt;
-        }
-        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<fs::path> file = pathOf(name);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in.is_open()) {
+        Log::error("TextResources: cannot read '" + file->string() + "'");
+        return std::nullopt;
     }
-    return std::nullopt;
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 fs::path TextResources::defaultRoot(const char* argv0) {

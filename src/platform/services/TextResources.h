@@ -22,6 +22,8 @@ public:
     /// The whole text of the resource, or nullopt when it does not exist (the caller decides
     /// whether that is an error) or the name is refused or the file cannot be read (logged).
     static std::optional<std::string> load(std::string_view name);
+    /// The file that load(name) reads, or nullopt when there is none or the name is refused.
+    static std::optional<std::filesystem::path> pathOf(std::string_view name);
     /// Why a name is refused (empty, absolute, with a ".." component or a NUL byte), or nullopt
     /// for a name that stays inside the asset folder.
     static std::optional<std::string> refusal(std::string_view name);
