@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (options->simulate > 0) return simulate(*options);
+    if (options->simulate >= 0) return simulate(*options);
     Display display;
     if (!options->headless) {
         display = openDisplay();

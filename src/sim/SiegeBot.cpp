@@ -334,11 +334,10 @@ bool SiegeBot::shop(World& world, InputState& state) {
             tapButton(world, closeButton);
             return true;
         }
-        // Back to the area it holds, through the hub's level list.
-        const size_t button = static_cast<size_t>(homeArea_ - 1);
-        if (button < manager_->levelBtns.size() && manager_->levelBtns[button])
-            tapButton(world, &manager_->levelBtns[button]->gameObject());
+        // Back to the area it holds, through the hub's door to it.
         activity_ = "return";
+        if (GameObject* door = world.find("Passage_Level_" + std::to_string(homeArea_)))
+            walkTo(world, door->transform().position(), state, true);
         return true;
     }
     homeArea_ = manager_->currentLevel;

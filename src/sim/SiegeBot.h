@@ -69,8 +69,8 @@ private:
     void walkTo(World& world, const Vec3& goal, InputState& state, bool faceTheWay);
     void turnBy(Vec2 degrees, InputState& state, float dt) const;
     int32_t medicBagsLeft() const;
-    /// In the break: walks to the shop door, buys in the hub's shop and goes back through the
-    /// level list. False when there is nothing to do for it.
+    /// In the break: walks to the shop door, buys in the hub's shop and walks back through the
+    /// hub's door to its area. False when there is nothing to do for it.
     bool shop(World& world, InputState& state);
     /// The shop's buttons the bot wants to tap next, nullptr when it is done buying.
     GameObject* nextPurchase(World& world) const;

@@ -16,7 +16,7 @@ class World;
 class SiegeSimulator {
 public:
     struct Options {
-        /// Waves to play (the run ends once this wave is won). [Limit: >= 1]
+        /// The run ends once this wave is won (0 is the game's opening wave). [Limit: >= 0]
         int32_t waves = 10;
         std::string scene = "GameScene";
         std::filesystem::path reportFolder = "simulation";

@@ -54,6 +54,8 @@ TEST(CommandLineTest, SimulatorOptions) {
     auto withScene = parse({"--simulate", "1", "--scene", "Arena"}, error);
     ASSERT_TRUE(withScene) << error;
     EXPECT_TRUE(withScene->sceneGiven);
+}
+
 TEST(CommandLineTest, TheFileWatchIsOffUnlessAsked) {
     std::string error;
     auto plain = parse({"--scene", "GameScene"}, error);
@@ -99,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"SceneByAbsolutePath", {"--scene", "/etc/passwd"}, "refused"},
                       BadArgs{"AdvertAnswerUnknown", {"--advert", "skipped"}, "\"watched\" or \"closed\""},
                       BadArgs{"AdvertAnswerMissing", {"--advert"}, "needs a value"},
-                      BadArgs{"SimulateNoWaves", {"--simulate", "0"}, "from 1 to 1000"},
-                      BadArgs{"SimulateTooMany", {"--simulate", "1001"}, "from 1 to 1000"},
+                      BadArgs{"SimulateNegative", {"--simulate", "-1"}, "from 0 to 1000"},
+                      BadArgs{"SimulateTooMany", {"--simulate", "1001"}, "from 0 to 1000"},
                       BadArgs{"BotAimTooWide", {"--simulate", "1", "--bot-aim", "90"}, "0 to 45"},
                       BadArgs{"BotReactionNegative", {"--simulate", "1", "--bot-reaction", "-1"}, "0 to 5"},
                       BadArgs{"ReportWithoutSimulation", {"--report", "r"}, "go with --simulate"},

@@ -55,7 +55,7 @@ void keep(const fs::path& report, const char* name) {
 TEST(SimulatorTest, PlaysTheGameSceneAndWritesTheReport) {
     test::TempDir dir;
     const fs::path report = dir.path() / "report";
-    ProgramRun r = simulate({"--simulate", "1", "--seed", "1", "--report", report.string()}, dir.path());
+    ProgramRun r = simulate({"--simulate", "0", "--seed", "1", "--report", report.string()}, dir.path());
     ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.err;
     keep(report, "e2e-simulation");
 
@@ -113,7 +113,7 @@ TEST(SimulatorTest, AWalledInSpawnPointIsReportedAndTheExitCodeSaysSo) {
     test::TempDir dir;
     const fs::path assets = assetsWithAWalledInSpawn(dir.path());
     const fs::path report = dir.path() / "report";
-    ProgramRun r = simulate({"--simulate", "1", "--assets", assets.string(), "--report", report.string()}, dir.path());
+    ProgramRun r = simulate({"--simulate", "0", "--assets", assets.string(), "--report", report.string()}, dir.path());
     EXPECT_EQ(r.exitCode, 3) << r.err;
     const std::string faults = test::readFile(report / "faults.csv");
     EXPECT_NE(faults.find("unreachable spawn,Spawn_1_Street,0,"), std::string::npos) << faults;

@@ -27,8 +27,9 @@ const char* CommandLine::usage() {
            "  --language CODE the interface language for this run (en cn ru es de pt kr jp)\n"
            "  --advert watched|closed  every rewarded video is watched to the end, or closed\n"
            "                  early, instead of as the player ends it\n"
-           "  --simulate WAVES  a bot plays WAVES waves of the game scene headless, as fast as\n"
-           "                  it can, and writes a report (exit code 3: the level has faults)\n"
+           "  --simulate WAVES  a bot plays the game scene headless up to wave WAVES (0 is the\n"
+           "                  opening wave), as fast as it can, and writes a report (exit code 3:\n"
+           "                  the level has faults)\n"
            "  --report DIR    the simulator's report folder (default: simulation)\n"
            "  --bot-aim DEGREES     the bot's aim error (0 to 45, default 2.5)\n"
            "  --bot-reaction SECONDS  the bot's reaction time (0 to 5, default 0.4)\n"
@@ -90,8 +91,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
         } else if (a == "--simulate") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, c.simulate) || c.simulate < 1 || c.simulate > 1000) {
-                error = "--simulate needs a number of waves from 1 to 1000, not \"" + v + "\"";
+            if (!parseNumber(v, c.simulate) || c.simulate < 0 || c.simulate > 1000) {
+                error = "--simulate needs the wave to play up to, from 0 to 1000, not \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--report") {
@@ -137,11 +138,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             return std::nullopt;
         }
     }
-    if (c.simulate == 0 && (!c.report.empty() || c.botAimError >= 0 || c.botReaction >= 0)) {
+    if (c.simulate < 0 && (!c.report.empty() || c.botAimError >= 0 || c.botReaction >= 0)) {
         error = "--report, --bot-aim and --bot-reaction go with --simulate WAVES";
         return std::nullopt;
     }
-    if (c.simulate > 0 && (!c.input.empty() || !c.screenshot.empty())) {
+    if (c.simulate >= 0 && (!c.input.empty() || !c.screenshot.empty())) {
         error = "--simulate plays with its own bot, headless: no --input or --screenshot";
         return std::nullopt;
     }

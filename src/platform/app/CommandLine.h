@@ -21,7 +21,7 @@ struct CommandLine {
     std::string language;         ///< an interface language code for this run; empty: as saved
     float frameTime = 0;          ///< seconds of game per frame; 0: real frame times (windowed)
     std::string advert;           ///< how the advert stand-in's videos end: "watched", "closed"; empty: as the player ends them
-    int32_t simulate = 0;         ///< waves the siege simulator plays; 0: a normal game
+    int32_t simulate = -1;        ///< the wave after which the siege simulator stops (0: the opening wave); -1: a normal game
     std::string report;           ///< the simulator's report folder; empty: "simulation" here
     float botAimError = -1;       ///< the simulator bot's aim error, degrees; negative: its default
     float botReaction = -1;       ///< the simulator bot's reaction time, seconds; negative: its default
