@@ -1,4 +1,6 @@
 // Zedfence: hold the building against the waves.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +29,7 @@
 #include "platform/services/SceneFile.h"
 #include "platform/services/TextResources.h"
 #include "platform/ui/FontAtlas.h"
+#include "sim/SiegeSimulator.h"
 #include "ui/HoldTap.h"
 #include "ui/OffScreenArrows.h"
 #include "platform/services/FileWatch.h"
@@ -108,6 +111,36 @@ void holdNailButtonWith(zf::InputFeed& feed) {
         else hold->OnPointerUpButton();
     });
 }
+/// The siege simulator: a bot plays the game scene headless and a report is written. Its saves
+/// go to a store of its own (inside the report folder unless --data-dir says otherwise), so a
+/// player's progress is never touched.
+int simulate(const zf::CommandLine& options) {
+    using namespace zf;
+    namespace fs = std::filesystem;
+    SiegeSimulator::Options so;
+    so.waves = options.simulate;
+    so.seed = options.seed;
+    if (options.sceneGiven) so.scene = options.scene;
+    so.reportFolder = options.report.empty() ? fs::path("simulation") : fs::path(options.report);
+    if (options.botAimError >= 0) so.skill.aimErrorDegrees = options.botAimError;
+    if (options.botReaction >= 0) so.skill.reactionSeconds = options.botReaction;
+    so.progressLine = isatty(2) != 0;
+    fs::path store = options.dataDir;
+    if (store.empty()) {
+        store = so.reportFolder / "store";
+        std::error_code ec;
+        fs::remove_all(store, ec); // every run starts from a fresh game
+    }
+    WorldOptions wo;
+    wo.seed = options.seed;
+    wo.headless = true;
+    World world(wo, standardServices(store));
+    SiegeSimulator simulator(world, so);
+    simulator.setFeedReady(holdNailButtonWith);
+    const int status = SiegeSimulator::exitCode(simulator.run());
+    std::fflush(stdout);
+    return status;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +183,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (options->simulate >= 0) return simulate(*options);
     Display display;
     if (!options->headless) {
         display = openDisplay();

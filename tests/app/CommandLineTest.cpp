@@ -42,6 +42,20 @@ TEST(CommandLineTest, AdvertAnswer) {
     EXPECT_TRUE(plain->advert.empty()) << "the player ends the videos";
 }
 
+TEST(CommandLineTest, SimulatorOptions) {
+    std::string error;
+    auto c = parse({"--simulate", "10", "--report", "out", "--bot-aim", "4.5", "--bot-reaction", "0.25"}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->simulate, 10);
+    EXPECT_EQ(c->report, "out");
+    EXPECT_FLOAT_EQ(c->botAimError, 4.5f);
+    EXPECT_FLOAT_EQ(c->botReaction, 0.25f);
+    EXPECT_FALSE(c->sceneGiven) << "the simulator plays the game scene unless told otherwise";
+    auto withScene = parse({"--simulate", "1", "--scene", "Arena"}, error);
+    ASSERT_TRUE(withScene) << error;
+    EXPECT_TRUE(withScene->sceneGiven);
+}
+
 TEST(CommandLineTest, TheFileWatchIsOffUnlessAsked) {
     std::string error;
     auto plain = parse({"--scene", "GameScene"}, error);
@@ -86,7 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"SceneThroughAParent", {"--scene", "Arena/../../x"}, "refused"},
                       BadArgs{"SceneByAbsolutePath", {"--scene", "/etc/passwd"}, "refused"},
                       BadArgs{"AdvertAnswerUnknown", {"--advert", "skipped"}, "\"watched\" or \"closed\""},
-                      BadArgs{"AdvertAnswerMissing", {"--advert"}, "needs a value"}),
+                      BadArgs{"AdvertAnswerMissing", {"--advert"}, "needs a value"},
+                      BadArgs{"SimulateNegative", {"--simulate", "-1"}, "from 0 to 1000"},
+                      BadArgs{"SimulateTooMany", {"--simulate", "1001"}, "from 0 to 1000"},
+                      BadArgs{"BotAimTooWide", {"--simulate", "1", "--bot-aim", "90"}, "0 to 45"},
+                      BadArgs{"BotReactionNegative", {"--simulate", "1", "--bot-reaction", "-1"}, "0 to 5"},
+                      BadArgs{"ReportWithoutSimulation", {"--report", "r"}, "go with --simulate"},
+                      BadArgs{"SimulationWithScript", {"--simulate", "1", "--input", "a.txt"}, "its own bot"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@ const char* CommandLine::usage() {
     return "usage: zedfence [--headless] [--frames N] [--scene NAME] [--assets DIR] [--data-dir DIR]\n"
            "                [--seed N] [--dump FILE] [--input FILE] [--screenshot FILE]\n"
            "                [--frame-time SECONDS] [--language CODE] [--advert watched|closed]\n"
+           "                [--simulate WAVES [--report DIR] [--bot-aim DEGREES] [--bot-reaction SECONDS]]\n"
            "                [--developer-reset] [--watch]\n"
            "  --headless      no window and no audio device\n"
            "  --frames N      stop after N frames\n"
@@ -26,6 +27,12 @@ const char* CommandLine::usage() {
            "  --language CODE the interface language for this run (en cn ru es de pt kr jp)\n"
            "  --advert watched|closed  every rewarded video is watched to the end, or closed\n"
            "                  early, instead of as the player ends it\n"
+           "  --simulate WAVES  a bot plays the game scene headless up to wave WAVES (0 is the\n"
+           "                  opening wave), as fast as it can, and writes a report (exit code 3:\n"
+           "                  the level has faults)\n"
+           "  --report DIR    the simulator's report folder (default: simulation)\n"
+           "  --bot-aim DEGREES     the bot's aim error (0 to 45, default 2.5)\n"
+           "  --bot-reaction SECONDS  the bot's reaction time (0 to 5, default 0.4)\n"
            "  --developer-reset  the reload key (R) erases the whole save store (developers)\n"
            "  --watch         read the balance file again when it changes (at the next wave) and\n"
            "                  scene and template files (at the scene's next load)\n"
@@ -77,8 +84,29 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
         } else if (a == "--scene") {
             if (!value(c.scene)) return std::nullopt;
+            c.sceneGiven = true;
             if (auto why = TextResources::refusal(c.scene)) {
                 error = "--scene \"" + c.scene + "\" refused: a scene is named inside the asset folder (" + *why + ")";
+                return std::nullopt;
+            }
+        } else if (a == "--simulate") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, c.simulate) || c.simulate < 0 || c.simulate > 1000) {
+                error = "--simulate needs the wave to play up to, from 0 to 1000, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--report") {
+            if (!value(c.report)) return std::nullopt;
+        } else if (a == "--bot-aim") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, c.botAimError) || !(c.botAimError >= 0 && c.botAimError <= 45)) {
+                error = "--bot-aim needs degrees from 0 to 45, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--bot-reaction") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, c.botReaction) || !(c.botReaction >= 0 && c.botReaction <= 5)) {
+                error = "--bot-reaction needs seconds from 0 to 5, not \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--assets") {
@@ -109,6 +137,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (c.simulate < 0 && (!c.report.empty() || c.botAimError >= 0 || c.botReaction >= 0)) {
+        error = "--report, --bot-aim and --bot-reaction go with --simulate WAVES";
+        return std::nullopt;
+    }
+    if (c.simulate >= 0 && (!c.input.empty() || !c.screenshot.empty())) {
+        error = "--simulate plays with its own bot, headless: no --input or --screenshot";
+        return std::nullopt;
     }
     if (!c.screenshot.empty() && c.frames < 0) {
         error = "--screenshot needs --frames N: the picture is the last of N frames";

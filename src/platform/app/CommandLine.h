@@ -11,6 +11,7 @@ struct CommandLine {
     bool headless = false;
     int64_t frames = -1;          ///< stop after this many frames; -1 runs until closed
     std::string scene = "Startup";
+    bool sceneGiven = false;      ///< --scene was on the command line
     std::string assets;           ///< another asset folder
     std::string dataDir;          ///< another save folder
     uint32_t seed = 1;
@@ -20,6 +21,10 @@ struct CommandLine {
     std::string language;         ///< an interface language code for this run; empty: as saved
     float frameTime = 0;          ///< seconds of game per frame; 0: real frame times (windowed)
     std::string advert;           ///< how the advert stand-in's videos end: "watched", "closed"; empty: as the player ends them
+    int32_t simulate = -1;        ///< the wave after which the siege simulator stops (0: the opening wave); -1: a normal game
+    std::string report;           ///< the simulator's report folder; empty: "simulation" here
+    float botAimError = -1;       ///< the simulator bot's aim error, degrees; negative: its default
+    float botReaction = -1;       ///< the simulator bot's reaction time, seconds; negative: its default
     bool developerReset = false;  ///< the reload key erases the whole preferences store (developers only)
     bool watch = false;           ///< read changed balance, scene and template files again (designers)
     bool help = false;

@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/input/InputState.h"
+
+namespace zf {
+
+class ArmControllerScript;
+class Camera;
+class DamageManager;
+class FirstPersonController;
+class FP_SwitchWeapon;
+class GameObject;
+class GameplayManager;
+class MedicBag;
+class PlankPlace;
+class PlayerInventory;
+class SmartZombieAI;
+class World;
+
+/// A player of the siege simulator. It sees what a player sees (zombies in its line of sight,
+/// the health bar, the ammunition read-out, the planks, the buttons on the screen) and answers
+/// with the controls a player has: it walks, turns, shoots, reloads, nails planks, uses medic
+/// bags and taps the interface's buttons. It never reaches into the game's rules.
+class SiegeBot {
+public:
+    /// How well the bot plays.
+    struct Skill {
+        /// Spread of its aim around the point it means to hit (standard deviation). [Unit: degrees] [Limit: >= 0]
+        float aimErrorDegrees = 2.5f;
+        /// From a zombie coming into view to the first shot at it. [Unit: s] [Limit: >= 0]
+        float reactionSeconds = 0.4f;
+        /// Fastest turn of the view. [Unit: degrees/s] [Limit: > 0]
+        float turnDegreesPerSecond = 270;
+        /// Farthest zombie it shoots at. [Unit: m] [Limit: > 0]
+        float sightMetres = 30;
+        /// Health share below which it uses a medic bag. [Limit: 0..1]
+        float healBelow = 0.4f;
+    };
+
+    explicit SiegeBot(Skill skill, uint32_t seed);
+
+    /// The controls for the frame about to run, from the world as the last frame left it.
+    InputState next(World& world);
+    /// Interface taps the bot made for this frame (screen pixels on the given screen size).
+    std::vector<Vec2> takeTaps();
+    /// Sets the screen size the bot's taps are meant for.
+    void setScreenSize(Vec2 size) { screen_ = size; }
+
+    const Skill& skill() const { return skill_; }
+    /// What the bot is doing, for the progress line and the events ("fight", "repair", ...).
+    const std::string& activity() const { return activity_; }
+
+    /// Degrees to turn (x: yaw, positive to the right as seen from above turning toward +x from
+    /// +z; y: pitch, positive up) to face `to` from `from` when looking along `forward`.
+    static Vec2 turnToward(const Vec3& forward, const Vec3& from, const Vec3& to);
+
+private:
+    void resolve(World& world);
+    bool tapPanelButton(World& world);
+    SmartZombieAI* pickTarget(World& world, const Vec3& eye);
+    bool canSee(World& world, const Vec3& eye, const Vec3& point, const GameObject& zombie) const;
+    Vec3 aimPointOf(const SmartZombieAI& zombie) const;
+    PlankPlace* doorwayToRepair(World& world) const;
+    void walkTo(World& world, const Vec3& goal, InputState& state, bool faceTheWay);
+    void turnBy(Vec2 degrees, InputState& state, float dt) const;
+    int32_t medicBagsLeft() const;
+    /// In the break: walks to the shop door, buys in the hub's shop and walks back through the
+    /// hub's door to its area. False when there is nothing to do for it.
+    bool shop(World& world, InputState& state);
+    /// The shop's buttons the bot wants to tap next, nullptr when it is done buying.
+    GameObject* nextPurchase(World& world) const;
+    /// Whether a trip to the shop would buy anything (a better gun, magazines).
+    bool purchaseWanted(World& world) const;
+    /// Taps a button where the screen shows it; false when it is not shown.
+    bool tapButton(World& world, GameObject* button);
+    /// The quick-use slot of the weapon the bot wants in hand, 0 when it holds it already.
+    int32_t slotToTake(const ArmControllerScript* inHand) const;
+
+    Skill skill_;
+    Random random_;
+    Vec2 screen_{1280, 720};
+    std::vector<Vec2> taps_;
+    std::string activity_ = "wait";
+
+    // What the bot found in the present scene (found again when the scene changes).
+    GameplayManager* manager_ = nullptr;
+    FirstPersonController* body_ = nullptr;
+    Camera* eye_ = nullptr;
+    DamageManager* health_ = nullptr;
+    PlayerInventory* inventory_ = nullptr;
+    MedicBag* medicBag_ = nullptr;
+    FP_SwitchWeapon* switcher_ = nullptr;
+    std::vector<GameObject*> panelButtons_;
+
+    SmartZombieAI* target_ = nullptr;
+    double targetSince_ = 0;
+    Vec3 aimOffset_{0, 0, 0};
+    double aimOffsetAt_ = -1;
+    double lastTapAt_ = -10;
+    double lastHealAt_ = -10;
+    double lastSwitchAt_ = -10;
+    int32_t shootPhase_ = 0;
+    // The break's shopping trip: the area it left for the hub, and whether it is over.
+    int32_t homeArea_ = 0;
+    bool shopped_ = false;
+    bool wasWave_ = false;
+    int32_t purchases_ = 0;
+    bool reloadTapped_ = false;
+};
+
+} // namespace zf
