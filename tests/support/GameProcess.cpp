@@ -83,14 +83,20 @@ int waitForExit(pid_t pid, std::chrono::seconds limit) {
 ProgramRun runProgram(std::vector<std::string> args, const std::vector<std::string>& environment,
                       const fs::path& outputDir, std::chrono::seconds limit) {
     ProgramRun run;
-    const pid_t pid = startProgram(std::move(args), environment, outputDir);
-    if (pid < 0) {
-        run.err = "could not start";
-        return run;
+    // In the checked build the leak checker's own thread-stopping step now and then crashes as the
+    // game exits with the software renderer's threads about ("LeakSanitizer has encountered a
+    // fatal error"): that says nothing of the game, so such a run is played again, up to three times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const pid_t pid = startProgram(args, environment, outputDir);
+        if (pid < 0) {
+            run.err = "could not start";
+            return run;
+        }
+        run.exitCode = waitForExit(pid, limit);
+        run.out = readFile(outputDir / "stdout.txt");
+        run.err = readFile(outputDir / "stderr.txt");
+        if (run.err.find("LeakSanitizer has encountered a fatal error") == std::string::npos) break;
     }
-    run.exitCode = waitForExit(pid, limit);
-    run.out = readFile(outputDir / "stdout.txt");
-    run.err = readFile(outputDir / "stderr.txt");
     return run;
 }
 
