@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,23 +24,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
-
-extern char** environ;
+#include "support/GameLaunch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using zf::bench::GameLaunch;
 constexpr int kRuns = 5;
-constexpr auto kRunLimit = std::chrono::seconds(60);
 /// Where START sits on the title screen, as fractions of the window (0.5, 0.5 + 60 / 1080).
 constexpr const char* kStartClick = "click 0.5 0.5556";
 const std::string kTitleShown = "first frame of MenuScene shown";
@@ -52,80 +43,12 @@ fs::path assetFolder() {
     return ZEDFENCE_SOURCE_ASSETS;
 }
 
-double msBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-/// Every line the game wrote, with when it came in ms from the launch.
-struct Run {
-    std::vector<std::pair<std::string, double>> lines;
-    int exitCode = -1;
-    std::string output;
-    /// When the first such line after the given time came.
-    std::optional<double> at(const std::string& line, double after = -1) const {
-        for (const auto& [text, ms] : lines)
-            if (ms > after && text == line) return ms;
-        return std::nullopt;
-    }
-};
-
-/// Starts the game with the arguments, reads its output as it comes (timing each line) and
-/// stops it once the line `last` came (it is our own child).
-Run launchGame(std::vector<std::string> extra, const fs::path& cache, const fs::path& data, const std::string& last) {
-    Run run;
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return run;
-    std::vector<std::string> args = {ZEDFENCE_BINARY, "--data-dir", data.string(), "--assets", assetFolder().string()};
+/// Starts the game with the arguments and stops it once the line `last` came.
+GameLaunch launchGame(std::vector<std::string> extra, const fs::path& cache, const fs::path& data,
+                      const std::string& last) {
+    std::vector<std::string> args = {"--data-dir", data.string(), "--assets", assetFolder().string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).rfind("XDG_CACHE_HOME=", 0) != 0) env.emplace_back(*e);
-    env.push_back("XDG_CACHE_HOME=" + cache.string());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const auto launched = Clock::now();
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (rc != 0) {
-        ::close(pipeEnds[0]);
-        return run;
-    }
-    std::string pending;
-    char buffer[4096];
-    bool stopped = false;
-    while (!stopped) {
-        pollfd readable{pipeEnds[0], POLLIN, 0};
-        const auto left = kRunLimit - (Clock::now() - launched);
-        const int waitMs = static_cast<int>(
-            std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
-        if (::poll(&readable, 1, waitMs) <= 0) break;
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        const auto at = Clock::now();
-        pending.append(buffer, static_cast<size_t>(got));
-        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            const std::string line = pending.substr(0, end);
-            run.output += line + "\n";
-            run.lines.emplace_back(line, msBetween(launched, at));
-            stopped = stopped || line == last;
-        }
-    }
-    ::kill(pid, SIGKILL);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (::waitpid(pid, &status, 0) == pid) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-    return run;
+    return GameLaunch::run(ZEDFENCE_BINARY, args, cache, last);
 }
 
 struct Folders {
@@ -168,7 +91,7 @@ void BM_LaunchToTitle(benchmark::State& state) {
     std::string failure;
     for (auto _ : state)
         for (int i = 0; i < kRuns && failure.empty(); ++i) {
-            const Run run = launchGame({"--frames", "100000"}, folders.cache, folders.data, kTitleShown);
+            const GameLaunch run = launchGame({"--frames", "100000"}, folders.cache, folders.data, kTitleShown);
             if (auto t = run.at(kTitleShown)) titles.push_back(*t);
             else failure = "the title screen never showed: " + run.output;
         }
@@ -189,7 +112,7 @@ void BM_TitleToGame(benchmark::State& state) {
     launchGame(args, folders.cache, folders.data, kGameShown);
     for (auto _ : state)
         for (int i = 0; i < kRuns && failure.empty(); ++i) {
-            const Run run = launchGame(args, folders.cache, folders.data, kGameShown);
+            const GameLaunch run = launchGame(args, folders.cache, folders.data, kGameShown);
             // The start-up panel signals a loading start too: the press's is the first after the title.
             const auto title = run.at(kTitleShown);
             const auto press = title ? run.at("advert moment: loading start", *title) : std::nullopt;
