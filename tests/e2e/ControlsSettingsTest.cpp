@@ -13,10 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
-#include "platform/core/Log.h"
 #include "platform/input/KeyBindings.h"
-#include "platform/services/Preferences.h"
 #include "support/GameProcess.h"
+#include "support/SeededStore.h"
 #include "support/TestWorld.h"
 
 namespace zf {
@@ -87,11 +86,7 @@ protected:
         command.insert(command.end(), args.begin(), args.end());
         return test::runProgram(command, test::environmentWithout({}), dir.path());
     }
-    Preferences store() {
-        fs::create_directories(data());
-        Log::setConsoleEnabled(false);
-        return Preferences(data() / "preferences.db");
-    }
+    int32_t stored(const std::string& key) { return test::storedInt(data(), key); }
     bool skipWindowed() {
         xvfbRun = test::findOnPath("xvfb-run");
         return xvfbRun.empty();
@@ -118,8 +113,8 @@ float distance(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 TEST_F(ControlsSettingsTest, AKeyRemappedInTheStoreDrivesThePlayer) {
-    store().setInt(KeyBindings::preferenceKey(Control::Forward, KeyBindings::Slot::Primary),
-                   InputBinding::key(SDL_SCANCODE_K).encoded());
+    test::seedStore(data(), {{KeyBindings::preferenceKey(Control::Forward, KeyBindings::Slot::Primary),
+                              InputBinding::key(SDL_SCANCODE_K).encoded()}});
     const auto still = playerAfter("frame 0 look 0 0\n");
     const auto withK = playerAfter("frame 0 key K hold\nframe 80 key K release\n");
     const auto withW = playerAfter("frame 0 key W hold\nframe 80 key W release\n");
@@ -138,9 +133,8 @@ TEST_F(ControlsSettingsTest, AControlRemappedInTheSettingsViewSwapsAndIsSaved) {
     ProgramRun r = play(false, {"--frames", std::to_string(open + 16), "--dump", dump.string()}, script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("controls: jump is now R"), std::string::npos) << r.out;
-    Preferences s = store();
-    EXPECT_EQ(s.getInt("Binding.jump.primary"), InputBinding::key(SDL_SCANCODE_R).encoded());
-    EXPECT_EQ(s.getInt("Binding.reload.primary"), InputBinding::key(SDL_SCANCODE_SPACE).encoded())
+    EXPECT_EQ(stored("Binding.jump.primary"), InputBinding::key(SDL_SCANCODE_R).encoded());
+    EXPECT_EQ(stored("Binding.reload.primary"), InputBinding::key(SDL_SCANCODE_SPACE).encoded())
         << "reload takes jump's old key";
     const auto label = component(readJson(dump), "Canvas/MenuPanel/SettingsView/ControlsPanel/ControlRow_jump/Primary/PrimaryText", "Label");
     ASSERT_FALSE(label.is_null());
@@ -156,11 +150,8 @@ TEST_F(ControlsSettingsTest, ViewSettingsSurviveARestartAndApplyInTheGame) {
                                std::to_string(open + 16) + " click " + optionRow(120, 1) + "\n";
     ProgramRun r = play(false, {"--frames", std::to_string(open + 20)}, script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    {
-        Preferences s = store();
-        EXPECT_EQ(s.getInt("FieldOfView"), 90);
-        EXPECT_EQ(s.getInt("InvertLook"), 1);
-    }
+    EXPECT_EQ(stored("FieldOfView"), 90);
+    EXPECT_EQ(stored("InvertLook"), 1);
     // The next run: the title's lists show them, the game's camera takes the field of view.
     const fs::path title = dir.path() / "title.json", arena = dir.path() / "arena.json";
     ProgramRun again = play(false, {"--frames", std::to_string(kTitleFrame + 4), "--dump", title.string()});

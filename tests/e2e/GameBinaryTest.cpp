@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
 #include "support/GameProcess.h"
+#include "support/SeededStore.h"
 #include "support/TestWorld.h"
 
 namespace zf {
@@ -227,11 +228,7 @@ TEST_P(AdvertAnswerTest, TheCommandLineChoosesTheAnswer) {
           {"name": "Revive", "components": [{"type": "Button", "onClick": [
             {"target": "GUI", "method": "RestartGame", "argument": "false"}]}]}]}]},
       {"name": "GUI", "components": [{"type": "GUIManager", "modalWindow": "Canvas/ModalWindow"}]}]})";
-    {
-        Preferences store(data() / "preferences.db");
-        store.setInt("PlayerDead", 1);
-        store.setInt("CurrentWave", 6);
-    }
+    test::seedStore(data(), {{"PlayerDead", 1}, {"CurrentWave", 6}});
     const fs::path script = dir.path() / "revive.txt";
     std::ofstream(script) << "frame 10 click 0.5 0.5\n";
     const ProgramRun r = runGame({"--headless", "--scene", "GameOver", "--frames", "400", "--advert", c.answer, "--input",
@@ -264,12 +261,7 @@ struct PickUpRun {
 struct MedicBagPickUpTest : GameBinaryTest, ::testing::WithParamInterface<PickUpRun> {};
 
 TEST_P(MedicBagPickUpTest, ShowsTheHintAndPausesUntilItIsClosed) {
-    {
-        Preferences store(data() / "preferences.db");
-        store.setInt("NeedTutorial", 0);
-        store.setInt("CurrentWave", 0);
-        store.setInt("PlayerMoney", 500);
-    }
+    test::seedStore(data(), {{"NeedTutorial", 0}, {"CurrentWave", 0}, {"PlayerMoney", 500}});
     const fs::path script = dir.path() / "pick-up.txt";
     std::ofstream(script) << "frame 0 hold back\ntime 0.25 release back\ntime 0.3 hold right\ntime 2.25 release right\n"
                           << (GetParam().pressOk ? "frame 200 click 0.5 0.556\n" : "");

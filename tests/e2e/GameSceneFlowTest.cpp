@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
 #include "support/GameProcess.h"
+#include "support/SeededStore.h"
 #include "support/GameSceneFixture.h"
 #include "support/TestWorld.h"
 
@@ -37,13 +38,7 @@ fs::path gameAssets() {
     return fs::path(ZEDFENCE_BINARY).parent_path() / "assets";
 }
 
-/// A store as the game keeps it, with the keys given written.
-void seedStore(const fs::path& data, const std::map<std::string, int32_t>& keys) {
-    fs::create_directories(data);
-    Log::setConsoleEnabled(false);
-    Preferences prefs(data / "preferences.db");
-    for (const auto& [key, value] : keys) prefs.setInt(key, value);
-}
+using test::seedStore;
 
 /// The price of an area as the game scene's manager sets it.
 int32_t areaPrice(int area) {

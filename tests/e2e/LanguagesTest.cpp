@@ -13,9 +13,8 @@
 #include <stb_image.h>
 
 #include "localisation/MultiLanguages.h"
-#include "platform/core/Log.h"
-#include "platform/services/Preferences.h"
 #include "support/GameProcess.h"
+#include "support/SeededStore.h"
 #include "support/TestWorld.h"
 
 namespace zf {
@@ -71,13 +70,7 @@ bool isKeyName(const std::string& path) {
 }
 
 /// A store that starts the game scene in the hub (tutorial done, a wave fought).
-void hubStore(const fs::path& data) {
-    fs::create_directories(data);
-    Log::setConsoleEnabled(false);
-    Preferences prefs(data / "preferences.db");
-    prefs.setInt("NeedTutorial", 0);
-    prefs.setInt("CurrentWave", 1);
-}
+void hubStore(const fs::path& data) { test::seedStore(data, {{"NeedTutorial", 0}, {"CurrentWave", 1}}); }
 
 struct FirstRunCase {
     const char* name;
@@ -125,10 +118,7 @@ TEST_P(FirstRunLanguageTest, TheDesktopsLanguageIsSavedAndShown) {
     EXPECT_NE(run.out.find(std::string("first run: the interface language is ") + (c.saved == 7 ? "cn" : "en")),
               std::string::npos)
         << run.out;
-    {
-        Preferences prefs(dir.path() / "data" / "preferences.db");
-        EXPECT_EQ(prefs.getInt("Language", -1), c.saved);
-    }
+    EXPECT_EQ(test::storedInt(dir.path() / "data", "Language"), c.saved);
     const auto dump = nlohmann::json::parse(test::readFile(dir.path() / "dump.json"));
     EXPECT_EQ(textAt(dump, "Canvas/Controls/ShootButton/ShootButtonText"), c.fire);
     EXPECT_EQ(textAt(dump, "Canvas/GameMenu/PauseText"), c.saved == 7 ? "暂停" : "Pause");

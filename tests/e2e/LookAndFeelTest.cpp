@@ -11,8 +11,8 @@
 
 #include <stb_image.h>
 
-#include "platform/services/Preferences.h"
 #include "support/GameProcess.h"
+#include "support/SeededStore.h"
 #include "support/TestWorld.h"
 
 namespace zf {
@@ -70,11 +70,7 @@ protected:
                  const std::vector<std::pair<std::string, int>>& saved, const std::string& script, int frames,
                  const std::string& kept) {
         const fs::path folder = dir.path() / name;
-        fs::create_directories(folder / "data");
-        {
-            Preferences prefs(folder / "data" / "preferences.db");
-            for (const auto& [key, value] : saved) prefs.setInt(key, value);
-        }
+        test::seedStore(folder / "data", saved);
         const fs::path scriptFile = folder / "script.txt";
         std::ofstream(scriptFile) << script;
         const fs::path shot = folder / "shot.png";

@@ -22,6 +22,7 @@
 #include "platform/services/Preferences.h"
 #include "support/CaseNames.h"
 #include "support/GameProcess.h"
+#include "support/SeededStore.h"
 #include "support/GameSceneFixture.h"
 #include "support/TestWorld.h"
 
@@ -304,13 +305,7 @@ class GameSceneWindowTest : public RenderedGameTest, public ::testing::WithParam
 TEST_P(GameSceneWindowTest, StartsInItsAreaAndShowsItsRoom) {
     const GameSceneStart start = GetParam();
     const fs::path data = dir.path() / "data";
-    fs::create_directories(data);
-    {
-        Log::setConsoleEnabled(false);
-        Preferences prefs(data / "preferences.db");
-        prefs.setInt("NeedTutorial", 0);
-        prefs.setInt("CurrentWave", start.wave);
-    }
+    test::seedStore(data, {{"NeedTutorial", 0}, {"CurrentWave", start.wave}});
     const fs::path shot = dir.path() / "shot.png", dump = dir.path() / "dump.json";
     const ProgramRun run = runProgram({xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene",
                                        "GameScene", "--frames", "120", "--frame-time", "0.05", "--screenshot",
@@ -379,14 +374,8 @@ protected:
     fs::path shot() const { return dir.path() / "shop.png"; }
 
     ProgramRun play(const std::string& clicks) {
-        fs::create_directories(data());
-        {
-            Log::setConsoleEnabled(false);
-            Preferences prefs(data() / "preferences.db");
-            prefs.setInt("NeedTutorial", 0);
-            prefs.setInt("CurrentWave", 2); // waves fought: the game starts in the hub
-            prefs.setInt("PlayerMoney", kMoney);
-        }
+        // waves fought: the game starts in the hub
+        test::seedStore(data(), {{"NeedTutorial", 0}, {"CurrentWave", 2}, {"PlayerMoney", kMoney}});
         const fs::path script = dir.path() / "shop.txt";
         std::ofstream(script) << clicks;
         std::vector<std::string> args = {ZEDFENCE_BINARY, "--scene", "GameScene", "--frames", "170",
@@ -512,13 +501,7 @@ protected:
     ProgramRun play(const std::string& script, int frames, const fs::path& shot, const fs::path& dump) {
         const fs::path data = dir.path() / "data";
         fs::remove_all(data);
-        fs::create_directories(data);
-        {
-            Log::setConsoleEnabled(false);
-            Preferences prefs(data / "preferences.db");
-            prefs.setInt("NeedTutorial", 0);
-            prefs.setInt("CurrentWave", 0);
-        }
+        test::seedStore(data, {{"NeedTutorial", 0}, {"CurrentWave", 0}});
         const fs::path input = dir.path() / "siege.txt";
         std::ofstream(input) << script;
         return runProgram({xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene", "GameScene",

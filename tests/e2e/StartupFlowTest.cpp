@@ -15,9 +15,8 @@
 #include <stb_image.h>
 
 #include "localisation/MultiLanguages.h"
-#include "platform/core/Log.h"
-#include "platform/services/Preferences.h"
 #include "support/GameProcess.h"
+#include "support/SeededStore.h"
 #include "support/TestWorld.h"
 
 namespace zf {
@@ -101,18 +100,8 @@ protected:
         xvfbRun = test::findOnPath("xvfb-run");
         return xvfbRun.empty();
     }
-    void storeTutorialDone(int wave = 0) {
-        fs::create_directories(data());
-        Log::setConsoleEnabled(false);
-        Preferences prefs(data() / "preferences.db");
-        prefs.setInt("NeedTutorial", 0);
-        prefs.setInt("CurrentWave", wave);
-    }
-    int stored(const char* key) {
-        Log::setConsoleEnabled(false);
-        Preferences prefs(data() / "preferences.db");
-        return prefs.getInt(key, -1);
-    }
+    void storeTutorialDone(int wave = 0) { test::seedStore(data(), {{"NeedTutorial", 0}, {"CurrentWave", wave}}); }
+    int stored(const char* key) { return test::storedInt(data(), key); }
     /// Keeps a screenshot for a look after the run and reads its pixels.
     std::vector<unsigned char> keep(const fs::path& shot, const std::string& name) {
         std::error_code ignored;
@@ -241,12 +230,7 @@ TEST_F(StartupFlowTest, TheRendererDrawsTheViewAtTheQualitysSize) {
                  {2, "3-D view drawn at 1280x720 in a 1280x720 window"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        fs::create_directories(data());
-        {
-            Log::setConsoleEnabled(false);
-            Preferences prefs(data() / "preferences.db");
-            prefs.setInt("QualityLevel", c.level);
-        }
+        test::seedStore(data(), {{"QualityLevel", c.level}});
         ProgramRun r = play(true, {"--frames", std::to_string(kTitleFrame + 10)});
         ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
         ASSERT_NE(r.out.find("window open"), std::string::npos) << r.out;
