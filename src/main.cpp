@@ -79,11 +79,14 @@ void openInterface(Display& d) {
 }
 
 /// Opens the window and its renderer, or says why the game plays headless.
-Display openDisplay() {
+Display openDisplay(int width, int height) {
     using namespace zf;
     Display d;
     std::string error;
-    d.window = Window::open({}, error);
+    Window::Settings settings;
+    settings.width = width;
+    settings.height = height;
+    d.window = Window::open(settings, error);
     if (d.window) {
         d.renderer = std::make_unique<GlRenderer>();
         if (d.renderer->init(error)) {
@@ -186,7 +189,7 @@ int main(int argc, char** argv) {
     if (options->simulate >= 0) return simulate(*options);
     Display display;
     if (!options->headless) {
-        display = openDisplay();
+        display = openDisplay(options->windowWidth, options->windowHeight);
         options->headless = !display.window;
     }
 

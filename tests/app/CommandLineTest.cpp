@@ -30,6 +30,21 @@ TEST(CommandLineTest, InputScreenshotAndFrameTime) {
     EXPECT_FALSE(c->headless);
 }
 
+TEST(CommandLineTest, WindowSize) {
+    std::string error;
+    auto plain = parse({}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->windowWidth, 1280);
+    EXPECT_EQ(plain->windowHeight, 720);
+    auto phone = parse({"--window", "2400x1080"}, error);
+    ASSERT_TRUE(phone) << error;
+    EXPECT_EQ(phone->windowWidth, 2400);
+    EXPECT_EQ(phone->windowHeight, 1080);
+    auto least = parse({"--window", "320x180"}, error);
+    ASSERT_TRUE(least) << error;
+    EXPECT_EQ(least->windowWidth, 320);
+}
+
 TEST(CommandLineTest, AdvertAnswer) {
     std::string error;
     for (const char* answer : {"watched", "closed"}) {
@@ -99,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"SceneAboveTheAssets", {"--scene", "../../etc/passwd"}, "refused"},
                       BadArgs{"SceneThroughAParent", {"--scene", "Arena/../../x"}, "refused"},
                       BadArgs{"SceneByAbsolutePath", {"--scene", "/etc/passwd"}, "refused"},
+                      BadArgs{"WindowWithoutHeight", {"--window", "800"}, "WIDTHxHEIGHT"},
+                      BadArgs{"WindowTooSmall", {"--window", "300x600"}, "from 320x180 to 7680x4320"},
+                      BadArgs{"WindowTooLarge", {"--window", "800x9000"}, "from 320x180 to 7680x4320"},
+                      BadArgs{"WindowNegative", {"--window", "-800x600"}, "WIDTHxHEIGHT"},
+                      BadArgs{"WindowWithSpaces", {"--window", "800 x 600"}, "WIDTHxHEIGHT"},
                       BadArgs{"AdvertAnswerUnknown", {"--advert", "skipped"}, "\"watched\" or \"closed\""},
                       BadArgs{"AdvertAnswerMissing", {"--advert"}, "needs a value"},
                       BadArgs{"SimulateNegative", {"--simulate", "-1"}, "from 0 to 1000"},

@@ -10,7 +10,8 @@ namespace zf {
 const char* CommandLine::usage() {
     return "usage: zedfence [--headless] [--frames N] [--scene NAME] [--assets DIR] [--data-dir DIR]\n"
            "                [--seed N] [--dump FILE] [--input FILE] [--screenshot FILE]\n"
-           "                [--frame-time SECONDS] [--language CODE] [--advert watched|closed]\n"
+           "                [--frame-time SECONDS] [--window WIDTHxHEIGHT] [--language CODE]\n"
+           "                [--advert watched|closed]\n"
            "                [--simulate WAVES [--report DIR] [--bot-aim DEGREES] [--bot-reaction SECONDS]]\n"
            "                [--developer-reset] [--watch]\n"
            "  --headless      no window and no audio device\n"
@@ -24,6 +25,7 @@ const char* CommandLine::usage() {
            "  --screenshot FILE  write the last frame as PNG (with --frames N, in a window)\n"
            "  --frame-time S  every frame steps the game S seconds (0.001 to 0.1), whatever the\n"
            "                  real frame took: repeatable windowed runs\n"
+           "  --window WxH    the window's size in pixels (default 1280x720)\n"
            "  --language CODE the interface language for this run (en cn ru es de pt kr jp)\n"
            "  --advert watched|closed  every rewarded video is watched to the end, or closed\n"
            "                  early, instead of as the player ends it\n"
@@ -40,6 +42,10 @@ const char* CommandLine::usage() {
 }
 
 namespace {
+// The window's own least size (Window::kMinimumWidth) and an 8K screen.
+constexpr int kMinimumWindowWidth = 320, kMinimumWindowHeight = 180;
+constexpr int kMaximumWindowWidth = 7680, kMaximumWindowHeight = 4320;
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -123,6 +129,18 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = "--frame-time needs seconds from 0.001 to 0.1, not \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            const size_t x = v.find('x');
+            int width = 0, height = 0;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), width) || !parseNumber(v.substr(x + 1), height) ||
+                width < kMinimumWindowWidth || height < kMinimumWindowHeight || width > kMaximumWindowWidth ||
+                height > kMaximumWindowHeight) {
+                error = "--window needs WIDTHxHEIGHT in pixels, from 320x180 to 7680x4320, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            c.windowWidth = width;
+            c.windowHeight = height;
         } else if (a == "--language") {
             if (!value(c.language)) return std::nullopt;
         } else if (a == "--advert") {

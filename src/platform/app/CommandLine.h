@@ -20,6 +20,8 @@ struct CommandLine {
     std::string screenshot;       ///< the last frame of a --frames run as PNG (needs a window)
     std::string language;         ///< an interface language code for this run; empty: as saved
     float frameTime = 0;          ///< seconds of game per frame; 0: real frame times (windowed)
+    int windowWidth = 1280;       ///< the window's first size, pixels (320 x 180 to 7680 x 4320)
+    int windowHeight = 720;
     std::string advert;           ///< how the advert stand-in's videos end: "watched", "closed"; empty: as the player ends them
     int32_t simulate = -1;        ///< the wave after which the siege simulator stops (0: the opening wave); -1: a normal game
     std::string report;           ///< the simulator's report folder; empty: "simulation" here
