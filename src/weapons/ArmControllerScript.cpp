@@ -26,6 +26,7 @@
 #include "weapons/GasTankScript.h"
 #include "weapons/WeaponCheck.h"
 #include "zombies/DamageManager.h"
+#include "zombies/HitFlinch.h"
 #include "zombies/RagdollZombie.h"
 
 namespace zf {
@@ -629,6 +630,8 @@ void ArmControllerScript::damageEnemy(GameObject& hitObject, bool head, const Ve
     const int32_t amount = head ? headShotMultiplier * damage : damage;
     damageManager->ApplyDamage(static_cast<float>(amount));
     if (hitMarker) hitMarker->Show(head ? HitMarker::Kind::Head : HitMarker::Kind::Body);
+    if (head)
+        if (auto* flinch = root.getComponent<HitFlinch>()) flinch->Flinch(direction, HitFlinch::Part::Head);
     damageManager->damageForce = push * deathPushScale;
     damageManager->damageExplosion = false;
 }

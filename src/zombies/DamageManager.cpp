@@ -17,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/OpacityGroup.h"
 #include "ui/GUIManager.h"
+#include "zombies/HitFlinch.h"
 #include "zombies/RagdollZombie.h"
 #include "zombies/SmartZombieAI.h"
 #include "zombies/ZombieKind.h"
@@ -97,6 +98,7 @@ void DamageManager::awake() {
         arrowMedic = groupNamed(w, "ArrowMedic");
     } else {
         player = w.findWithTag("Player");
+        flinch_ = gameObject().getComponent<HitFlinch>();
     }
     mainAudioSource = gameObject().getComponent<AudioSource>();
     gameManager = w.findObjectOfType<GameplayManager>();
@@ -185,6 +187,8 @@ void DamageManager::ApplyDamage(float damage) {
         _ai->targetPosition = player->transform().position();
         _ai->isHumanTarget = true;
     }
+    // Every blow shows, whatever dealt it; the way from the player is the blow's way near enough.
+    if (flinch_ && player) flinch_->Flinch(transform().position() - player->transform().position(), HitFlinch::Part::Body);
 }
 
 void DamageManager::beatHeart(float dt) {

@@ -12,6 +12,7 @@ class CharacterController;
 class FirstPersonController;
 class GameplayManager;
 class GUIManager;
+class HitFlinch;
 class MeshRenderer;
 class OpacityGroup;
 class RagdollZombie;
@@ -108,6 +109,7 @@ public:
 private:
     void beatHeart(float dt);
     float heartbeatWait_ = 0; ///< seconds to the next heartbeat
+    HitFlinch* flinch_ = nullptr; ///< zombie: its jolt at a hit, when it has one
 };
 
 } // namespace zf

@@ -1,0 +1,84 @@
+#include "zombies/HitFlinch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animation/Animator.h"
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "zombies/RagdollZombie.h"
+
+namespace zf {
+
+ZF_REGISTER_COMPONENT(HitFlinch);
+
+namespace {
+// Share of the bend the other bone takes: the head follows a body hit, the spine a head shot.
+constexpr float kHeadFollowsBody = 0.5f, kSpineFollowsHead = 0.3f;
+} // namespace
+
+void HitFlinch::declareFields(FieldVisitor& f) {
+    f.field("duration", duration, FieldLimits::between(0.05, 2));
+    f.field("bodyAngle", bodyAngle, FieldLimits::between(0, 45));
+    f.field("headAngle", headAngle, FieldLimits::between(0, 60));
+}
+
+void HitFlinch::awake() {
+    GameObject& self = gameObject();
+    animator_ = self.getComponent<Animator>();
+    if (GameObject* spine = RagdollZombie::FindDeep(self, "Spine")) spine_.bone = &spine->transform();
+    if (GameObject* head = RagdollZombie::FindDeep(self, "Head")) head_.bone = &head->transform();
+}
+
+void HitFlinch::Flinch(const Vec3& direction, Part part) {
+    const Vec3 across = glm::cross(kUp, Vec3(direction.x, 0, direction.z));
+    const float length = glm::length(across);
+    if (!(length > 1e-4f)) return;
+    axis_ = across / length; // turning up about it tips the top along the blow
+    part_ = part;
+    elapsed_ = 0;
+    weight_ = 1;
+}
+
+void HitFlinch::lateUpdate() {
+    if (!animator_ || !animator_->isActiveAndEnabled()) {
+        // A ragdoll's bones are the physics' now: nothing is written over them, nothing put back.
+        spine_.bent = head_.bent = false;
+        weight_ = 0;
+        return;
+    }
+    if (weight_ <= 0 && !spine_.bent && !head_.bent) return;
+    elapsed_ += world().clock().deltaTime();
+    const float left = std::clamp(1 - elapsed_ / duration, 0.0f, 1.0f);
+    weight_ = left * left; // a jolt at once, easing out
+    if (weight_ <= 0) {
+        release(spine_);
+        release(head_);
+        return;
+    }
+    const bool headShot = part_ == Part::Head;
+    bend(spine_, weight_ * (headShot ? bodyAngle * kSpineFollowsHead : bodyAngle));
+    bend(head_, weight_ * (headShot ? headAngle : bodyAngle * kHeadFollowsBody));
+}
+
+void HitFlinch::bend(Bent& b, float degrees) {
+    if (!b.bone) return;
+    // The animator writes the bone only in frames it steps (not while the game is paused): a
+    // rotation still the one written here means the animation's is the one kept from before.
+    const Quat now = b.bone->localRotation();
+    if (!b.bent || now != b.written) b.animated = now;
+    const Quat parent = b.bone->parent() ? b.bone->parent()->rotation() : Quat(1, 0, 0, 0);
+    const Vec3 localAxis = glm::inverse(parent * b.animated) * axis_;
+    b.written = b.animated * glm::angleAxis(glm::radians(degrees), localAxis);
+    b.bone->setLocalRotation(b.written);
+    b.bent = true;
+}
+
+void HitFlinch::release(Bent& b) {
+    if (!b.bent) return;
+    if (b.bone && b.bone->localRotation() == b.written) b.bone->setLocalRotation(b.animated);
+    b.bent = false;
+}
+
+} // namespace zf
