@@ -23,6 +23,7 @@
 #include "platform/ui/TextMesh.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
+#include "support/LayoutChecks.h"
 #include "support/TestWorld.h"
 #include "ui/GUIManager.h"
 
@@ -30,16 +31,6 @@ namespace zf::test {
 namespace {
 
 constexpr Vec2 kScreen{1280, 720};
-
-bool overlap(const UiRect& a, const UiRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-std::string describe(const UiRenderer::DrawnText& t) {
-    return "\"" + t.text + "\" at " + std::to_string(static_cast<int>(t.box.x)) + "," +
-           std::to_string(static_cast<int>(t.box.y)) + " " + std::to_string(static_cast<int>(t.box.width)) + "x" +
-           std::to_string(static_cast<int>(t.box.height));
-}
 
 class GameSceneLayoutTest : public ::testing::Test {
 protected:
@@ -87,15 +78,7 @@ protected:
     }
 
     /// Every pair of texts drawn over each other, described.
-    std::vector<std::string> overlappingTexts() {
-        const auto& texts = drawn();
-        std::vector<std::string> found;
-        for (size_t i = 0; i < texts.size(); ++i)
-            for (size_t j = i + 1; j < texts.size(); ++j)
-                if (overlap(texts[i].box, texts[j].box))
-                    found.push_back(describe(texts[i]) + " and " + describe(texts[j]));
-        return found;
-    }
+    std::vector<std::string> overlappingTexts() { return test::overlappingTexts(drawn()); }
 
     const UiRenderer::DrawnText* text(const std::string& words) {
         for (const UiRenderer::DrawnText& t : drawn())

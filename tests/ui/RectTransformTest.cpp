@@ -28,6 +28,30 @@ struct ScaleCase {
     float scale; // geometric mean of the width and height ratios to 1920x1080
 };
 
+TEST(CanvasTest, ExpandedTheReferenceRectangleFitsEveryWindowShape) {
+    const ScaleCase cases[] = {
+        {{1920, 1080}, 1.0f},
+        {{1280, 720}, 2.0f / 3.0f},
+        {{800, 600}, 800.0f / 1920},   // 4:3: the width decides, room above and below
+        {{2560, 1080}, 1.0f},          // 21:9: the height decides, room at the sides
+        {{2400, 1080}, 1.0f},          // a 20:9 phone
+        {{2560, 1440}, 4.0f / 3.0f},
+        {{1080, 1920}, 1080.0f / 1920}, // portrait
+    };
+    Canvas canvas;
+    canvas.expand = true;
+    for (const auto& c : cases) {
+        std::string what = std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y);
+        EXPECT_NEAR(canvas.scaleFactor(c.screen), c.scale, 1e-4f) << what;
+        const UiRect whole = canvas.canvasRect(c.screen);
+        EXPECT_GE(whole.width, 1920 - 1e-2f) << what;
+        EXPECT_GE(whole.height, 1080 - 1e-2f) << what;
+        EXPECT_TRUE(std::abs(whole.width - 1920) < 1e-2f || std::abs(whole.height - 1080) < 1e-2f)
+            << what << ": no larger than it needs";
+    }
+    EXPECT_FLOAT_EQ(canvas.scaleFactor({0, 0}), 1.0f) << "a minimised window";
+}
+
 TEST(CanvasTest, ScalesWithTheWindowMatchingWidthAndHeightHalfway) {
     const ScaleCase cases[] = {
         {{1920, 1080}, 1.0f},

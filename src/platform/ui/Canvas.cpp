@@ -15,12 +15,14 @@ void Canvas::declareFields(FieldVisitor& f) {
         r.field("y", referenceResolution.y);
     });
     f.field("matchWidthOrHeight", matchWidthOrHeight);
+    f.field("expand", expand);
     f.field("sortOrder", sortOrder);
 }
 
 float Canvas::scaleFactor(Vec2 screenSize) const {
     if (screenSize.x <= 0 || screenSize.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return 1;
+    if (expand) return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
     // Blending the logarithms keeps 2x wider and 2x taller symmetric around the reference.
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     float widthLog = std::log2(screenSize.x / referenceResolution.x);

@@ -9,6 +9,9 @@ namespace zf {
 /// referenceResolution canvas units that scales with the window: the scale blends the width
 /// ratio and the height ratio (geometrically) by matchWidthOrHeight, so a HUD laid out for a
 /// phone in landscape keeps its proportions and stays readable on a desktop or a tall phone.
+/// With `expand` the scale is the smaller ratio instead: the whole reference rectangle fits in
+/// any window shape (4:3, 21:9, a 20:9 phone) and the extra room goes to the sides or the top
+/// and bottom, so nothing laid out within it is ever cut off.
 ///
 /// Canvas units: the centre of the window at 0,0, x right, y up. Screen pixels: the top-left
 /// corner at 0,0, y down (what the window and ImGui use).
@@ -17,6 +20,7 @@ class Canvas : public Component {
 public:
     Vec2 referenceResolution{1920, 1080}; ///< canvas units [Limit: > 0]
     float matchWidthOrHeight = 0.5f;      ///< 0 follows the width, 1 the height [Limit: 0..1]
+    bool expand = false;                  ///< the reference rectangle always fits whole (matchWidthOrHeight unused)
     int32_t sortOrder = 0;                ///< canvases with a higher order draw over and take touches first
 
     void declareFields(FieldVisitor& f) override;

@@ -37,14 +37,23 @@ public:
 
     ImGuiContext* context() const { return context_; }
 
-    /// A text as the last build drew it: the screen box its lines fill, pixels.
+    /// A text as the last build drew it: the screen box its lines fill and the rectangle it was
+    /// laid out in (its label's, button's or list row's), pixels.
     struct DrawnText {
         std::string text;
         UiRect box;
+        UiRect area;
     };
-    /// Keeps the texts each build draws, for layout checks (off by default).
+    /// A plain image at least 95 % opaque (a panel's background) as the last build drew it: it hides the
+    /// first `textsBefore` drawn texts where it lies over them.
+    struct DrawnCover {
+        UiRect rect;
+        size_t textsBefore = 0;
+    };
+    /// Keeps the texts and covers each build draws, for layout checks (off by default).
     void setKeepDrawnTexts(bool keep) { keepDrawnTexts_ = keep; }
     const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
+    const std::vector<DrawnCover>& drawnCovers() const { return drawnCovers_; }
 
 private:
     /// The 3-D texts (price signs), placed by the main camera, under the interface.
@@ -75,6 +84,7 @@ private:
     std::vector<Line> lines_;                            // the lines of the text being drawn
     bool keepDrawnTexts_ = false;
     std::vector<DrawnText> drawnTexts_;
+    std::vector<DrawnCover> drawnCovers_;
     std::set<std::string, std::less<>> bakedLater_;      // texts added to the atlas while drawing
 };
 
