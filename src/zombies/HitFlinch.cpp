@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/animation/Animator.h"
 #include "platform/core/FieldVisitor.h"
+#include "platform/core/System.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "zombies/RagdollZombie.h"
@@ -12,6 +14,20 @@
 namespace zf {
 
 ZF_REGISTER_COMPONENT(HitFlinch);
+
+/// The bodies bent for the last picture: put back before anything of the next frame runs.
+class HitFlinch::BentPoses : public System {
+public:
+    explicit BentPoses(World&) {}
+    void beginFrame() override {
+        for (HitFlinch* f : bent) {
+            f->putBack();
+            f->listed_ = false;
+        }
+        bent.clear();
+    }
+    std::vector<HitFlinch*> bent;
+};
 
 namespace {
 // Share of the bend the other bone takes: the head follows a body hit, the spine a head shot.
@@ -27,6 +43,7 @@ void HitFlinch::declareFields(FieldVisitor& f) {
 void HitFlinch::awake() {
     GameObject& self = gameObject();
     animator_ = self.getComponent<Animator>();
+    poses_ = &world().system<BentPoses>();
     if (GameObject* spine = RagdollZombie::FindDeep(self, "Spine")) spine_.bone = &spine->transform();
     if (GameObject* head = RagdollZombie::FindDeep(self, "Head")) head_.bone = &head->transform();
 }
@@ -43,31 +60,40 @@ void HitFlinch::Flinch(const Vec3& direction, Part part) {
 
 void HitFlinch::lateUpdate() {
     if (!animator_ || !animator_->isActiveAndEnabled()) {
-        // A ragdoll's bones are the physics' now: nothing is written over them, nothing put back.
-        spine_.bent = head_.bent = false;
-        weight_ = 0;
+        weight_ = 0; // a ragdoll's bones are the physics' now: nothing is laid over them
         return;
     }
-    if (weight_ <= 0 && !spine_.bent && !head_.bent) return;
+    if (weight_ <= 0) return;
     elapsed_ += world().clock().deltaTime();
     const float left = std::clamp(1 - elapsed_ / duration, 0.0f, 1.0f);
     weight_ = left * left; // a jolt at once, easing out
-    if (weight_ <= 0) {
-        release(spine_);
-        release(head_);
-        return;
-    }
+    if (weight_ <= 0) return;
     const bool headShot = part_ == Part::Head;
     bend(spine_, weight_ * (headShot ? bodyAngle * kSpineFollowsHead : bodyAngle));
     bend(head_, weight_ * (headShot ? headAngle : bodyAngle * kHeadFollowsBody));
+    if (!listed_ && poses_) {
+        poses_->bent.push_back(this);
+        listed_ = true;
+    }
+}
+
+void HitFlinch::onDisable() { putBack(); }
+
+void HitFlinch::onDestroy() {
+    putBack();
+    if (listed_ && poses_) std::erase(poses_->bent, this);
+    listed_ = false;
+}
+
+void HitFlinch::putBack() {
+    putBack(spine_);
+    putBack(head_);
 }
 
 void HitFlinch::bend(Bent& b, float degrees) {
     if (!b.bone) return;
-    // The animator writes the bone only in frames it steps (not while the game is paused): a
-    // rotation still the one written here means the animation's is the one kept from before.
-    const Quat now = b.bone->localRotation();
-    if (!b.bent || now != b.written) b.animated = now;
+    // The bone holds the animation's pose here: put back as the frame began, or written since.
+    b.animated = b.bone->localRotation();
     const Quat parent = b.bone->parent() ? b.bone->parent()->rotation() : Quat(1, 0, 0, 0);
     const Vec3 localAxis = glm::inverse(parent * b.animated) * axis_;
     b.written = b.animated * glm::angleAxis(glm::radians(degrees), localAxis);
@@ -75,8 +101,9 @@ void HitFlinch::bend(Bent& b, float degrees) {
     b.bent = true;
 }
 
-void HitFlinch::release(Bent& b) {
+void HitFlinch::putBack(Bent& b) {
     if (!b.bent) return;
+    // Anything that turned the bone since (a ragdoll's fall) keeps its own pose.
     if (b.bone && b.bone->localRotation() == b.written) b.bone->setLocalRotation(b.animated);
     b.bent = false;
 }

@@ -8,9 +8,10 @@ class Animator;
 class Transform;
 
 /// A zombie's jolt when it is hit: the spine bends away from the blow (a head shot snaps the head
-/// back as well) and eases back into the animation over `duration`. Only the pose moves: health,
-/// death and attacks never look at it. Laid over the animator's pose after it is written each
-/// frame; off while the body is a ragdoll (the animator is off then).
+/// back as well) and eases back into the animation over `duration`. It is for the eye only: laid
+/// over the animator's pose after the frame's steps (for the picture) and taken off again when the
+/// next frame begins, so the physics, and with it every shot, blow and attack, only ever sees the
+/// animation's pose. Off while the body is a ragdoll (the animator is off then).
 class HitFlinch : public Component {
     ZF_COMPONENT(HitFlinch)
 public:
@@ -26,6 +27,8 @@ public:
     void declareFields(FieldVisitor& f) override;
     void awake() override;
     void lateUpdate() override;
+    void onDisable() override;
+    void onDestroy() override;
 
     /// Starts the reaction again at full strength; `direction` is the way the blow travels (world;
     /// its vertical part is ignored). A hit straight from above or below bends nothing.
@@ -33,6 +36,10 @@ public:
     /// 1 at the hit, falling to 0 at its end.
     float weight() const { return weight_; }
     bool flinching() const { return weight_ > 0; }
+    /// Puts the animation's pose back on the bent bones (done as every frame begins).
+    void putBack();
+
+    class BentPoses;
 
 private:
     /// A bone the reaction bends: the rotation the animation gave it and the one written over it.
@@ -43,9 +50,11 @@ private:
         bool bent = false;
     };
     void bend(Bent& b, float degrees);
-    void release(Bent& b);
+    static void putBack(Bent& b);
 
     Animator* animator_ = nullptr;
+    BentPoses* poses_ = nullptr;
+    bool listed_ = false; ///< in poses_' list of bodies to put back
     Bent spine_, head_;
     Vec3 axis_{0, 0, 0}; ///< world axis of the bend (horizontal, across the blow)
     Part part_ = Part::Body;

@@ -1,5 +1,6 @@
 // A zombie of the game's template jolts where it is hit: its spine bends away from a body shot,
 // its head snaps back from a head shot, and the pose eases back into the animation in game time.
+// The jolt is for the eye: the next shot finds the body where the animation has it.
 // Its twin beside it, never hit, plays the same animation: the difference is the flinch alone.
 #include "WeaponFixture.h"
 
@@ -130,6 +131,12 @@ TEST_F(HitFlinchTest, AHeadShotSnapsTheHeadBackFurtherThanABodyShot) {
     frames(1);
     EXPECT_GT(bentBy("Head"), headAfterABodyShot + 5) << "the head snaps back";
     EXPECT_GT(bentBy("Head"), 0.6f * flinch->headAngle);
+    // A few frames on, the head still shows thrown back, yet the physics has the animation's pose:
+    // the next shot at the crown is a head shot as it would have been without the flinch.
+    frames(3);
+    ASSERT_GT(bentBy("Head"), 0.4f * flinch->headAngle);
+    rifle.Shoot();
+    EXPECT_FLOAT_EQ(health.currentHP, before - 6) << "the flinch moved the head out of the shot's way";
 }
 
 TEST_F(HitFlinchTest, TheKillingShotLeavesTheRagdollToThePhysics) {
