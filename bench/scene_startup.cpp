@@ -45,10 +45,10 @@ double median(std::vector<double> values) {
 /// Starts the game with this cache folder and save folder and waits for its end (it stops by
 /// itself after a few frames).
 GameLaunch launchGame(const fs::path& cache, const fs::path& data) {
-    return GameLaunch::run(ZEDFENCE_BINARY,
-                           {"--scene", "GameScene", "--frames", "3", "--data-dir", data.string(), "--assets",
-                            assetFolder().string()},
-                           cache);
+    return GameLaunch::run(
+        ZEDFENCE_BINARY,
+        {"--scene", "GameScene", "--frames", "3", "--data-dir", data.string(), "--assets", assetFolder().string()},
+        cache);
 }
 
 void BM_GameSceneStartup(benchmark::State& state) {

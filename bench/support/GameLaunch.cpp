@@ -34,8 +34,8 @@ std::optional<double> GameLaunch::startingWith(const std::string& words) const {
     return std::nullopt;
 }
 
-GameLaunch GameLaunch::run(const std::string& program, std::vector<std::string> args, const std::filesystem::path& cache,
-                           const std::string& last, std::chrono::seconds limit) {
+GameLaunch GameLaunch::run(const std::string& program, std::vector<std::string> args,
+                           const std::filesystem::path& cache, const std::string& last, std::chrono::seconds limit) {
     GameLaunch launch;
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return launch;
@@ -70,8 +70,8 @@ GameLaunch GameLaunch::run(const std::string& program, std::vector<std::string> 
     while (!stopped) {
         pollfd readable{pipeEnds[0], POLLIN, 0};
         const auto left = limit - (Clock::now() - launched);
-        const int waitMs = static_cast<int>(
-            std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+        const int waitMs =
+            static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
         if (::poll(&readable, 1, waitMs) <= 0) {
             ::kill(pid, SIGKILL); // stuck past the limit
             break;

@@ -24,9 +24,8 @@ struct GameLaunch {
     /// Starts `program` with the arguments and XDG_CACHE_HOME set to `cache`, reads its output
     /// until it ends or, when `last` is given, until that line came (then it is stopped: it is our
     /// own child). A run still going after `limit` is killed.
-    static GameLaunch run(const std::string& program, std::vector<std::string> args,
-                          const std::filesystem::path& cache, const std::string& last = "",
-                          std::chrono::seconds limit = std::chrono::seconds(60));
+    static GameLaunch run(const std::string& program, std::vector<std::string> args, const std::filesystem::path& cache,
+                          const std::string& last = "", std::chrono::seconds limit = std::chrono::seconds(60));
 };
 
 } // namespace zf::bench

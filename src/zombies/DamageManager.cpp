@@ -188,7 +188,8 @@ void DamageManager::ApplyDamage(float damage) {
         _ai->isHumanTarget = true;
     }
     // Every blow shows, whatever dealt it; the way from the player is the blow's way near enough.
-    if (flinch_ && player) flinch_->Flinch(transform().position() - player->transform().position(), HitFlinch::Part::Body);
+    if (flinch_ && player)
+        flinch_->Flinch(transform().position() - player->transform().position(), HitFlinch::Part::Body);
 }
 
 void DamageManager::beatHeart(float dt) {

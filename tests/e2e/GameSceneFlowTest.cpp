@@ -22,8 +22,8 @@
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
 #include "support/GameProcess.h"
-#include "support/SeededStore.h"
 #include "support/GameSceneFixture.h"
+#include "support/SeededStore.h"
 #include "support/TestWorld.h"
 
 namespace zf {

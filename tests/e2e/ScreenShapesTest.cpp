@@ -45,8 +45,10 @@ struct Picture {
     template <class Test>
     double share(float x0, float y0, float x1, float y1, Test test) const {
         size_t n = 0, hits = 0;
-        for (int y = static_cast<int>(y0 * static_cast<float>(height)); y < static_cast<int>(y1 * static_cast<float>(height)); ++y)
-            for (int x = static_cast<int>(x0 * static_cast<float>(width)); x < static_cast<int>(x1 * static_cast<float>(width)); ++x) {
+        for (int y = static_cast<int>(y0 * static_cast<float>(height));
+             y < static_cast<int>(y1 * static_cast<float>(height)); ++y)
+            for (int x = static_cast<int>(x0 * static_cast<float>(width));
+                 x < static_cast<int>(x1 * static_cast<float>(width)); ++x) {
                 const unsigned char* p = at(x, y);
                 hits += test(p[0], p[1], p[2]);
                 ++n;
@@ -82,9 +84,19 @@ protected:
         const fs::path folder = dir.path() / name;
         test::seedStore(folder / "data", saved);
         const fs::path shot = folder / "shot.png";
-        std::vector<std::string> command = {xvfbRun, "-a", "-s", kScreen, ZEDFENCE_BINARY, "--window", window,
-                                            "--screenshot", shot.string(), "--data-dir", (folder / "data").string(),
-                                            "--assets", assets.string()};
+        std::vector<std::string> command = {xvfbRun,
+                                            "-a",
+                                            "-s",
+                                            kScreen,
+                                            ZEDFENCE_BINARY,
+                                            "--window",
+                                            window,
+                                            "--screenshot",
+                                            shot.string(),
+                                            "--data-dir",
+                                            (folder / "data").string(),
+                                            "--assets",
+                                            assets.string()};
         command.insert(command.end(), args.begin(), args.end());
         if (!script.empty()) {
             std::ofstream(folder / "script.txt") << script;
@@ -97,7 +109,8 @@ protected:
         std::error_code ignored;
         fs::copy_file(shot, "e2e-" + name + ".png", fs::copy_options::overwrite_existing, ignored);
         int channels = 0;
-        if (unsigned char* pixels = stbi_load(shot.string().c_str(), &s.picture.width, &s.picture.height, &channels, 3)) {
+        if (unsigned char* pixels =
+                stbi_load(shot.string().c_str(), &s.picture.width, &s.picture.height, &channels, 3)) {
             s.picture.rgb.assign(pixels, pixels + static_cast<size_t>(s.picture.width) *
                                                       static_cast<size_t>(s.picture.height) * 3);
             stbi_image_free(pixels);
@@ -114,9 +127,9 @@ TEST_F(ScreenShapesTest, TheTitleInThreeLanguages) {
     std::vector<Picture> titles;
     for (const char* language : {"en", "de", "cn"}) {
         SCOPED_TRACE(language);
-        Shot s = play(std::string("title-") + language, "1280x720",
-                      {"--language", language, "--frames", std::to_string(kTitleFrame + 20), "--frame-time", "0.0166667"},
-                      {});
+        Shot s = play(
+            std::string("title-") + language, "1280x720",
+            {"--language", language, "--frames", std::to_string(kTitleFrame + 20), "--frame-time", "0.0166667"}, {});
         ASSERT_EQ(s.picture.width, 1280) << "no screenshot";
         EXPECT_NE(s.run.out.find("first frame of MenuScene shown"), std::string::npos) << s.run.out;
         EXPECT_GT(s.picture.whiteShare(0.4f, 0.5f, 0.6f, 0.72f), 0.002) << "the START and SETTINGS labels";
@@ -140,8 +153,8 @@ TEST_F(ScreenShapesTest, AHitMarkerOverTheCrosshairWhiteForTheBodyRedForTheHead)
     test::TempDir assets;
     fs::copy(sourceAssets(), assets.path(), fs::copy_options::recursive);
     nlohmann::json arena = nlohmann::json::parse(test::readFile(assets.path() / "scenes" / "Arena.json"));
-    arena["objects"].push_back({{"template", "ZombieWalker"}, {"name", "Target"}, {"position", {0, 0, 4}},
-                                {"rotation", {0, 180, 0}}});
+    arena["objects"].push_back(
+        {{"template", "ZombieWalker"}, {"name", "Target"}, {"position", {0, 0, 4}}, {"rotation", {0, 180, 0}}});
     std::ofstream(assets.path() / "scenes" / "ShootingRange.json") << arena.dump(1);
     const std::vector<std::pair<std::string, int32_t>> store = {{"QualityLevel", 2}};
     // The pistol is drawn by 1 s; one shot in the last frame, the picture while the mark is bright.
@@ -189,22 +202,21 @@ TEST_P(HudShapeTest, TheHudFillsTheWindowAtItsOwnSize) {
     EXPECT_GT(s.picture.whiteShare(0.5f, 0, 1, 0.5f), 0.0005) << "upper right";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, HudShapeTest,
-    ::testing::Values(HudShape{"800x600", "800x600", 800, 600, "en", false},
-                      HudShape{"2560x1080", "2560x1080", 2560, 1080, "en", false},
-                      HudShape{"2560x1440", "2560x1440", 2560, 1440, "en", false},
-                      HudShape{"phone-2400x1080", "2400x1080", 2400, 1080, "en", false},
-                      HudShape{"hub-800x600-de", "800x600", 800, 600, "de", true},
-                      HudShape{"hub-2560x1440-de", "2560x1440", 2560, 1440, "de", true},
-                      HudShape{"hub-phone-1600x720-ru", "1600x720", 1600, 720, "ru", true},
-                      HudShape{"800x600-ru", "800x600", 800, 600, "ru", false}),
-    [](const auto& caseInfo) {
-        std::string name = caseInfo.param.name;
-        for (char& ch : name)
-            if (ch == '-') ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Shapes, HudShapeTest,
+                         ::testing::Values(HudShape{"800x600", "800x600", 800, 600, "en", false},
+                                           HudShape{"2560x1080", "2560x1080", 2560, 1080, "en", false},
+                                           HudShape{"2560x1440", "2560x1440", 2560, 1440, "en", false},
+                                           HudShape{"phone-2400x1080", "2400x1080", 2400, 1080, "en", false},
+                                           HudShape{"hub-800x600-de", "800x600", 800, 600, "de", true},
+                                           HudShape{"hub-2560x1440-de", "2560x1440", 2560, 1440, "de", true},
+                                           HudShape{"hub-phone-1600x720-ru", "1600x720", 1600, 720, "ru", true},
+                                           HudShape{"800x600-ru", "800x600", 800, 600, "ru", false}),
+                         [](const auto& caseInfo) {
+                             std::string name = caseInfo.param.name;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace zf

@@ -37,12 +37,9 @@ struct WindowSize {
     const char* name;
     Vec2 pixels;
 };
-constexpr WindowSize kSizes[] = {{"800x600", {800, 600}},
-                                 {"1280x720", {1280, 720}},
-                                 {"2560x1080", {2560, 1080}},
-                                 {"2560x1440", {2560, 1440}},
-                                 {"phone 2400x1080", {2400, 1080}},
-                                 {"phone 1600x720", {1600, 720}}};
+constexpr WindowSize kSizes[] = {{"800x600", {800, 600}},           {"1280x720", {1280, 720}},
+                                 {"2560x1080", {2560, 1080}},       {"2560x1440", {2560, 1440}},
+                                 {"phone 2400x1080", {2400, 1080}}, {"phone 1600x720", {1600, 720}}};
 
 /// A screen a player meets: the scene, the store it starts from and the buttons pressed.
 struct Screenful {
@@ -52,7 +49,8 @@ struct Screenful {
     std::vector<const char*> taps;
 };
 
-const std::vector<std::pair<const char*, int32_t>> kHub = {{"NeedTutorial", 0}, {"CurrentWave", 2}, {"PlayerMoney", 100000}};
+const std::vector<std::pair<const char*, int32_t>> kHub = {
+    {"NeedTutorial", 0}, {"CurrentWave", 2}, {"PlayerMoney", 100000}};
 const std::vector<std::pair<const char*, int32_t>> kHall = {{"NeedTutorial", 0}, {"CurrentWave", 0}};
 
 const std::vector<Screenful>& screenfuls() {
@@ -149,8 +147,8 @@ TEST_P(InterfaceSizesTest, EveryScreenFitsEveryWindowShape) {
 }
 
 std::string languageName(const ::testing::TestParamInfo<int32_t>& caseInfo) {
-    static const char* const kNames[] = {"English", "Russian", "Spanish", "German",
-                                         "Portuguese", "Korean", "Japanese", "Chinese"};
+    static const char* const kNames[] = {"English",    "Russian", "Spanish",  "German",
+                                         "Portuguese", "Korean",  "Japanese", "Chinese"};
     return kNames[caseInfo.param];
 }
 

@@ -30,13 +30,11 @@ struct ScaleCase {
 
 TEST(CanvasTest, ExpandedTheReferenceRectangleFitsEveryWindowShape) {
     const ScaleCase cases[] = {
-        {{1920, 1080}, 1.0f},
-        {{1280, 720}, 2.0f / 3.0f},
-        {{800, 600}, 800.0f / 1920},   // 4:3: the width decides, room above and below
-        {{2560, 1080}, 1.0f},          // 21:9: the height decides, room at the sides
-        {{2400, 1080}, 1.0f},          // a 20:9 phone
-        {{2560, 1440}, 4.0f / 3.0f},
-        {{1080, 1920}, 1080.0f / 1920}, // portrait
+        {{1920, 1080}, 1.0f},        {{1280, 720}, 2.0f / 3.0f},
+        {{800, 600}, 800.0f / 1920},                                 // 4:3: the width decides, room above and below
+        {{2560, 1080}, 1.0f},                                        // 21:9: the height decides, room at the sides
+        {{2400, 1080}, 1.0f},                                        // a 20:9 phone
+        {{2560, 1440}, 4.0f / 3.0f}, {{1080, 1920}, 1080.0f / 1920}, // portrait
     };
     Canvas canvas;
     canvas.expand = true;

@@ -133,9 +133,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(v)) return std::nullopt;
             const size_t x = v.find('x');
             int width = 0, height = 0;
-            if (x == std::string::npos || !parseNumber(v.substr(0, x), width) || !parseNumber(v.substr(x + 1), height) ||
-                width < kMinimumWindowWidth || height < kMinimumWindowHeight || width > kMaximumWindowWidth ||
-                height > kMaximumWindowHeight) {
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), width) ||
+                !parseNumber(v.substr(x + 1), height) || width < kMinimumWindowWidth || height < kMinimumWindowHeight ||
+                width > kMaximumWindowWidth || height > kMaximumWindowHeight) {
                 error = "--window needs WIDTHxHEIGHT in pixels, from 320x180 to 7680x4320, not \"" + v + "\"";
                 return std::nullopt;
             }

@@ -35,7 +35,7 @@ constexpr Color kListColor{0.10f, 0.10f, 0.12f, 0.92f};
 constexpr Color kListChosenColor{0.30f, 0.32f, 0.40f, 0.95f};
 constexpr float kDisabledFade = 0.5f;   // opacity of widgets that are not interactable
 constexpr float kPressedShade = 0.75f;
-constexpr float kCoverAlpha = 0.95f;     // a panel at least this opaque hides what lies under it (layout checks)
+constexpr float kCoverAlpha = 0.95f; // a panel at least this opaque hides what lies under it (layout checks)
 constexpr Color kFocusColor{1.0f, 0.8f, 0.2f, 1.0f}; // the pad's focus frame  // images of pressed buttons darken
 constexpr float kRoundness = 0.15f;     // corner radius as a share of the shorter side
 constexpr float kDropdownTextShare = 0.5f; // drop-down text height as a share of its height
@@ -334,7 +334,9 @@ void UiRenderer::drawText(ImDrawList& list, const std::string& text, float pixel
         }
         y += pixelSize;
     }
-    if (keepDrawnTexts_ && right > left) drawnTexts_.push_back({text, {left, top, right - left, blockHeight}, {min.x, min.y, max.x - min.x, max.y - min.y}});
+    if (keepDrawnTexts_ && right > left)
+        drawnTexts_.push_back(
+            {text, {left, top, right - left, blockHeight}, {min.x, min.y, max.x - min.x, max.y - min.y}});
 }
 
 } // namespace zf
