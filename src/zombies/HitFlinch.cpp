@@ -15,16 +15,19 @@ namespace zf {
 
 ZF_REGISTER_COMPONENT(HitFlinch);
 
-/// The bodies bent for the last picture: put back before anything of the next frame runs.
+/// The bodies flinching this frame: bent for the picture only.
 class HitFlinch::BentPoses : public System {
 public:
     explicit BentPoses(World&) {}
     void beginFrame() override {
-        for (HitFlinch* f : bent) {
-            f->putBack();
-            f->listed_ = false;
-        }
+        for (HitFlinch* f : bent) f->listed_ = false;
         bent.clear();
+    }
+    void beforePicture() override {
+        for (HitFlinch* f : bent) f->bendForPicture();
+    }
+    void afterPicture() override {
+        for (HitFlinch* f : bent) f->putBack();
     }
     std::vector<HitFlinch*> bent;
 };
@@ -68,13 +71,17 @@ void HitFlinch::lateUpdate() {
     const float left = std::clamp(1 - elapsed_ / duration, 0.0f, 1.0f);
     weight_ = left * left; // a jolt at once, easing out
     if (weight_ <= 0) return;
-    const bool headShot = part_ == Part::Head;
-    bend(spine_, weight_ * (headShot ? bodyAngle * kSpineFollowsHead : bodyAngle));
-    bend(head_, weight_ * (headShot ? headAngle : bodyAngle * kHeadFollowsBody));
     if (!listed_ && poses_) {
         poses_->bent.push_back(this);
         listed_ = true;
     }
+}
+
+void HitFlinch::bendForPicture() {
+    if (weight_ <= 0 || !animator_ || !animator_->isActiveAndEnabled()) return;
+    const bool headShot = part_ == Part::Head;
+    bend(spine_, weight_ * (headShot ? bodyAngle * kSpineFollowsHead : bodyAngle));
+    bend(head_, weight_ * (headShot ? headAngle : bodyAngle * kHeadFollowsBody));
 }
 
 void HitFlinch::onDisable() { putBack(); }
@@ -92,7 +99,7 @@ void HitFlinch::putBack() {
 
 void HitFlinch::bend(Bent& b, float degrees) {
     if (!b.bone) return;
-    // The bone holds the animation's pose here: put back as the frame began, or written since.
+    // The bone holds the animation's pose here: the bend only ever lasts through one picture.
     b.animated = b.bone->localRotation();
     const Quat parent = b.bone->parent() ? b.bone->parent()->rotation() : Quat(1, 0, 0, 0);
     const Vec3 localAxis = glm::inverse(parent * b.animated) * axis_;
@@ -103,7 +110,6 @@ void HitFlinch::bend(Bent& b, float degrees) {
 
 void HitFlinch::putBack(Bent& b) {
     if (!b.bent) return;
-    // Anything that turned the bone since (a ragdoll's fall) keeps its own pose.
     if (b.bone && b.bone->localRotation() == b.written) b.bone->setLocalRotation(b.animated);
     b.bent = false;
 }

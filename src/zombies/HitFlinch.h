@@ -9,9 +9,9 @@ class Transform;
 
 /// A zombie's jolt when it is hit: the spine bends away from the blow (a head shot snaps the head
 /// back as well) and eases back into the animation over `duration`. It is for the eye only: laid
-/// over the animator's pose after the frame's steps (for the picture) and taken off again when the
-/// next frame begins, so the physics, and with it every shot, blow and attack, only ever sees the
-/// animation's pose. Off while the body is a ragdoll (the animator is off then).
+/// over the animator's pose while a picture is read from the scene (World::beginPicture) and taken
+/// off right after, so the physics, and with it every shot, blow, attack and the simulator's bot,
+/// only ever sees the animation's pose. Off while the body is a ragdoll (the animator is off then).
 class HitFlinch : public Component {
     ZF_COMPONENT(HitFlinch)
 public:
@@ -36,7 +36,9 @@ public:
     /// 1 at the hit, falling to 0 at its end.
     float weight() const { return weight_; }
     bool flinching() const { return weight_ > 0; }
-    /// Puts the animation's pose back on the bent bones (done as every frame begins).
+    /// Lays the present bend over the animation's pose, and puts the animation's pose back (done
+    /// around every picture).
+    void bendForPicture();
     void putBack();
 
     class BentPoses;
@@ -54,7 +56,7 @@ private:
 
     Animator* animator_ = nullptr;
     BentPoses* poses_ = nullptr;
-    bool listed_ = false; ///< in poses_' list of bodies to put back
+    bool listed_ = false; ///< in poses_' list of flinching bodies
     Bent spine_, head_;
     Vec3 axis_{0, 0, 0}; ///< world axis of the bend (horizontal, across the blow)
     Part part_ = Part::Body;

@@ -1,6 +1,7 @@
 // A zombie of the game's template jolts where it is hit: its spine bends away from a body shot,
 // its head snaps back from a head shot, and the pose eases back into the animation in game time.
-// The jolt is for the eye: the next shot finds the body where the animation has it.
+// The jolt is for the eye (it is laid on only while a picture is read): the next shot finds the
+// body where the animation has it.
 // Its twin beside it, never hit, plays the same animation: the difference is the flinch alone.
 #include "WeaponFixture.h"
 
@@ -45,13 +46,17 @@ public:
         flinch = target->getComponent<HitFlinch>();
         ASSERT_NE(flinch, nullptr) << "the game's zombie flinches";
     }
-    /// How far a bone of the target is turned from the same bone of its twin.
-    float bentBy(const char* bone) {
+    /// How far a bone of the target is turned from the same bone of its twin in the picture (as
+    /// the window reads the scene), or outside it (as everything else sees the scene).
+    float bentBy(const char* bone, bool inThePicture = true) {
         GameObject* a = RagdollZombie::FindDeep(*target, bone);
         GameObject* b = RagdollZombie::FindDeep(*twin, bone);
         if (!a || !b) return -1;
-        return degreesBetween(a->transform().rotation() * glm::inverse(target->transform().rotation()),
-                              b->transform().rotation() * glm::inverse(twin->transform().rotation()));
+        if (inThePicture) tw->beginPicture();
+        const float degrees = degreesBetween(a->transform().rotation() * glm::inverse(target->transform().rotation()),
+                                             b->transform().rotation() * glm::inverse(twin->transform().rotation()));
+        if (inThePicture) tw->endPicture();
+        return degrees;
     }
     float crown() {
         GameObject* head = RagdollZombie::FindDeep(*target, "Head");
@@ -88,9 +93,14 @@ TEST_F(HitFlinchTest, ABodyShotBendsTheSpineAndItEasesBackInGameTime) {
     EXPECT_GT(atTheHit, 0.6f * flinch->bodyAngle) << "the spine jolts";
     EXPECT_LT(atTheHit, 1.01f * flinch->bodyAngle);
     // The top goes along the shot (+z, away from the rifle): the neck ahead of the twin's.
+    tw->beginPicture();
     const float neckAhead = (RagdollZombie::FindDeep(*target, "Head")->transform().position().z - 6) -
                             (RagdollZombie::FindDeep(*twin, "Head")->transform().position().z - 6);
+    tw->endPicture();
     EXPECT_GT(neckAhead, 0.02f) << "the body bends away from the blow";
+    // Outside the picture the body keeps the animation's pose.
+    EXPECT_NEAR(bentBy("Spine", false), spineBefore, 0.1f);
+    EXPECT_NEAR(bentBy("Head", false), headBefore, 0.1f);
 
     // Game time paused: the pose holds where it is.
     tw->clock().setTimeScale(0);
@@ -132,7 +142,8 @@ TEST_F(HitFlinchTest, AHeadShotSnapsTheHeadBackFurtherThanABodyShot) {
     EXPECT_GT(bentBy("Head"), headAfterABodyShot + 5) << "the head snaps back";
     EXPECT_GT(bentBy("Head"), 0.6f * flinch->headAngle);
     // A few frames on, the head still shows thrown back, yet the physics has the animation's pose:
-    // the next shot at the crown is a head shot as it would have been without the flinch.
+    // the next shot at the crown is a head shot as it would have been without the flinch (the
+    // picture is read between the frames as a window does).
     frames(3);
     ASSERT_GT(bentBy("Head"), 0.4f * flinch->headAngle);
     rifle.Shoot();

@@ -238,7 +238,9 @@ bool WindowedRunner::run(int64_t frames, const std::filesystem::path& screenshot
         screen.setDisplaySize(width, height);
         world_.step(frameSeconds_);
 
+        world_.beginPicture();
         list_.build(world_, aspect);
+        world_.endPicture();
         const GraphicsQuality& quality = world_.system<GraphicsQuality>();
         renderer_.setViewScale(screen.viewScaleX(), screen.viewScaleY());
         renderer_.setMaxPointLights(quality.pointLights());

@@ -21,6 +21,10 @@ public:
     virtual void afterUpdate() {}
     /// After the components' late steps (rendering).
     virtual void lateStep() {}
+    /// Around the reading of a picture from the scene (World::beginPicture, endPicture): poses
+    /// laid on for the eye only go on before and come off after, so nothing else ever sees them.
+    virtual void beforePicture() {}
+    virtual void afterPicture() {}
     /// After a scene became live (its objects awake).
     virtual void onSceneLoaded(Scene&) {}
     /// Before a scene's objects are removed.

@@ -211,6 +211,14 @@ void World::step(float realDelta) {
     g_current = saved;
 }
 
+void World::beginPicture() {
+    for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->beforePicture();
+}
+
+void World::endPicture() {
+    for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->afterPicture();
+}
+
 void World::runStarts() {
     std::vector<Component*> due;
     due.swap(pendingStart_);

@@ -98,6 +98,10 @@ public:
     // ---- Frame loop -------------------------------------------------------------------------
     /// Runs one frame of the given real frame time (seconds).
     void step(float realDelta);
+    /// Around reading a picture from the scene (a render list): the systems' picture-only poses
+    /// go on and come off again (System::beforePicture, afterPicture).
+    void beginPicture();
+    void endPicture();
     /// Called at the start of every frame (input polling).
     void setInputPoller(std::function<void()> poll) { inputPoller_ = std::move(poll); }
 
