@@ -30,6 +30,7 @@ class Component;
 class GameObject;
 class Joint;
 class Rigidbody;
+class TouchCallback;
 class World;
 
 /// Whether a query reports trigger volumes.
@@ -159,6 +160,8 @@ private:
     /// The bodies that are not parked, in the order of bodies_.
     const std::vector<Rigidbody*>& unparkedBodies();
     void updateTriggers();
+    /// Finds what touches trigger t, as a contact test of its object would.
+    void findTouching(Collider& t, TouchCallback& touching);
     void updateCollisions();
     void fireTriggerExitsOf(Collider& c);
     void wakeBodiesNear(const btCollisionObject& object);
@@ -194,6 +197,7 @@ private:
     bool stepping_ = false;  // syncing right before a step
 
     std::vector<RayStackEntry> rayStack_; // reused by each ray cast
+    std::vector<btCollisionObject*> nearTrigger_; // reused by each trigger's search
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;
 };

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletMath.h"
@@ -16,6 +17,78 @@
 #include "platform/physics/TouchCallback.h"
 
 namespace zf {
+namespace {
+
+enum class BoxMeeting { Inside, Apart, Unsure };
+
+/// How a world box (lo, hi) lies against an oriented box of half extents half: wholly inside it,
+/// farther than the touching distance beyond one of its faces, or neither.
+BoxMeeting meetBox(const btVector3& half, const btTransform& pose, const btVector3& lo, const btVector3& hi) {
+    const btMatrix3x3& axes = pose.getBasis();
+    const btVector3 centre = ((lo + hi) * 0.5f - pose.getOrigin()) * axes; // in the box's own axes
+    const btVector3 extent = (hi - lo) * 0.5f;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar reach = extent.dot(axes.getColumn(i).absolute());
+        const btScalar offset = btFabs(centre[i]);
+        if (offset - reach > half[i] + kTouchDistance) return BoxMeeting::Apart;
+        if (offset + reach >= half[i]) inside = false;
+    }
+    return inside ? BoxMeeting::Inside : BoxMeeting::Unsure;
+}
+
+/// The objects a contact test of probe would look at, in the broadphase's order.
+struct NearObjects final : btBroadphaseAabbCallback {
+    NearObjects(const TouchCallback& f, const btCollisionObject& p, std::vector<btCollisionObject*>& o)
+        : filter(f), probe(p), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o != &probe && filter.needsCollision(o->getBroadphaseHandle())) out.push_back(o);
+        return true;
+    }
+    const TouchCallback& filter;
+    const btCollisionObject& probe;
+    std::vector<btCollisionObject*>& out;
+};
+
+} // namespace
+
+void PhysicsWorld::findTouching(Collider& t, TouchCallback& touching) {
+    btCollisionObject& probe = *t.object_;
+    if (probe.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        dynamics_->contactTest(&probe, touching);
+        return;
+    }
+    // Doorway and plank volumes hold crowds: most zombies near one are wholly inside it or clear of
+    // it, which their boxes tell without the narrow phase (deep inside is its dearest case).
+    const auto& box = *static_cast<const btBoxShape*>(probe.getCollisionShape());
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    btVector3 lo, hi;
+    box.getAabb(probe.getWorldTransform(), lo, hi);
+    nearTrigger_.clear();
+    NearObjects near(touching, probe, nearTrigger_);
+    broadphase_->aabbTest(lo, hi, near);
+    for (btCollisionObject* o : nearTrigger_) {
+        const btCollisionShape& shape = *o->getCollisionShape();
+        btVector3 olo, ohi;
+        shape.getAabb(o->getWorldTransform(), olo, ohi);
+        const BoxMeeting meeting = meetBox(half, probe.getWorldTransform(), olo, ohi);
+        if (meeting == BoxMeeting::Apart) continue;
+        const bool plain = !shape.isCompound() || !static_cast<const btCompoundShape&>(shape).getDynamicAabbTree();
+        if (meeting == BoxMeeting::Inside && plain) {
+            // Every part touches, reported in the order the contact test gives them.
+            if (!shape.isCompound()) {
+                touching.report(colliderOf(o, -1, &shape));
+                continue;
+            }
+            const auto& compound = static_cast<const btCompoundShape&>(shape);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+                touching.report(colliderOf(o, i, compound.getChildShape(i)));
+            continue;
+        }
+        dynamics_->contactPairTest(&probe, o, touching);
+    }
+}
 
 bool PhysicsWorld::canTrigger(const Collider& c) const {
     if (c.isMovedByCode()) return true;
@@ -44,7 +117,7 @@ void PhysicsWorld::updateTriggers() {
         Collider& t = *colliders_[i];
         if (!t.isTrigger || !t.objectInWorld_ || leaving(t)) continue;
         TouchCallback touching(*this, *t.object_, AllLayers, QueryTriggers::Collide);
-        dynamics_->contactTest(t.object_.get(), touching);
+        findTouching(t, touching);
         for (Collider* other : touching.found) {
             if (other == &t || leaving(*other) || !layersCollide(t.layer(), other->layer())) continue;
             if (!canTrigger(t) && !canTrigger(*other)) continue;
