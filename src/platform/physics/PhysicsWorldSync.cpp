@@ -321,23 +321,13 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         b.builtGravity_ = b.useGravity;
         body.activate();
     }
-    const uint64_t version = b.transform().version();
     if (b.parked_) {
-        // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
-        if (version != b.syncedVersion_) {
-            if (b.parkedMoveStep_ != steps_) {
-                // The pose now becomes the one of the last step, that one the one before.
-                b.parkedNow_ = static_cast<uint8_t>((b.parkedNow_ + 1) % 3);
-                b.parkedEarlierMove_ = b.parkedMoveStep_;
-            }
-            Rigidbody::Pose& at = b.parkedAt();
-            at.position = b.transform().position();
-            at.rotation = b.transform().rotation();
-            b.parkedMoveStep_ = steps_;
-            b.syncedVersion_ = version;
-        }
+        // Between steps nothing reads a parked pose but what catches it up first (a query sees no
+        // parked body): a thousand animated bones are recorded once a step, not at every query.
+        if (stepping_) recordParkedMove(b);
         return;
     }
+    const uint64_t version = b.transform().version();
     // Child colliders on other objects may have moved relative to the body.
     btTransform bodyPose, toBody;
     bool posed = false;
@@ -368,6 +358,22 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
     }
 }
 
+void PhysicsWorld::recordParkedMove(Rigidbody& b) {
+    const uint64_t version = b.transform().version();
+    if (version == b.syncedVersion_) return;
+    // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
+    if (b.parkedMoveStep_ != steps_) {
+        // The pose now becomes the one of the last step, that one the one before.
+        b.parkedNow_ = static_cast<uint8_t>((b.parkedNow_ + 1) % 3);
+        b.parkedEarlierMove_ = b.parkedMoveStep_;
+    }
+    Rigidbody::Pose& at = b.parkedAt();
+    at.position = b.transform().position();
+    at.rotation = b.transform().rotation();
+    b.parkedMoveStep_ = steps_;
+    b.syncedVersion_ = version;
+}
+
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
     b.stateStamp_ = ++stateEpoch_;
     btRigidBody& body = *b.body_;
@@ -377,6 +383,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     }
     if (b.parked_) {
         // A bone going limp keeps the velocity it was moved with, as it would have in Bullet.
+        recordParkedMove(b);
         Vec3 linear, angular;
         parkedVelocity(b, linear, angular);
         body.setLinearVelocity(toBt(linear));
@@ -492,6 +499,7 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
 }
 
 void PhysicsWorld::writeParkedPose(Rigidbody& b) {
+    recordParkedMove(b);
     // Bullet starts a kinematic move from the pose of the last step.
     const bool moving = b.parkedMoveStep_ == steps_;
     b.body_->setWorldTransform(toBt(b.parkedAt().position, b.parkedAt().rotation));
