@@ -99,6 +99,10 @@ public:
     /// placements of the last physics step).
     void syncTransforms();
 
+    /// Placements the last sync (a step's or a query's) took from objects into the simulation:
+    /// only those of colliders and bodies whose transform changed since they were last taken.
+    size_t posesTaken() const { return posesTaken_; }
+
     /// The physics step length in seconds.
     float stepTime() const;
     btDiscreteDynamicsWorld& bullet() { return *dynamics_; }
@@ -196,6 +200,7 @@ private:
     uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
     uint64_t stateEpoch_ = 1; // grows whenever a body joins, leaves, is rebuilt, parked or unparked
     int64_t steps_ = 0;      // physics steps taken
+    size_t posesTaken_ = 0;  // by the last sync
     bool stepping_ = false;  // syncing right before a step
 
     std::vector<RayStackEntry> rayStack_; // reused by each ray cast

@@ -96,6 +96,7 @@ void applySurface(const std::array<float, 3>& s, btCollisionObject& o) {
 
 void PhysicsWorld::sync() {
     dirty_ = false;
+    posesTaken_ = 0;
     closeHoles();
     // Colliders, bodies and joints are scattered in memory and most need little work: fetch ahead.
     for (size_t i = 0; i < colliders_.size(); ++i) {
@@ -237,6 +238,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
     flags |= follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
+    ++posesTaken_;
     o.setWorldTransform(frameOf(c));
     o.setInterpolationWorldTransform(o.getWorldTransform());
     // Pairs were filtered by the old layer and trigger choice: let the broadphase find them again.
@@ -347,6 +349,7 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
     }
     if (version != b.syncedVersion_) {
         if (!posed) bodyPose = poseOf(b.gameObject());
+        ++posesTaken_;
         body.setWorldTransform(bodyPose);
         // Kinematic bodies keep the last pose as the start of their move, so Bullet gives them the
         // velocity that pushes what they run into; a dynamic body moved by code is teleported.
@@ -359,7 +362,10 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::recordParkedMove(Rigidbody& b) {
-    const uint64_t version = b.transform().version();
+    // Unmoved, the chain walk finds the world placement current and builds nothing.
+    Vec3 position;
+    Quat rotation;
+    const uint64_t version = b.transform().worldPlacement(position, rotation);
     if (version == b.syncedVersion_) return;
     // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
     if (b.parkedMoveStep_ != steps_) {
@@ -367,11 +373,10 @@ void PhysicsWorld::recordParkedMove(Rigidbody& b) {
         b.parkedNow_ = static_cast<uint8_t>((b.parkedNow_ + 1) % 3);
         b.parkedEarlierMove_ = b.parkedMoveStep_;
     }
-    Rigidbody::Pose& at = b.parkedAt();
-    at.position = b.transform().position();
-    at.rotation = b.transform().rotation();
+    b.parkedAt() = Rigidbody::Pose{position, rotation};
     b.parkedMoveStep_ = steps_;
     b.syncedVersion_ = version;
+    ++posesTaken_;
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
