@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsProbe.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/CaseNames.h"
@@ -187,6 +188,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnedZoneCase{"JustClearOfAFace", {0, 0, -1.12f}, false},
                       TurnedZoneCase{"AcrossAnEdge", {0.95f, 0.95f, 0}, true}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(TriggerTest, StandingCapsulesThroughItsFloorEnter) {
+    // Zombies stand on the ground a doorway volume starts at: their capsules poke out of its floor.
+    struct Stand {
+        const char* name;
+        float centreHeight;
+        bool enters;
+    };
+    const Stand stands[] = {{"CentreInside", -0.5f, true}, {"CentreBelow", -1.5f, true}, {"WellBelow", -3.0f, false}};
+    float x = -0.6f;
+    for (const Stand& s : stands) {
+        Rigidbody& body = addBodyBox(tw.world(), s.name, {x, -20, 0}, {0.1f, 0.1f, 0.1f}, true);
+        body.gameObject().getComponent<BoxCollider>()->setEnabled(false);
+        auto& capsule = body.gameObject().addComponent<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.height = 1.55f;
+        body.transform().setPosition({x, s.centreHeight, 0});
+        x += 0.6f;
+    }
+    tw.frames(1, 0.02f);
+    for (const Stand& s : stands)
+        EXPECT_EQ(count(std::string("zone.enter:") + s.name), s.enters ? 1 : 0) << s.name;
+}
 
 TEST_F(TriggerTest, EveryPartOfABodyInsideEntersInItsOrder) {
     // A body of four boxes: its own and three on child objects.

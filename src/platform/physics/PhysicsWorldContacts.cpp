@@ -2,6 +2,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,6 +38,21 @@ BoxMeeting meetBox(const btVector3& half, const btTransform& pose, const btVecto
     return inside ? BoxMeeting::Inside : BoxMeeting::Unsure;
 }
 
+/// How a shape placed at `at` lies against the box: as its world box says, or inside when the
+/// centre of a box, capsule or sphere is in it (a zombie standing in a volume pokes out of its floor).
+BoxMeeting meetShape(const btVector3& half, const btTransform& pose, const btCollisionShape& shape, const btTransform& at) {
+    btVector3 lo, hi;
+    shape.getAabb(at, lo, hi);
+    const BoxMeeting meeting = meetBox(half, pose, lo, hi);
+    if (meeting != BoxMeeting::Unsure) return meeting;
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return meeting;
+    const btVector3 centre = pose.invXform(at.getOrigin());
+    for (int i = 0; i < 3; ++i)
+        if (!(btFabs(centre[i]) < half[i])) return BoxMeeting::Unsure;
+    return BoxMeeting::Inside;
+}
+
 /// The objects a contact test of probe would look at, in the broadphase's order.
 struct NearObjects final : btBroadphaseAabbCallback {
     NearObjects(const TouchCallback& f, const btCollisionObject& p, std::vector<btCollisionObject*>& o)
@@ -59,8 +75,8 @@ void PhysicsWorld::findTouching(Collider& t, TouchCallback& touching) {
         dynamics_->contactTest(&probe, touching);
         return;
     }
-    // Doorway and plank volumes hold crowds: most zombies near one are wholly inside it or clear of
-    // it, which their boxes tell without the narrow phase (deep inside is its dearest case).
+    // Doorway and plank volumes hold crowds: most zombies near one are inside it or clear of it,
+    // which their boxes and centres tell without the narrow phase (deep inside is its dearest case).
     const auto& box = *static_cast<const btBoxShape*>(probe.getCollisionShape());
     const btVector3 half = box.getHalfExtentsWithMargin();
     btVector3 lo, hi;
@@ -68,25 +84,36 @@ void PhysicsWorld::findTouching(Collider& t, TouchCallback& touching) {
     nearTrigger_.clear();
     NearObjects near(touching, probe, nearTrigger_);
     broadphase_->aabbTest(lo, hi, near);
+    const btTransform& pose = probe.getWorldTransform();
     for (btCollisionObject* o : nearTrigger_) {
         const btCollisionShape& shape = *o->getCollisionShape();
-        btVector3 olo, ohi;
-        shape.getAabb(o->getWorldTransform(), olo, ohi);
-        const BoxMeeting meeting = meetBox(half, probe.getWorldTransform(), olo, ohi);
-        if (meeting == BoxMeeting::Apart) continue;
-        const bool plain = !shape.isCompound() || !static_cast<const btCompoundShape&>(shape).getDynamicAabbTree();
-        if (meeting == BoxMeeting::Inside && plain) {
-            // Every part touches, reported in the order the contact test gives them.
-            if (!shape.isCompound()) {
-                touching.report(colliderOf(o, -1, &shape));
-                continue;
-            }
-            const auto& compound = static_cast<const btCompoundShape&>(shape);
-            for (int i = 0; i < compound.getNumChildShapes(); ++i)
-                touching.report(colliderOf(o, i, compound.getChildShape(i)));
+        if (!shape.isCompound()) {
+            const BoxMeeting meeting = meetShape(half, pose, shape, o->getWorldTransform());
+            if (meeting == BoxMeeting::Inside) touching.report(colliderOf(o, -1, &shape));
+            if (meeting == BoxMeeting::Unsure) dynamics_->contactPairTest(&probe, o, touching);
             continue;
         }
-        dynamics_->contactPairTest(&probe, o, touching);
+        btVector3 olo, ohi;
+        shape.getAabb(o->getWorldTransform(), olo, ohi);
+        if (meetBox(half, pose, olo, ohi) == BoxMeeting::Apart) continue;
+        // A body's parts one by one; if any is in doubt, the narrow phase decides for the whole body,
+        // so that its parts are still reported in the contact test's order.
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        const int parts = compound.getNumChildShapes();
+        std::array<BoxMeeting, 8> meetings{};
+        bool decided = !compound.getDynamicAabbTree() && parts <= static_cast<int>(meetings.size());
+        for (int i = 0; decided && i < parts; ++i) {
+            meetings[static_cast<size_t>(i)] = meetShape(half, pose, *compound.getChildShape(i),
+                                                          o->getWorldTransform() * compound.getChildTransform(i));
+            decided = meetings[static_cast<size_t>(i)] != BoxMeeting::Unsure;
+        }
+        if (!decided) {
+            dynamics_->contactPairTest(&probe, o, touching);
+            continue;
+        }
+        for (int i = 0; i < parts; ++i)
+            if (meetings[static_cast<size_t>(i)] == BoxMeeting::Inside)
+                touching.report(colliderOf(o, i, compound.getChildShape(i)));
     }
 }
 
