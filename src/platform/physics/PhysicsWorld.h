@@ -188,6 +188,9 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
+    // The trigger volumes in the world as of the last sync, in the order of colliders_: the checks
+    // after a step go through these, not every zombie's capsules.
+    std::vector<Collider*> triggers_;
     // The bodies in Bullet, in the order of bodies_, as of the end of the last sync's body pass:
     // the step goes through these, not the thousands of parked bones, while stateEpoch_ is
     // still listedEpoch_.

@@ -139,9 +139,8 @@ void PhysicsWorld::updateTriggers() {
     auto leaving = [](const Collider& c) { return c.gameObject().destroyRequested(); };
     std::vector<ColliderPair> now;
     std::unordered_set<ColliderPair, PairHash> nowSet;
-    closeHoles();
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider& t = *colliders_[i];
+    for (size_t i = 0; i < triggers_.size(); ++i) {
+        Collider& t = *triggers_[i];
         if (!t.isTrigger || !t.objectInWorld_ || leaving(t)) continue;
         TouchCallback touching(*this, *t.object_, AllLayers, QueryTriggers::Collide);
         findTouching(t, touching);

@@ -99,10 +99,13 @@ void PhysicsWorld::sync() {
     posesTaken_ = 0;
     closeHoles();
     // Colliders, bodies and joints are scattered in memory and most need little work: fetch ahead.
+    triggers_.clear();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         if (i + 8 < colliders_.size()) __builtin_prefetch(&colliders_[i + 8]->seenVersion_);
         if (i + 4 < colliders_.size()) prefetchVersion(colliders_[i + 4]->gameObject());
-        syncCollider(*colliders_[i]);
+        Collider& c = *colliders_[i];
+        syncCollider(c);
+        if (c.isTrigger && c.objectInWorld_) triggers_.push_back(&c);
     }
     bulletBodies_.clear();
     for (size_t i = 0; i < bodies_.size(); ++i) {
