@@ -182,12 +182,12 @@ public:
     // ---- Systems ----------------------------------------------------------------------------
     template <class T>
     T& system() {
-        if (System* s = systemOfType(typeid(T), &isA<T, System>)) return static_cast<T&>(*s);
+        if (System* s = systemOfType(&isA<T, System>)) return static_cast<T&>(*s);
         return static_cast<T&>(addSystem(std::make_unique<T>(*this)));
     }
     template <class T>
     T* findSystem() const {
-        return static_cast<T*>(systemOfType(typeid(T), &isA<T, System>));
+        return static_cast<T*>(systemOfType(&isA<T, System>));
     }
     System& addSystem(std::unique_ptr<System> system);
 
@@ -223,7 +223,7 @@ private:
     TagList* tidyTagList(std::string_view tag) const;
     /// The first system of a type (nullptr if none), remembered until systems are added: looked up
     /// every frame by components (a renderer's visibility test, a raycast).
-    System* systemOfType(std::type_index type, bool (*isOfType)(const System*)) const;
+    System* systemOfType(bool (*isOfType)(const System*)) const;
 
     friend class GameObject;
     friend class Component;
@@ -273,7 +273,9 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::pair<double, GameObject*>> delayedDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
-    mutable std::vector<std::pair<std::type_index, System*>> systemsByType_;
+    /// Lookups made so far, by the type test each type has of its own (one function per type:
+    /// comparing it costs nothing, where comparing type names is a string compare per entry).
+    mutable std::vector<std::pair<bool (*)(const System*), System*>> systemsByType_;
     std::function<void()> inputPoller_;
     std::string pendingLoad_;
     std::shared_ptr<SceneLoad> pendingAsync_;
