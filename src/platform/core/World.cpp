@@ -539,6 +539,17 @@ TagList* World::tidyTagList(std::string_view tag) const {
     return &list;
 }
 
+bool World::classRefers(Component& c) {
+    const uint32_t cls = c.classIndex();
+    if (cls >= classRefers_.size()) classRefers_.resize(cls + 1, -1);
+    if (classRefers_[cls] < 0) {
+        RefersVisitor probe;
+        c.declareFields(probe);
+        classRefers_[cls] = probe.refers ? 1 : 0;
+    }
+    return classRefers_[cls] != 0;
+}
+
 void World::track(Component& c) {
     c.serial_ = componentSerial_++;
     const bool active = c.owner_->activeInHierarchy_;
@@ -547,6 +558,7 @@ void World::track(Component& c) {
         if (active) entry->active.push_back(&c); // the newest: the list stays in order
     }
     components_.push_back(&c);
+    if (classRefers(c)) referringComponents_.push_back(&c);
     const unsigned steps = c.frameSteps();
     if (steps & Component::kFixedUpdate) fixedUpdateComponents_.push_back(&c);
     if (steps & Component::kUpdate) updateComponents_.push_back(&c);
@@ -741,15 +753,8 @@ void World::flushDestroyed() {
         // Only classes that can refer to an object are visited: most of a horde's are plain values.
         // Each component's reference fields are found once and read directly after that: a
         // removal in a horde would otherwise walk every field of every zombie.
-        for (Component* c : components_) {
-            const uint32_t cls = c->classIndex();
-            if (cls >= classRefers_.size()) classRefers_.resize(cls + 1, -1);
-            if (classRefers_[cls] < 0) {
-                RefersVisitor probe;
-                c->declareFields(probe);
-                classRefers_[cls] = probe.refers ? 1 : 0;
-            }
-            if (!classRefers_[cls] || c->destroyed_) continue;
+        for (Component* c : referringComponents_) {
+            if (c->destroyed_) continue;
             if (!c->references_) {
                 c->references_ = std::make_unique<ReferenceSlots>();
                 ReferenceCollector collect(*c->references_);
@@ -773,6 +778,12 @@ void World::flushDestroyed() {
         std::sort(dead.begin(), dead.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
         dead.erase(std::unique(dead.begin(), dead.end()), dead.end()); // an object queued with its parent
         dropInOrder(components_, dead, serialOf);
+        {
+            std::vector<Component*> referring;
+            for (Component* c : dead)
+                if (classRefers(*c)) referring.push_back(c);
+            dropInOrder(referringComponents_, referring, serialOf);
+        }
         std::vector<Component*> some;
         const unsigned stepBits[] = {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate};
         std::vector<Component*>* stepLists[] = {&fixedUpdateComponents_, &updateComponents_, &lateUpdateComponents_};

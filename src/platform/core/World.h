@@ -253,6 +253,7 @@ private:
     std::unique_ptr<Scene> templates_;
     std::vector<std::pair<std::string, GameObject*>> templateIndex_;
     std::vector<Component*> components_;           // live, in creation order
+    std::vector<Component*> referringComponents_;  // those of components_ whose class declares references
     // Those of them with each frame step, in the same order.
     std::vector<Component*> fixedUpdateComponents_, updateComponents_, lateUpdateComponents_;
     uint64_t componentSerial_ = 0;                 // creation order of tracked components
@@ -266,6 +267,7 @@ private:
     mutable std::vector<ClassEntries> entriesByClass_;
     mutable std::vector<TypedComponents*> typedInOrder_; // entries in the order they were made
     std::vector<int8_t> classRefers_; // by class index: 1 declares references, 0 none, -1 not known yet
+    bool classRefers(Component& c);
     mutable std::map<std::string, TagList, std::less<>> tagLists_;
     uint64_t objectSerial_ = 0;                    // order objects joined their scenes
     uint64_t sceneSerial_ = 0;                     // order regular scenes were made
