@@ -42,17 +42,24 @@ private:
     const std::unordered_map<GameObject*, GameObject*>& objects_;
     const std::unordered_map<Component*, Component*>& components_;
 };
-/// The objects being removed. Every one of them is marked as asked for removal, so a look at
-/// the mark answers for nearly every reference (the live ones) before the set is asked.
+/// The objects being removed and their components, asked by address only: a removal in a horde
+/// reads every reference and every object of the scene, and reading what they point at would
+/// touch the memory of every zombie.
 class RemovedObjects {
 public:
-    explicit RemovedObjects(const std::vector<GameObject*>& all) : set_(all.begin(), all.end()) {}
-    bool has(const GameObject* o) const { return o && o->destroyRequested() && set_.count(const_cast<GameObject*>(o)); }
-    bool has(const Component* c) const { return c && has(&c->gameObject()); }
+    explicit RemovedObjects(const std::vector<GameObject*>& all) : objects_(all.begin(), all.end()) {
+        for (GameObject* o : all)
+            for (const auto& c : o->components()) components_.push_back(c.get());
+        std::sort(objects_.begin(), objects_.end());
+        std::sort(components_.begin(), components_.end());
+    }
+    bool has(const GameObject* o) const { return o && std::binary_search(objects_.begin(), objects_.end(), o); }
+    bool has(const Component* c) const { return c && std::binary_search(components_.begin(), components_.end(), c); }
     bool has(const std::unique_ptr<GameObject>& o) const { return has(o.get()); }
 
 private:
-    std::unordered_set<GameObject*> set_;
+    std::vector<const GameObject*> objects_;
+    std::vector<const Component*> components_;
 };
 
 /// Clears references to objects and components that are being removed, so that a declared
