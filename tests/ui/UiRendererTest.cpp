@@ -330,5 +330,36 @@ TEST(ProceduralIconsTest, EveryCatalogueItemHasAnIcon) {
     EXPECT_GT(items, 0) << "no catalogue templates found";
 }
 
+// Every picture an image of a shipped scene or template names, touch controls included.
+void collectImageSprites(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        if (auto type = j.find("type"); type != j.end() && *type == "Image")
+            if (auto sprite = j.find("sprite"); sprite != j.end() && sprite->is_string() && !sprite->get<std::string>().empty())
+                out.push_back(*sprite);
+        for (const auto& [key, value] : j.items()) collectImageSprites(value, out);
+    } else if (j.is_array()) {
+        for (const auto& value : j) collectImageSprites(value, out);
+    }
+}
+
+TEST(ProceduralIconsTest, EveryPictureTheShippedFilesNameExists) {
+    const char* assets = std::getenv("ZEDFENCE_ASSETS");
+    ASSERT_NE(assets, nullptr) << "ZEDFENCE_ASSETS names the asset folder";
+    std::vector<std::string> touchIcons;
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(assets) / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            std::vector<std::string> sprites;
+            collectImageSprites(nlohmann::json::parse(in), sprites);
+            for (const std::string& sprite : sprites) {
+                EXPECT_NE(ProceduralIcons::find(sprite), nullptr) << entry.path().filename() << ": " << sprite;
+                if (sprite.starts_with("touch_")) touchIcons.push_back(sprite);
+            }
+        }
+    // The game scene and the arena each show the six touch controls with their pictures.
+    EXPECT_EQ(touchIcons.size(), 12u);
+}
+
 } // namespace
 } // namespace zf::test

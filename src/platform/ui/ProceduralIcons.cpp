@@ -21,6 +21,11 @@ constexpr Color kRed{0.80f, 0.14f, 0.10f, 1};
 constexpr Color kWhite{0.96f, 0.96f, 0.96f, 1};
 constexpr Color kSmoke{0.80f, 0.82f, 0.84f, 0.8f};
 constexpr Color kBrass{0.80f, 0.66f, 0.25f, 1};
+// The touch controls: light marks that read on the buttons' dark glass.
+constexpr Color kMark{0.95f, 0.95f, 0.95f, 0.95f};
+constexpr Color kScopeGlass{0.10f, 0.12f, 0.15f, 0.9f};
+constexpr Color kStickBase{1, 1, 1, 0.18f};
+constexpr Color kStickKnob{0.95f, 0.95f, 0.95f, 0.75f};
 
 Shape rect(float x0, float y0, float x1, float y1, Color color, float rounding = 0) {
     return {Kind::Rect, {{x0, y0}, {x1, y1}}, rounding, color};
@@ -98,6 +103,27 @@ const std::map<std::string, std::vector<Shape>, std::less<>>& catalogue() {
          {rect(0.36f, 0.14f, 0.64f, 0.30f, kDarkMetal, 0.06f), rect(0.40f, 0.19f, 0.60f, 0.30f, kWhite),
           rect(0.10f, 0.26f, 0.90f, 0.88f, kRed, 0.08f), rect(0.44f, 0.38f, 0.56f, 0.76f, kWhite),
           rect(0.31f, 0.51f, 0.69f, 0.63f, kWhite)}},
+        // The touch controls, drawn over their buttons.
+        {"touch_fire",
+         {rect(0.46f, 0.06f, 0.54f, 0.34f, kMark), rect(0.46f, 0.66f, 0.54f, 0.94f, kMark),
+          rect(0.06f, 0.46f, 0.34f, 0.54f, kMark), rect(0.66f, 0.46f, 0.94f, 0.54f, kMark),
+          circle(0.50f, 0.50f, 0.08f, kRed)}},
+        {"touch_aim",
+         {circle(0.50f, 0.50f, 0.44f, kMark), circle(0.50f, 0.50f, 0.35f, kScopeGlass),
+          rect(0.485f, 0.18f, 0.515f, 0.82f, kMark), rect(0.18f, 0.485f, 0.82f, 0.515f, kMark)}},
+        {"touch_reload",
+         {rect(0.36f, 0.06f, 0.46f, 0.32f, kBrass, 0.05f), rect(0.52f, 0.06f, 0.62f, 0.32f, kBrass, 0.05f),
+          polygon({{0.30f, 0.30f}, {0.68f, 0.30f}, {0.76f, 0.94f}, {0.40f, 0.94f}}, kMark),
+          rect(0.40f, 0.44f, 0.62f, 0.50f, kScopeGlass), rect(0.42f, 0.62f, 0.65f, 0.68f, kScopeGlass)}},
+        {"touch_jump",
+         {polygon({{0.50f, 0.06f}, {0.86f, 0.46f}, {0.14f, 0.46f}}, kMark), rect(0.38f, 0.45f, 0.62f, 0.74f, kMark),
+          rect(0.12f, 0.84f, 0.88f, 0.92f, kMark, 0.02f)}},
+        {"touch_pause", {rect(0.26f, 0.16f, 0.42f, 0.84f, kMark, 0.03f), rect(0.58f, 0.16f, 0.74f, 0.84f, kMark, 0.03f)}},
+        {"touch_stick",
+         {circle(0.50f, 0.50f, 0.48f, kStickBase), polygon({{0.50f, 0.04f}, {0.58f, 0.14f}, {0.42f, 0.14f}}, kStickKnob),
+          polygon({{0.50f, 0.96f}, {0.42f, 0.86f}, {0.58f, 0.86f}}, kStickKnob),
+          polygon({{0.04f, 0.50f}, {0.14f, 0.42f}, {0.14f, 0.58f}}, kStickKnob),
+          polygon({{0.96f, 0.50f}, {0.86f, 0.58f}, {0.86f, 0.42f}}, kStickKnob), circle(0.50f, 0.50f, 0.20f, kStickKnob)}},
     };
     return icons;
 }
