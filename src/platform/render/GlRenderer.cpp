@@ -11,6 +11,7 @@
 namespace zf {
 
 GlRenderer::~GlRenderer() {
+    if (upscaleArray_) glDeleteVertexArrays(1, &upscaleArray_);
     if (target_) {
         glDeleteFramebuffers(1, &target_);
         glDeleteTextures(1, &targetColour_);
@@ -60,6 +61,11 @@ bool GlRenderer::init(std::string& error) {
     if (!billboards_.init(error)) return false;
     if (!trail_.init(error)) return false;
     if (!shadows_.init(error)) return false;
+    if (!upscale_.build(RenderShaders::kHistoryVertex, RenderShaders::kUpscaleFragment, "upscale", error))
+        return false;
+    glUseProgram(upscale_.id());
+    glUniform1i(upscale_.uniform("uView"), 0);
+    glGenVertexArrays(1, &upscaleArray_);
     for (size_t k = 0; k < kShapeKindCount; ++k) makeShape(static_cast<ShapeKind>(k));
     const GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
@@ -135,6 +141,8 @@ void GlRenderer::prepareTarget(int width, int height) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -158,17 +166,29 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         prepareTarget(viewWidth_, viewHeight_);
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         drawScene(list, viewWidth_, viewHeight_, stats);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, viewWidth_, viewHeight_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        stats.drawCalls += 1;
+        drawUpscaled(width, height, stats);
     }
     for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
     if (list.crosshair()) hud_.draw(width, height, stats);
     drawHudMarks(list, width, height, stats);
     return stats;
+}
+
+void GlRenderer::drawUpscaled(int width, int height, RenderStats& stats) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(upscale_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targetColour_);
+    glBindVertexArray(upscaleArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    stats.drawCalls += 1;
+    stats.triangles += 1;
 }
 
 void GlRenderer::drawScene(const RenderList& list, int width, int height, RenderStats& stats) {

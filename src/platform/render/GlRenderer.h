@@ -82,6 +82,8 @@ private:
     void makeShape(ShapeKind kind);
     /// The off-screen target of a scaled 3-D view, made again when its size changes.
     void prepareTarget(int width, int height);
+    /// The off-screen target over the whole of the bound framebuffer of the given size.
+    void drawUpscaled(int width, int height, RenderStats& stats);
     void drawScene(const RenderList& list, int width, int height, RenderStats& stats);
     void setFrameUniforms(const RenderList& list);
     /// Points the bound shape's instance attributes at its instance buffer from that instance on.
@@ -107,6 +109,10 @@ private:
     MotionTrail trail_;
     ShadowRenderer shadows_;
     std::array<ShapeBuffers, kShapeKindCount> shapes_{};
+    // Stretches the off-screen 3-D view over the window: software GL's framebuffer blit costs
+    // a third more than this one textured triangle.
+    GlProgram upscale_;
+    GLuint upscaleArray_ = 0;
     GLuint target_ = 0, targetColour_ = 0, targetDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     float viewScaleX_ = 1, viewScaleY_ = 1;

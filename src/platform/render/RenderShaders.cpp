@@ -236,4 +236,11 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uHistory, vUv).rgb, uWeight); }
 )glsl";
 
+const char* const RenderShaders::kUpscaleFragment = R"glsl(#version 330 core
+in vec2 vUv;
+uniform sampler2D uView;
+out vec4 fragColor;
+void main() { fragColor = texture(uView, vUv); }
+)glsl";
+
 } // namespace zf
