@@ -69,10 +69,16 @@ SiegeSimulator::Outcome SiegeSimulator::run() {
 
     size_t wavesReported = 0;
     std::string stopReason = "done";
+    double lastInWave = 0;
     for (int64_t frame = 0;; ++frame) {
         world_.step(HeadlessRunner::kFrameTime);
         recorder.observe(world_);
         faults.observe(world_, recorder);
+        // Real time: a game paused for good (a window nobody closes) goes nowhere too.
+        const double now = world_.clock().realTime();
+        if (recorder.waveRunning()) lastInWave = now;
+        else if (now - lastInWave > options_.idleSeconds)
+            stopReason = "no wave for " + std::to_string(static_cast<int>(options_.idleSeconds)) + " s";
         const auto& waves = recorder.waves();
         for (; wavesReported < waves.size() && waves[wavesReported].outcome != "running"; ++wavesReported) {
             const auto& w = waves[wavesReported];

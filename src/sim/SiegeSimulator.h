@@ -26,6 +26,9 @@ public:
         int32_t attemptsPerWave = 3;
         /// A wave still running after this long is endless and ends the run. [Unit: s of game time] [Limit: > 0]
         double endlessWaveSeconds = 900;
+        /// A game out of any wave this long goes nowhere (a bot that cannot find its way back to
+        /// an area) and ends the run. [Unit: s of real time; headless, the stepped frames'] [Limit: > 0]
+        double idleSeconds = 300;
         /// Progress on standard error (a terminal), else only the log's line per wave.
         bool progressLine = false;
     };
