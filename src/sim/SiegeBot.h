@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,15 @@ namespace zf {
 
 class ArmControllerScript;
 class Camera;
+class CanvasLayout;
 class DamageManager;
 class FirstPersonController;
 class FP_SwitchWeapon;
 class GameObject;
 class GameplayManager;
+class GUIPlayerItemLoader;
+class GUIShopItemLoader;
+class ItemData;
 class MedicBag;
 class PlankPlace;
 class PlayerInventory;
@@ -72,12 +77,26 @@ private:
     /// In the break: walks to the shop door, buys in the hub's shop and walks back through the
     /// hub's door to its area. False when there is nothing to do for it.
     bool shop(World& world, InputState& state);
-    /// The shop's buttons the bot wants to tap next, nullptr when it is done buying.
-    GameObject* nextPurchase(World& world) const;
-    /// Whether a trip to the shop would buy anything (a better gun, magazines).
-    bool purchaseWanted(World& world) const;
-    /// Taps a button where the screen shows it; false when it is not shown.
-    bool tapButton(World& world, GameObject* button);
+    /// What the bot means to buy next.
+    struct Purchase {
+        enum class Kind { None, Weapon, Magazine, MedicBag };
+        Kind kind = Kind::None;
+        const ItemData* item = nullptr;
+    };
+    /// Rounds for its best gun when it has no spare magazine, else the dearest better gun it
+    /// can pay for with a magazine to spare, else magazines up to a few spare, else a medic bag
+    /// when it has none.
+    Purchase wantedPurchase() const;
+    /// The shop's button that buys it, nullptr when the shop does not show it.
+    GameObject* buttonFor(const Purchase& purchase) const;
+    /// The passage from an area to another (the hub is 0), nullptr when there is none.
+    GameObject* passageFrom(int32_t area, int32_t to) const;
+    /// Where a tap reaches the button: its centre, when it is shown and nothing lies over it.
+    std::optional<Vec2> tapPoint(World& world, const CanvasLayout& layout, GameObject& button) const;
+    enum class Tap { Done, Wait, Unreachable };
+    /// Taps a button where the screen shows it; Wait while the last tap has yet to show,
+    /// Unreachable when it is not shown, covered or disabled.
+    Tap tapButton(World& world, GameObject* button);
     /// The quick-use slot of the weapon the bot wants in hand, 0 when it holds it already.
     int32_t slotToTake(const ArmControllerScript* inHand) const;
 
@@ -96,11 +115,19 @@ private:
     MedicBag* medicBag_ = nullptr;
     FP_SwitchWeapon* switcher_ = nullptr;
     std::vector<GameObject*> panelButtons_;
+    GameObject* shopView_ = nullptr;
+    GameObject* shopButton_ = nullptr;
+    GameObject* shopClose_ = nullptr;
+    GUIShopItemLoader* forSaleList_ = nullptr;
+    GUIPlayerItemLoader* ownedList_ = nullptr;
+    std::vector<GameObject*> hubDoors_;  // by area: the hub's passage into it
+    std::vector<GameObject*> shopDoors_; // by area: its passage into the hub
 
     SmartZombieAI* target_ = nullptr;
     double targetSince_ = 0;
     Vec3 aimOffset_{0, 0, 0};
     double aimOffsetAt_ = -1;
+    double sceneSince_ = 0;
     double lastTapAt_ = -10;
     double lastHealAt_ = -10;
     double lastSwitchAt_ = -10;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <utility>
 
 #include <unistd.h>
 
@@ -92,6 +93,8 @@ void SiegeRecorder::startWave(World& world) {
     record.attempt = ++attempts_[record.wave];
     record.area = manager_->currentLevel;
     record.startTime = world.clock().time();
+    record.moneyEarned = std::exchange(earnedBefore_, 0);
+    record.moneySpent = std::exchange(spentBefore_, 0);
     waves_.push_back(record);
     inWave_ = true;
     breakOf_ = -1;
@@ -107,10 +110,9 @@ void SiegeRecorder::endWave(const std::string& outcome, double now) {
     wave->outcome = outcome;
     wave->residentMegabytes = residentMegabytes();
     inWave_ = false;
-    if (outcome == "won") {
-        ++wavesWon_;
-        breakOf_ = static_cast<int32_t>(waves_.size()) - 1;
-    }
+    if (outcome == "won") ++wavesWon_;
+    // What follows (the break, or the revival and the way back) is this wave's, whatever its end.
+    breakOf_ = static_cast<int32_t>(waves_.size()) - 1;
     events_.push_back({now, wave->wave, "wave_" + outcome, "GameplayManager", {0, 0, 0}});
 }
 
@@ -134,10 +136,11 @@ void SiegeRecorder::observe(World& world) {
     const int32_t money = manager_->playerMoney;
     if (money != money_) {
         WaveRecord* owner = wave ? wave : (breakOf_ >= 0 ? &waves_[static_cast<size_t>(breakOf_)] : nullptr);
-        if (owner) {
-            if (money > money_) owner->moneyEarned += money - money_;
-            else owner->moneySpent += money_ - money;
-        }
+        // Before the run's first wave the money is held over for it.
+        int32_t& earned = owner ? owner->moneyEarned : earnedBefore_;
+        int32_t& spent = owner ? owner->moneySpent : spentBefore_;
+        if (money > money_) earned += money - money_;
+        else spent += money_ - money;
         money_ = money;
     }
     if (breakOf_ >= 0) waves_[static_cast<size_t>(breakOf_)].moneyHeld = money_;

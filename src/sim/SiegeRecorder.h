@@ -38,7 +38,7 @@ public:
         double damageTaken = 0;    ///< hit points
         double damageDealt = 0;    ///< hit points
         int32_t moneyEarned = 0;
-        int32_t moneySpent = 0;    ///< in the break after the wave too
+        int32_t moneySpent = 0;    ///< in the break after the wave too (for the run's first wave, before it too)
         int32_t moneyHeld = 0;     ///< at the end of the break that follows
         int32_t deaths = 0;
         double lowestHealth = -1;  ///< share 0..1
@@ -132,6 +132,8 @@ private:
     int32_t totalKills_ = 0;
     // The wave whose break is running: its spending and the money at the break's end are its own.
     int32_t breakOf_ = -1;
+    int32_t earnedBefore_ = 0; // money that came and went before the run's first wave
+    int32_t spentBefore_ = 0;
     int logSink_ = -1;
 };
 
