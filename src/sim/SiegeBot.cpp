@@ -101,6 +101,8 @@ void SiegeBot::resolve(World& world) {
     panelButtons_.clear();
     for (const char* name : kPanelButtons)
         if (GameObject* button = world.findIncludingInactive(name)) panelButtons_.push_back(button);
+    restartButton_ = world.findIncludingInactive("RestartButton");
+    deathCounted_ = false;
     shopView_ = world.findIncludingInactive("ShopView");
     shopButton_ = world.findIncludingInactive("ShopButton");
     shopClose_ = world.findIncludingInactive("ShopClose");
@@ -129,6 +131,19 @@ bool SiegeBot::tapPanelButton(World& world) {
     const double now = world.clock().realTime();
     if (now - lastTapAt_ < kTapInterval) return false;
     CanvasLayout layout(world, screen_);
+    if (health_ && health_->isDead && manager_ && !deathCounted_) {
+        deathCounted_ = true;
+        ++deathsAtWave_[manager_->currentWave];
+    }
+    // Game over: revived, unless this wave has beaten it too often; then it starts afresh.
+    if (restartButton_ && manager_ && deathsAtWave_[manager_->currentWave] > skill_.revivalsPerWave)
+        if (const std::optional<Vec2> at = tapPoint(world, layout, *restartButton_)) {
+            taps_.push_back(*at);
+            lastTapAt_ = now;
+            activity_ = "restart";
+            deathsAtWave_.clear();
+            return true;
+        }
     for (GameObject* button : panelButtons_) {
         const std::optional<Vec2> at = tapPoint(world, layout, *button);
         if (!at) continue;

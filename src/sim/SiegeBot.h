@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ public:
         float sightMetres = 30;
         /// Health share below which it uses a medic bag. [Limit: 0..1]
         float healBelow = 0.4f;
+        /// Times a lost wave is revived; lost once more, the game is restarted from the beginning
+        /// (the game-over window's restart). [Limit: >= 0]
+        int32_t revivalsPerWave = 2;
     };
 
     explicit SiegeBot(Skill skill, uint32_t seed);
@@ -115,6 +119,9 @@ private:
     MedicBag* medicBag_ = nullptr;
     FP_SwitchWeapon* switcher_ = nullptr;
     std::vector<GameObject*> panelButtons_;
+    GameObject* restartButton_ = nullptr;
+    std::map<int32_t, int32_t> deathsAtWave_; // since the last restart
+    bool deathCounted_ = false;               // this scene's death
     GameObject* shopView_ = nullptr;
     GameObject* shopButton_ = nullptr;
     GameObject* shopClose_ = nullptr;

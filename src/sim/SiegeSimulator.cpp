@@ -1,6 +1,7 @@
 #include "sim/SiegeSimulator.h"
 
 #include <cstdio>
+#include <iomanip>
 #include <sstream>
 
 #include "flow/GameplayManager.h"
@@ -86,11 +87,11 @@ void SiegeSimulator::reportWaves() {
         std::ostringstream line;
         line << "simulation: wave " << w.wave << " (attempt " << w.attempt << ", area " << w.area << ") " << w.outcome
              << " in " << static_cast<int>(w.duration) << " s, " << w.kills << " kills, "
-             << static_cast<int>(w.damageTaken) << " damage taken";
+             << static_cast<int>(w.damageTaken) << " damage taken, resident " << std::fixed << std::setprecision(1)
+             << w.residentMegabytes << " MB";
         Log::info(line.str());
-        if (w.outcome == "died" && w.attempt >= options_.attemptsPerWave)
-            stopReason_ = "wave " + std::to_string(w.wave) + " lost " + std::to_string(w.attempt) + " times";
     }
+
 }
 
 void SiegeSimulator::showProgress() {
@@ -112,6 +113,10 @@ bool SiegeSimulator::step() {
     const auto& waves = recorder_->waves();
     if (stopReason_.empty() && !waves.empty() && waves.back().outcome == "won" && waves.back().wave >= options_.waves)
         over_ = true;
+    else if (wavesReported_ > static_cast<size_t>(options_.waves))
+        // Lost waves are played again (revived, or after a restart from the beginning): a run
+        // plays no more waves than reaching its last one takes, whatever the bot's skill.
+        stopReason_ = std::to_string(wavesReported_) + " waves played, " + std::to_string(recorder_->wavesWon()) + " won";
     else if (stopReason_.empty() && faults_->waveIsEndless())
         stopReason_ = "a wave never ended";
     else if (stopReason_.empty() && faults_->runIsStalled())

@@ -19,14 +19,13 @@ class World;
 class SiegeSimulator {
 public:
     struct Options {
-        /// The run ends once this wave is won (0 is the game's opening wave). [Limit: >= 0]
+        /// The run ends once this wave is won (0 is the game's opening wave), or once as many
+        /// waves have been played (waves 0 to this one: lost ones count) as that takes. [Limit: >= 0]
         int32_t waves = 10;
         std::string scene = "GameScene";
         std::filesystem::path reportFolder = "simulation";
         SiegeBot::Skill skill;
         uint32_t seed = 1;
-        /// A wave lost this many times ends the run. [Limit: >= 1]
-        int32_t attemptsPerWave = 3;
         /// A wave still running after this long is endless and ends the run. [Unit: s of game time] [Limit: > 0]
         double endlessWaveSeconds = 900;
         /// No wave starting for this long (the bot lost between the areas, a panel it cannot
