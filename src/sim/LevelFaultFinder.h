@@ -34,7 +34,7 @@ public:
 
     /// No wave starting for this long means the player cannot get back to the fight (a passage
     /// that cannot be reached, a panel that cannot be closed). [Unit: s of real time]
-    double stalledSeconds = 600;
+    double stalledSeconds = 300;
 
     /// Looks at the world after a frame.
     void observe(World& world, const SiegeRecorder& recorder);

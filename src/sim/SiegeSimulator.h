@@ -30,7 +30,7 @@ public:
         double endlessWaveSeconds = 900;
         /// No wave starting for this long (the bot lost between the areas, a panel it cannot
         /// close) ends the run. [Unit: s of real time] [Limit: > 0]
-        double stalledSeconds = 600;
+        double stalledSeconds = 300;
         /// Draws the plots beside the tables (with gnuplot, when it is installed).
         bool drawPlots = true;
         /// Progress on standard error (a terminal), else only the log's line per wave.

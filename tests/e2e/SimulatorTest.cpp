@@ -2,12 +2,16 @@
 // report, and a scene with a walled-in spawn point is found out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "balance/BalanceSettings.h"
 #include "support/GameProcess.h"
+#include "support/GameSceneFixture.h"
 #include "support/TestWorld.h"
 
 namespace zf {
@@ -78,6 +82,64 @@ TEST(SimulatorTest, PlaysTheGameSceneAndWritesTheReport) {
     EXPECT_NE(r.out.find("simulation: wave 0 (attempt 1, area 1) won"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(report / "store" / "does-not-matter"));
     EXPECT_TRUE(fs::exists(report / "store")) << "the bot's saves stay in the report folder";
+
+    if (test::findOnPath("gnuplot").empty()) GTEST_SKIP() << "no gnuplot here: the plots are not drawn";
+    for (const char* plot : {"difficulty.png", "money.png", "doorways.png", "health.png"})
+        EXPECT_GT(fs::file_size(report / plot), 1000u) << plot;
+}
+
+/// The shipped hall played by the bot of moderate skill (the default: 2.5 degrees of aim error,
+/// 0.4 s of reaction) through the opening waves: it holds them, every wave's zombies come out of
+/// their yards to the building before the wave is over, and what a kill pays buys a new gun
+/// every two waves or so. The report with its plots stays beside the suite as e2e-fair-waves.
+TEST(SimulatorTest, TheHallsOpeningWavesAreFair) {
+    test::TempDir dir;
+    const fs::path report = dir.path() / "report";
+    ProgramRun r = simulate({"--simulate", "1", "--seed", "1", "--report", report.string()}, dir.path());
+    ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.err;
+    keep(report, "e2e-fair-waves");
+
+    const auto waves = rowsOf(report / "waves.csv");
+    ASSERT_EQ(waves.size(), 3u) << "a header, the warm-up wave 0 and wave 1, each won at the first attempt";
+    int32_t kills = 0, earned = 0;
+    for (size_t i = 1; i < waves.size(); ++i) {
+        const auto& w = waves[i];
+        SCOPED_TRACE("wave " + w[column(waves, "wave")]);
+        EXPECT_EQ(w[column(waves, "outcome")], "won");
+        EXPECT_EQ(w[column(waves, "attempt")], "1");
+        const double contact = std::stod(w[column(waves, "first_contact_s")]);
+        EXPECT_GE(contact, 0) << "no zombie reached the building";
+        EXPECT_LT(contact, std::stod(w[column(waves, "duration_s")])) << "the wave was over before they came";
+        EXPECT_GT(std::stod(w[column(waves, "lowest_health")]), 0);
+        kills += std::stoi(w[column(waves, "kills")]);
+        earned += std::stoi(w[column(waves, "money_earned")]);
+    }
+
+    // A zombie reported stuck where it came out never left its yard: it did not notice the
+    // player's place. (Ones that wait behind another at a doorway are another matter.)
+    std::map<std::string, std::pair<float, float>> spawnedAt;
+    for (const auto& e : rowsOf(report / "events.csv"))
+        if (e.size() >= 7 && e[2] == "zombie_spawned") spawnedAt[e[3]] = {std::stof(e[4]), std::stof(e[6])};
+    const auto faults = rowsOf(report / "faults.csv");
+    for (size_t i = 1; i < faults.size(); ++i) {
+        if (faults[i][0] != "stuck zombie") continue;
+        const auto found = spawnedAt.find(faults[i][1]);
+        ASSERT_NE(found, spawnedAt.end()) << faults[i][1];
+        EXPECT_GT(std::hypot(std::stof(faults[i][2]) - found->second.first, std::stof(faults[i][4]) - found->second.second), 1.0f)
+            << faults[i][1] << " stood in its yard";
+    }
+
+    // At the pay of these kills, a new game's 500 and the kills of waves 0 to 4 buy the next
+    // pistol and the submachine gun.
+    ASSERT_GT(kills, 0);
+    ASSERT_TRUE(test::loadRealBalance());
+    int32_t killsByWave4 = 0;
+    for (int32_t wave = 0; wave <= 4; ++wave)
+        for (int32_t type = 0; type < 3; ++type) killsByWave4 += BalanceSettings::GetZombiesSettings(wave, type);
+    const int32_t twoGuns = BalanceSettings::GetItemsSettings(2, 0) + BalanceSettings::GetItemsSettings(9, 0);
+    BalanceSettings::Reset();
+    EXPECT_GE(500 + static_cast<double>(earned) / kills * killsByWave4, twoGuns)
+        << earned << " earned for " << kills << " kills";
 
     if (test::findOnPath("gnuplot").empty()) GTEST_SKIP() << "no gnuplot here: the plots are not drawn";
     for (const char* plot : {"difficulty.png", "money.png", "doorways.png", "health.png"})
