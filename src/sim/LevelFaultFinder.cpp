@@ -124,6 +124,7 @@ void LevelFaultFinder::observe(World& world, const SiegeRecorder& recorder) {
         Log::error("simulation: no wave started for " + std::to_string(int(stalledSeconds)) + " s (the player at " +
                    describe(at) + " in area " + std::to_string(manager->currentLevel) + ")");
     }
+    if (!recorder.waveRunning()) endless_ = false;
     if (!endless_ && recorder.runningWaveSeconds(now) > endlessWaveSeconds) {
         endless_ = true;
         faults_.push_back({"endless wave", "GameplayManager", {0, 0, 0}, now,

@@ -43,7 +43,7 @@ public:
 
     const std::vector<Fault>& faults() const { return faults_; }
     bool found(const std::string& kind) const;
-    /// Whether the running wave has been found endless (the run should stop).
+    /// Whether the running wave has been found endless (the player should give it up).
     bool waveIsEndless() const { return endless_; }
     /// Whether no wave has run for too long (the run should stop).
     bool runIsStalled() const { return stalled_; }

@@ -44,12 +44,15 @@ constexpr double kSettleSeconds = 1;       // s after a scene loads before the b
 constexpr double kAimRedraw = 0.6;         // s between two new aim errors
 constexpr double kHealInterval = 3;        // s between two medic bags
 constexpr double kSwitchInterval = 1.5;    // s between two weapon changes
+constexpr double kHuntAfterSeconds = 60;   // s of a wave with no zombie in sight before the bot goes looking
 constexpr float kPostRadius = 1.5f;        // m from the post that counts as there
 constexpr float kRepairStandOff = 1.1f;    // m inside the doorway where the bot nails
+constexpr double kRepairTrySeconds = 15;   // s at a doorway without a plank more before the bot leaves it
+constexpr double kRepairGiveUpSeconds = 60; // s it then leaves that doorway alone
 constexpr float kDangerRadius = 6;         // m: a zombie this close to a doorway keeps the bot off it
 constexpr float kShopTripSeconds = 12;     // s of break the bot needs left to go shopping
-constexpr int32_t kPurchasesPerBreak = 6;  // taps on buy buttons in one break at most
-constexpr int32_t kMagazinesWanted = 3;    // a gun with fewer spare magazines gets more
+constexpr int32_t kPurchasesPerBreak = 10; // taps on buy buttons in one break at most
+constexpr int32_t kSpareRoundsWanted = 60; // a gun with fewer spare rounds gets magazines (up to a full pack)
 constexpr int32_t kShootHoldFrames = 3;    // a semi-automatic gun fires once per press
 constexpr int32_t kShootCycleFrames = 5;
 
@@ -85,7 +88,8 @@ std::vector<Vec2> SiegeBot::takeTaps() {
 
 void SiegeBot::resolve(World& world) {
     GameplayManager* manager = world.findObjectOfType<GameplayManager>();
-    if (manager == manager_ && body_) return;
+    if (manager == manager_ && resolved_) return;
+    resolved_ = true;
     // A new scene (a revival, a restart): everything is found again, and the bot looks at the
     // screen a moment before it acts, as a player would.
     manager_ = manager;
@@ -102,6 +106,9 @@ void SiegeBot::resolve(World& world) {
     for (const char* name : kPanelButtons)
         if (GameObject* button = world.findIncludingInactive(name)) panelButtons_.push_back(button);
     restartButton_ = world.findIncludingInactive("RestartButton");
+    pauseButton_ = world.findIncludingInactive("PauseButton");
+    titleButton_ = world.findIncludingInactive("MainMenuButton");
+    startButton_ = world.findIncludingInactive("StartButton");
     deathCounted_ = false;
     shopView_ = world.findIncludingInactive("ShopView");
     shopButton_ = world.findIncludingInactive("ShopButton");
@@ -115,6 +122,8 @@ void SiegeBot::resolve(World& world) {
         shopDoors_.push_back(world.findIncludingInactive("Passage_Hub_" + std::to_string(i)));
     }
     target_ = nullptr;
+    repairing_ = nullptr;
+    givenUp_ = nullptr;
 }
 
 std::optional<Vec2> SiegeBot::tapPoint(World& world, const CanvasLayout& layout, GameObject& button) const {
@@ -125,6 +134,18 @@ std::optional<Vec2> SiegeBot::tapPoint(World& world, const CanvasLayout& layout,
     const Vec2 at = node->screenRect.center();
     if (world.system<UiInput>().hitTest(at).widget != &button) return std::nullopt;
     return at;
+}
+
+bool SiegeBot::leave(World& world) {
+    if (!leaving_) return false;
+    activity_ = "leave";
+    if (!manager_) {
+        // The title: start again.
+        if (tapButton(world, startButton_) == Tap::Done) leaving_ = false;
+        return true;
+    }
+    if (tapButton(world, titleButton_) == Tap::Unreachable) tapButton(world, pauseButton_);
+    return true;
 }
 
 bool SiegeBot::tapPanelButton(World& world) {
@@ -187,7 +208,7 @@ SmartZombieAI* SiegeBot::pickTarget(World& world, const Vec3& eye) {
     return best;
 }
 
-PlankPlace* SiegeBot::doorwayToRepair(World& world) const {
+PlankPlace* SiegeBot::doorwayToRepair(World& world, double now) const {
     PlankPlace* best = nullptr;
     float bestDistance = 1e9f;
     const Vec3 me = body_->transform().position();
@@ -195,7 +216,9 @@ PlankPlace* SiegeBot::doorwayToRepair(World& world) const {
     for (PlankPlace* place : world.findObjectsOfType<PlankPlace>()) {
         const bool missing = std::any_of(place->plankPlaces.begin(), place->plankPlaces.end(),
                                          [](const PlankPlaces& p) { return !p.onPlace; });
-        if (!missing) continue;
+        if (!missing || (place == repairing_ && now - repairSince_ > kRepairTrySeconds) ||
+            (place == givenUp_ && now < repairGivenUpUntil_))
+            continue;
         const Vec3 at = place->transform().position();
         const bool threatened = std::any_of(zombies.begin(), zombies.end(), [&](SmartZombieAI* z) {
             return z->damageManagerZombie && !z->damageManagerZombie->isDead &&
@@ -298,6 +321,13 @@ int32_t spareMagazines(const ArmControllerScript& gun) {
 bool magazineFits(const ArmControllerScript& gun) {
     return gun.currentAmmoInMag + gun.currentAmmoInPack < gun.maxAmmoInPack;
 }
+/// Magazines to buy for a gun until it has the spare rounds the bot wants (or a full pack).
+int32_t magazinesShort(const ArmControllerScript& gun) {
+    const int32_t perMagazine = std::max(1, gun.maxAmmoInMag);
+    const int32_t room = std::max(0, gun.maxAmmoInPack - gun.currentAmmoInMag - gun.currentAmmoInPack) / perMagazine;
+    const int32_t wanted = std::max(0, kSpareRoundsWanted - gun.currentAmmoInPack + perMagazine - 1) / perMagazine;
+    return std::min(room, wanted);
+}
 } // namespace
 
 SiegeBot::Purchase SiegeBot::wantedPurchase() const {
@@ -313,17 +343,27 @@ SiegeBot::Purchase SiegeBot::wantedPurchase() const {
     const bool magazineAffordable = gun && magazineFits(*gun) && mainGun->priceUnit <= money;
     // No spare magazine for the best gun: rounds first, a gun without them is no use.
     if (magazineAffordable && spareMagazines(*gun) < 1) return {Purchase::Kind::Magazine, mainGun};
-    // A better gun: the dearest it can pay for with a magazine of it to spare.
+    // A better gun: the dearest it can pay for together with the rounds it wants for it. A gun
+    // takes its slot's key from the one there, so one that would leave no gun on another key to
+    // fall back on when it runs dry is passed over.
+    auto keepsAnotherGun = [&](const ItemData& item) {
+        return std::any_of(inventory_->itemsList.begin(), inventory_->itemsList.end(), [&](const ItemCollectorRef& e) {
+            return e && e->item && e->isBuying && gunOf(*e->item) && e->item->availableShortcut != item.availableShortcut;
+        });
+    };
     const ItemData* better = nullptr;
     for (const ItemCollectorRef& entry : inventory_->shopList) {
-        if (!entry || !entry->item || entry->isBuying || !gunOf(*entry->item)) continue;
+        if (!entry || !entry->item || entry->isBuying) continue;
+        const ArmControllerScript* candidate = gunOf(*entry->item);
+        if (!candidate) continue;
         const ItemData& item = *entry->item;
-        if (mainGun && item.priceItem <= mainGun->priceItem) continue;
-        if (item.priceItem + item.priceUnit > money || (better && item.priceItem <= better->priceItem)) continue;
+        if ((mainGun && item.priceItem <= mainGun->priceItem) || !keepsAnotherGun(item)) continue;
+        const int32_t cost = item.priceItem + std::max(1, magazinesShort(*candidate)) * item.priceUnit;
+        if (cost > money || (better && item.priceItem <= better->priceItem)) continue;
         better = &item;
     }
     if (better) return {Purchase::Kind::Weapon, better};
-    if (magazineAffordable && spareMagazines(*gun) < kMagazinesWanted) return {Purchase::Kind::Magazine, mainGun};
+    if (magazineAffordable && magazinesShort(*gun) > 0) return {Purchase::Kind::Magazine, mainGun};
     if (medicBag_ && medicBagsLeft() < 1)
         if (const ItemCollectorRef bags = inventory_->GetItemByItemID(medicBag_->itemID); bags && bags->item &&
                                                                                             bags->item->priceUnit <= money)
@@ -397,6 +437,25 @@ GameObject* SiegeBot::passageFrom(int32_t area, int32_t to) const {
     return index < doors.size() ? doors[index] : nullptr;
 }
 
+int32_t SiegeBot::planksUp(const PlankPlace& place) {
+    return static_cast<int32_t>(std::count_if(place.plankPlaces.begin(), place.plankPlaces.end(),
+                                              [](const PlankPlaces& p) { return p.onPlace; }));
+}
+
+SmartZombieAI* SiegeBot::nearestLiving(World& world, const Vec3& from) const {
+    SmartZombieAI* nearest = nullptr;
+    float nearestDistance = 1e9f;
+    for (SmartZombieAI* zombie : world.findObjectsOfType<SmartZombieAI>()) {
+        if (!zombie->damageManagerZombie || zombie->damageManagerZombie->isDead) continue;
+        const float distance = glm::length(zombie->transform().position() - from);
+        if (distance < nearestDistance) {
+            nearest = zombie;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 int32_t SiegeBot::medicBagsLeft() const {
     if (!inventory_ || !medicBag_) return 0;
     const ItemCollectorRef bags = inventory_->GetItemByItemID(medicBag_->itemID);
@@ -412,6 +471,7 @@ InputState SiegeBot::next(World& world) {
         activity_ = "wait";
         return state;
     }
+    if (leave(world)) return state;
     if (tapPanelButton(world)) return state;
     if (!body_ || !eye_ || !health_ || health_->isDead || !body_->isActiveAndEnabled()) {
         activity_ = "wait";
@@ -452,6 +512,7 @@ InputState SiegeBot::next(World& world) {
         aimOffsetAt_ = -1;
     }
     if (target_) {
+        lastSightAt_ = now;
         activity_ = "fight";
         if (now - aimOffsetAt_ > kAimRedraw) {
             // The error of a human hand: a new miss direction now and then, not every frame.
@@ -477,7 +538,19 @@ InputState SiegeBot::next(World& world) {
 
     if (shop(world, state)) return state;
 
-    if (PlankPlace* doorway = doorwayToRepair(world)) {
+    PlankPlace* doorway = doorwayToRepair(world, now);
+    if (doorway != repairing_ || (doorway && planksUp(*doorway) > repairPlanks_)) {
+        // A new doorway, or a plank more on this one: the time it may take starts again.
+        if (repairing_ && doorway != repairing_ && now - repairSince_ > kRepairTrySeconds) {
+            // One it could not nail (its stand out of reach) waits a while.
+            givenUp_ = repairing_;
+            repairGivenUpUntil_ = now + kRepairGiveUpSeconds;
+        }
+        repairing_ = doorway;
+        repairSince_ = now;
+        repairPlanks_ = doorway ? planksUp(*doorway) : 0;
+    }
+    if (doorway) {
         activity_ = "repair";
         const Vec3 at = doorway->transform().position();
         const Vec3 post = manager_ ? manager_->currentPosition.position : body_->transform().position();
@@ -488,6 +561,16 @@ InputState SiegeBot::next(World& world) {
         else walkTo(world, stand, state, true);
         return state;
     }
+
+    // Zombies left (the HUD counts them) and none in sight for a while: they are held up out
+    // there, and a player goes out to find them rather than wait for a wave without end.
+    if (!manager_ || !manager_->isWave) lastSightAt_ = now;
+    if (manager_ && manager_->isWave && now - lastSightAt_ > kHuntAfterSeconds)
+        if (SmartZombieAI* quarry = nearestLiving(world, eye)) {
+            activity_ = "hunt";
+            walkTo(world, quarry->transform().position(), state, true);
+            return state;
+        }
 
     if (manager_) {
         const Vec3 post = manager_->currentPosition.position;
@@ -500,17 +583,7 @@ InputState SiegeBot::next(World& world) {
     }
     activity_ = "watch";
     // At the post: look out toward the nearest living zombie's side, else slowly around.
-    SmartZombieAI* nearest = nullptr;
-    float nearestDistance = 1e9f;
-    for (SmartZombieAI* zombie : world.findObjectsOfType<SmartZombieAI>()) {
-        if (!zombie->damageManagerZombie || zombie->damageManagerZombie->isDead) continue;
-        const float distance = glm::length(zombie->transform().position() - eye);
-        if (distance < nearestDistance) {
-            nearest = zombie;
-            nearestDistance = distance;
-        }
-    }
-    if (nearest) turnBy(turnToward(eye_->transform().forward(), eye, aimPointOf(*nearest)), state, dt);
+    if (SmartZombieAI* nearest = nearestLiving(world, eye)) turnBy(turnToward(eye_->transform().forward(), eye, aimPointOf(*nearest)), state, dt);
     else state.look.x = 30 * dt;
     return state;
 }

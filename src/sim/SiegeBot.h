@@ -57,6 +57,8 @@ public:
     InputState next(World& world);
     /// Interface taps the bot made for this frame (screen pixels on the given screen size).
     std::vector<Vec2> takeTaps();
+    /// Gives the running wave up: the pause menu's way to the title, and the title's start.
+    void leaveForTheTitle() { leaving_ = true; }
     /// Sets the screen size the bot's taps are meant for.
     void setScreenSize(Vec2 size) { screen_ = size; }
 
@@ -71,10 +73,16 @@ public:
 private:
     void resolve(World& world);
     bool tapPanelButton(World& world);
+    /// On the way to the title and back into the game; false when not leaving.
+    bool leave(World& world);
     SmartZombieAI* pickTarget(World& world, const Vec3& eye);
     bool canSee(World& world, const Vec3& eye, const Vec3& point, const GameObject& zombie) const;
     Vec3 aimPointOf(const SmartZombieAI& zombie) const;
-    PlankPlace* doorwayToRepair(World& world) const;
+    /// The nearest doorway with a plank missing and no zombie near, leaving alone one it has
+    /// just failed to nail.
+    PlankPlace* doorwayToRepair(World& world, double now) const;
+    static int32_t planksUp(const PlankPlace& place);
+    SmartZombieAI* nearestLiving(World& world, const Vec3& from) const;
     void walkTo(World& world, const Vec3& goal, InputState& state, bool faceTheWay);
     void turnBy(Vec2 degrees, InputState& state, float dt) const;
     int32_t medicBagsLeft() const;
@@ -88,8 +96,8 @@ private:
         const ItemData* item = nullptr;
     };
     /// Rounds for its best gun when it has no spare magazine, else the dearest better gun it
-    /// can pay for with a magazine to spare, else magazines up to a few spare, else a medic bag
-    /// when it has none.
+    /// can pay for together with its magazines, else magazines up to some 60 spare rounds (or a
+    /// full pack), else a medic bag when it has none.
     Purchase wantedPurchase() const;
     /// The shop's button that buys it, nullptr when the shop does not show it.
     GameObject* buttonFor(const Purchase& purchase) const;
@@ -120,6 +128,11 @@ private:
     FP_SwitchWeapon* switcher_ = nullptr;
     std::vector<GameObject*> panelButtons_;
     GameObject* restartButton_ = nullptr;
+    GameObject* pauseButton_ = nullptr;
+    GameObject* titleButton_ = nullptr; // the pause menu's way to the title
+    GameObject* startButton_ = nullptr; // the title's
+    bool leaving_ = false;
+    bool resolved_ = false;
     std::map<int32_t, int32_t> deathsAtWave_; // since the last restart
     bool deathCounted_ = false;               // this scene's death
     GameObject* shopView_ = nullptr;
@@ -132,6 +145,13 @@ private:
 
     SmartZombieAI* target_ = nullptr;
     double targetSince_ = 0;
+    double lastSightAt_ = 0; // game time a zombie was last in sight
+    // The doorway being nailed: since when, with how many planks up then; one given up on.
+    PlankPlace* repairing_ = nullptr;
+    double repairSince_ = 0;
+    int32_t repairPlanks_ = 0;
+    PlankPlace* givenUp_ = nullptr;
+    double repairGivenUpUntil_ = -1;
     Vec3 aimOffset_{0, 0, 0};
     double aimOffsetAt_ = -1;
     double sceneSince_ = 0;

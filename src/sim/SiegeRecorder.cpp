@@ -85,6 +85,12 @@ void SiegeRecorder::rescan(World& world, GameplayManager* manager) {
     playerDead_ = player_ && player_->isDead;
     money_ = manager_ ? manager_->playerMoney : 0;
     if (inWave_) endWave(playerDead_ ? "died" : "interrupted", world.clock().time());
+    abandoned_ = false;
+}
+
+void SiegeRecorder::abandonWave(const std::string& outcome, double now) {
+    endWave(outcome, now);
+    abandoned_ = true;
 }
 
 void SiegeRecorder::startWave(World& world) {
@@ -129,7 +135,7 @@ void SiegeRecorder::observe(World& world) {
     const double dt = now - lastTime_;
     lastTime_ = now;
 
-    if (manager_->isWave && !inWave_) startWave(world);
+    if (manager_->isWave && !inWave_ && !abandoned_) startWave(world);
     WaveRecord* wave = current();
 
     // Money: a rise is earned (kills, rewards), a fall is spent (the shop, the doors).

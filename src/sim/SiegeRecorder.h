@@ -70,6 +70,9 @@ public:
     void observe(World& world);
     /// The process's resident memory now, MB (0 where the system does not say).
     static double residentMegabytes();
+    /// Closes the running wave as given up (endless): no new attempt is counted until the game
+    /// scene loads again.
+    void abandonWave(const std::string& outcome, double now);
     /// Closes the running wave as not finished (the run stopped).
     void finish(const std::string& outcome);
 
@@ -123,6 +126,7 @@ private:
     std::vector<HealthSample> health_;
     std::map<int32_t, int32_t> attempts_;
     bool inWave_ = false;
+    bool abandoned_ = false;
     bool playerDead_ = false;
     double playerHealth_ = 0;
     int32_t money_ = 0;

@@ -107,6 +107,12 @@ bool SiegeSimulator::step() {
     world_.step(HeadlessRunner::kFrameTime);
     recorder_->observe(world_);
     faults_->observe(world_, *recorder_);
+    if (faults_->waveIsEndless() && recorder_->waveRunning()) {
+        // A wave without end is given up as a player would: back to the title and on again
+        // from the saved wave.
+        recorder_->abandonWave("timeout", world_.clock().time());
+        bot_->leaveForTheTitle();
+    }
     reportWaves();
     if (options_.progressLine && frame_ % 30 == 0) showProgress();
     ++frame_;
@@ -117,8 +123,6 @@ bool SiegeSimulator::step() {
         // Lost waves are played again (revived, or after a restart from the beginning): a run
         // plays no more waves than reaching its last one takes, whatever the bot's skill.
         stopReason_ = std::to_string(wavesReported_) + " waves played, " + std::to_string(recorder_->wavesWon()) + " won";
-    else if (stopReason_.empty() && faults_->waveIsEndless())
-        stopReason_ = "a wave never ended";
     else if (stopReason_.empty() && faults_->runIsStalled())
         stopReason_ = "no wave started for " + std::to_string(static_cast<int>(options_.stalledSeconds)) + " s";
     over_ = over_ || !stopReason_.empty();
@@ -128,7 +132,7 @@ bool SiegeSimulator::step() {
 SiegeSimulator::Outcome SiegeSimulator::finish() {
     if (!recorder_) return Outcome::Failed;
     if (options_.progressLine) std::fputs("\n", stderr);
-    recorder_->finish(faults_->waveIsEndless() ? "timeout" : "stopped");
+    recorder_->finish("stopped");
     faults_->finish(*recorder_);
     if (!stopReason_.empty()) Log::info("simulation: stopped early: " + stopReason_);
     // The bot lets go of the controls before the report is written.

@@ -26,7 +26,8 @@ public:
         std::filesystem::path reportFolder = "simulation";
         SiegeBot::Skill skill;
         uint32_t seed = 1;
-        /// A wave still running after this long is endless and ends the run. [Unit: s of game time] [Limit: > 0]
+        /// A wave still running after this long is endless: listed, and the bot gives it up through
+        /// the title (the game goes on from the saved wave). [Unit: s of game time] [Limit: > 0]
         double endlessWaveSeconds = 900;
         /// No wave starting for this long (the bot lost between the areas, a panel it cannot
         /// close) ends the run. [Unit: s of real time] [Limit: > 0]
@@ -53,8 +54,8 @@ public:
     /// Loads the scene from a game past the tutorial and puts the bot at the controls; false when
     /// the scene did not load.
     bool begin();
-    /// Plays one frame; false once the run is over (the last wave won, a wave lost too often, a
-    /// wave without end, no wave for too long).
+    /// Plays one frame; false once the run is over (the last wave won, as many waves played as
+    /// that takes, no wave for too long).
     bool step();
     /// Writes the report folder and says what the run found.
     Outcome finish();
