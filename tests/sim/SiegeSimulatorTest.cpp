@@ -20,6 +20,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/services/Preferences.h"
+#include "sim/LevelFaultFinder.h"
 #include "sim/SiegeRecorder.h"
 #include "sim/SiegeSimulator.h"
 #include "support/GameProcess.h"
@@ -54,9 +55,10 @@ protected:
         p.setInt("CurrentWave", wave);
         p.setInt("PlayerMoney", money);
     }
-    SiegeSimulator& simulator(int32_t waves) {
+    SiegeSimulator& simulator(int32_t waves, double endlessWaveSeconds = 900) {
         SiegeSimulator::Options options;
         options.waves = waves;
+        options.endlessWaveSeconds = endlessWaveSeconds;
         options.reportFolder = report.path();
         options.drawPlots = false;
         sim = std::make_unique<SiegeSimulator>(tw.world(), options);
@@ -124,6 +126,33 @@ TEST_F(SiegeSimulatorTest, FromTheHubTheBotGoesBackToItsAreaAndPlaysTheWaveAgain
     EXPECT_EQ(waves()[1].attempt, 2);
     EXPECT_EQ(waves()[1].area, 1);
     EXPECT_EQ(manager().currentLevel, 1);
+}
+
+TEST_F(SiegeSimulatorTest, AWaveLostAThirdTimeIsGivenUpForARestartFromTheBeginning) {
+    savedGame(3, 2000);
+    ASSERT_TRUE(simulator(3).begin());
+    for (size_t lost = 1; lost <= 3; ++lost) {
+        ASSERT_TRUE(stepUntil([&] { return waves().size() == lost && manager().isWave; }, 120)) << "attempt " << lost;
+        player().ApplyDamage(100000);
+    }
+    ASSERT_TRUE(stepUntil([&] { return waves().size() == 4; }, 120)) << "no wave after the third loss";
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(waves()[i].wave, 3);
+        EXPECT_EQ(waves()[i].outcome, "died");
+    }
+    EXPECT_EQ(waves()[3].wave, 1) << "the game-over window's restart: a fresh game";
+    EXPECT_LE(manager().playerMoney, 500) << "with a fresh game's money";
+}
+
+TEST_F(SiegeSimulatorTest, AWaveWithoutEndIsGivenUpThroughTheTitleAndPlayedAgain) {
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3, 5).begin());
+    ASSERT_TRUE(stepUntil([&] { return waves().size() == 2; }, 240)) << "the endless wave was not played again";
+    EXPECT_EQ(waves()[0].outcome, "timeout");
+    EXPECT_TRUE(sim->faults().found("endless wave"));
+    EXPECT_EQ(waves()[1].wave, 3) << "the title goes on from the saved wave";
+    EXPECT_EQ(waves()[1].attempt, 2);
+    EXPECT_TRUE(sim->stopReason().empty());
 }
 
 /// The table cell of the first wave's row in waves.csv under a column.
