@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -77,8 +78,9 @@ public:
     void finish(const std::string& outcome);
 
     const std::vector<WaveRecord>& waves() const { return waves_; }
-    const std::vector<Event>& events() const { return events_; }
-    const std::vector<HealthSample>& health() const { return health_; }
+    /// The events and health samples seen since the last take (the report writes them out).
+    std::vector<Event> takeEvents() { return std::exchange(events_, {}); }
+    std::vector<HealthSample> takeHealth() { return std::exchange(health_, {}); }
     /// Waves won so far.
     int32_t wavesWon() const { return wavesWon_; }
     int32_t totalKills() const { return totalKills_; }

@@ -70,6 +70,11 @@ bool SiegeSimulator::begin() {
     });
     if (feedReady_) feedReady_(*feed_);
 
+    std::string error;
+    if (!SiegeReport::startStreams(options_.reportFolder, error)) {
+        Log::error("simulation: " + error);
+        return false;
+    }
     recorder_ = std::make_unique<SiegeRecorder>();
     faults_ = std::make_unique<LevelFaultFinder>();
     faults_->endlessWaveSeconds = options_.endlessWaveSeconds;
@@ -82,6 +87,10 @@ bool SiegeSimulator::begin() {
 
 void SiegeSimulator::reportWaves() {
     const auto& waves = recorder_->waves();
+    if (wavesReported_ < waves.size() && waves[wavesReported_].outcome != "running") {
+        std::string error;
+        if (!SiegeReport::appendStreams(options_.reportFolder, *recorder_, error)) Log::error("simulation: " + error);
+    }
     for (; wavesReported_ < waves.size() && waves[wavesReported_].outcome != "running"; ++wavesReported_) {
         const auto& w = waves[wavesReported_];
         std::ostringstream line;
@@ -139,7 +148,8 @@ SiegeSimulator::Outcome SiegeSimulator::finish() {
     feed_.reset();
 
     std::string error;
-    if (!SiegeReport::writeTables(options_.reportFolder, *recorder_, faults_->faults(), error)) {
+    if (!SiegeReport::appendStreams(options_.reportFolder, *recorder_, error) ||
+        !SiegeReport::writeTables(options_.reportFolder, *recorder_, faults_->faults(), error)) {
         Log::error("simulation: " + error);
         return Outcome::Failed;
     }
