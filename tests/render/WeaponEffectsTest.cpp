@@ -64,7 +64,8 @@ TEST_P(SwingTrailTest, BladeLeavesATrail) {
     EXPECT_GT(trail->color.a, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Melee, SwingTrailTest, ::testing::Values("Weapon_FireAxe", "Weapon_Knife"), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Melee, SwingTrailTest, ::testing::Values("Weapon_Crowbar", "Weapon_FireAxe", "Weapon_Knife"),
+                         test::CaseName());
 
 class BulletHoleTest : public ::testing::TestWithParam<const char*> {
 protected:

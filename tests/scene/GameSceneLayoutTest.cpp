@@ -163,6 +163,38 @@ TEST_F(GameSceneLayoutTest, TheFrameRateOverlayCoversNeitherTheAmmunitionNorABut
         }
 }
 
+TEST_F(GameSceneLayoutTest, TheAmmunitionReadsAsOneGroupAtEveryWindowSize) {
+    ASSERT_NO_FATAL_FAILURE(startInTheHub());
+    GUIManager* gui = tw->findObjectOfType<GUIManager>();
+    ASSERT_NE(gui, nullptr);
+    // A long magazine and a long reserve: the group must still fit the narrowest window.
+    for (const auto& [mag, pack] : {std::pair{12, 36}, std::pair{8, 240}, std::pair{120, 999}}) {
+        gui->ShowAmmo(pack, mag);
+        const std::string magText = std::to_string(mag) + " /", packText = std::to_string(pack);
+        for (const Vec2 window : {Vec2{800, 600}, Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2560, 1440},
+                                  Vec2{2560, 1080}, Vec2{2400, 1080}}) {
+            const std::string at = std::to_string(static_cast<int>(window.x)) + "x" +
+                                   std::to_string(static_cast<int>(window.y)) + ", " + magText + " " + packText;
+            renderer.build(tw.world(), window.x, window.y);
+            const UiRenderer::DrawnText *inMag = nullptr, *inPack = nullptr;
+            for (const UiRenderer::DrawnText& t : renderer.drawnTexts()) {
+                if (t.text == magText + " ") inMag = &t;
+                if (t.text == packText) inPack = &t;
+            }
+            ASSERT_TRUE(inMag && inPack) << at;
+            // The reserve follows the slash after about one space: a gap, but not a column apart.
+            const float gap = inPack->box.x - (inMag->box.x + inMag->box.width);
+            EXPECT_GT(gap, inPack->box.height * 0.1f) << at << ": " << describe(*inMag) << " " << describe(*inPack);
+            EXPECT_LT(gap, inPack->box.height * 0.7f) << at << ": " << describe(*inMag) << " " << describe(*inPack);
+            // One line: the smaller reserve sits within the magazine's height.
+            EXPECT_GE(inPack->box.y, inMag->box.y) << at;
+            EXPECT_LE(inPack->box.y + inPack->box.height, inMag->box.y + inMag->box.height + 1) << at;
+            EXPECT_LE(inPack->box.x + inPack->box.width, window.x) << at << ": the reserve is cut off";
+            EXPECT_GT(inMag->box.x, window.x * 0.5f) << at << ": the read-out keeps to the right";
+        }
+    }
+}
+
 TEST_F(GameSceneLayoutTest, TheQuickUseSlotsIconsKeepToTheirOwnSlot) {
     ASSERT_NO_FATAL_FAILURE(startInTheHub());
     CanvasLayout layout(tw.world(), kScreen);

@@ -9,13 +9,15 @@ namespace {
 using Shape = ProceduralIcons::Shape;
 using Kind = Shape::Kind;
 
-// The palette of the catalogue.
-constexpr Color kGunmetal{0.25f, 0.26f, 0.28f, 1};
-constexpr Color kDarkMetal{0.12f, 0.12f, 0.13f, 1};
-constexpr Color kSteel{0.72f, 0.74f, 0.78f, 1};
-constexpr Color kWood{0.50f, 0.30f, 0.14f, 1};
-constexpr Color kOlive{0.33f, 0.39f, 0.20f, 1};
-constexpr Color kRed{0.78f, 0.12f, 0.10f, 1};
+// The palette of the catalogue, the weapons' own in hand (assets/templates/Weapon_*.json): light
+// enough to read on the shop's dark panels.
+constexpr Color kGunmetal{0.44f, 0.46f, 0.50f, 1};
+constexpr Color kDarkMetal{0.26f, 0.27f, 0.29f, 1};
+constexpr Color kSteel{0.70f, 0.72f, 0.76f, 1};
+constexpr Color kWood{0.62f, 0.38f, 0.18f, 1};
+constexpr Color kTan{0.70f, 0.60f, 0.42f, 1};
+constexpr Color kOlive{0.42f, 0.48f, 0.26f, 1};
+constexpr Color kRed{0.80f, 0.14f, 0.10f, 1};
 constexpr Color kWhite{0.96f, 0.96f, 0.96f, 1};
 constexpr Color kSmoke{0.80f, 0.82f, 0.84f, 0.8f};
 constexpr Color kBrass{0.80f, 0.66f, 0.25f, 1};
@@ -29,9 +31,10 @@ Shape polygon(std::vector<Vec2> points, Color color) { return {Kind::Polygon, st
 const std::map<std::string, std::vector<Shape>, std::less<>>& catalogue() {
     static const std::map<std::string, std::vector<Shape>, std::less<>> icons{
         {"icon_pistol",
-         {rect(0.15f, 0.30f, 0.85f, 0.45f, kGunmetal, 0.02f),
+         {rect(0.15f, 0.30f, 0.85f, 0.45f, kSteel, 0.02f),
           polygon({{0.20f, 0.45f}, {0.38f, 0.45f}, {0.32f, 0.80f}, {0.14f, 0.80f}}, kDarkMetal),
-          rect(0.38f, 0.45f, 0.48f, 0.56f, kDarkMetal)}},
+          rect(0.38f, 0.45f, 0.48f, 0.56f, kDarkMetal), rect(0.22f, 0.33f, 0.24f, 0.42f, kDarkMetal),
+          rect(0.26f, 0.33f, 0.28f, 0.42f, kDarkMetal)}},
         {"icon_heavypistol",
          {rect(0.08f, 0.24f, 0.92f, 0.46f, kSteel, 0.03f), rect(0.80f, 0.30f, 0.92f, 0.40f, kDarkMetal),
           polygon({{0.14f, 0.46f}, {0.38f, 0.46f}, {0.32f, 0.86f}, {0.08f, 0.86f}}, kWood),
@@ -41,10 +44,10 @@ const std::map<std::string, std::vector<Shape>, std::less<>>& catalogue() {
           rect(0.78f, 0.38f, 0.96f, 0.44f, kDarkMetal), rect(0.48f, 0.50f, 0.58f, 0.88f, kDarkMetal),
           rect(0.24f, 0.50f, 0.34f, 0.76f, kDarkMetal)}},
         {"icon_assaultrifle",
-         {polygon({{0.00f, 0.40f}, {0.20f, 0.38f}, {0.20f, 0.52f}, {0.00f, 0.62f}}, kDarkMetal),
-          rect(0.20f, 0.36f, 0.70f, 0.50f, kGunmetal, 0.02f), rect(0.70f, 0.40f, 1.00f, 0.45f, kDarkMetal),
-          rect(0.35f, 0.30f, 0.55f, 0.36f, kDarkMetal),
-          polygon({{0.50f, 0.50f}, {0.60f, 0.50f}, {0.66f, 0.84f}, {0.56f, 0.86f}}, kDarkMetal),
+         {polygon({{0.00f, 0.40f}, {0.20f, 0.38f}, {0.20f, 0.52f}, {0.00f, 0.62f}}, kTan),
+          rect(0.20f, 0.36f, 0.50f, 0.50f, kGunmetal, 0.02f), rect(0.50f, 0.37f, 0.74f, 0.50f, kTan, 0.02f),
+          rect(0.74f, 0.41f, 1.00f, 0.45f, kSteel), rect(0.35f, 0.30f, 0.55f, 0.36f, kDarkMetal),
+          polygon({{0.50f, 0.50f}, {0.60f, 0.50f}, {0.66f, 0.84f}, {0.56f, 0.86f}}, kTan),
           rect(0.30f, 0.50f, 0.38f, 0.72f, kDarkMetal)}},
         {"icon_marksmanrifle",
          {polygon({{0.00f, 0.44f}, {0.40f, 0.44f}, {0.40f, 0.56f}, {0.00f, 0.68f}}, kWood),
@@ -71,6 +74,13 @@ const std::map<std::string, std::vector<Shape>, std::less<>>& catalogue() {
          {polygon({{0.16f, 0.94f}, {0.10f, 0.90f}, {0.66f, 0.10f}, {0.72f, 0.14f}}, kWood),
           polygon({{0.54f, 0.12f}, {0.80f, 0.02f}, {0.94f, 0.30f}, {0.68f, 0.34f}}, kRed),
           rect(0.86f, 0.04f, 0.96f, 0.30f, kSteel)}},
+        {"icon_crowbar",
+         {polygon({{0.14f, 0.94f}, {0.08f, 0.89f}, {0.66f, 0.16f}, {0.72f, 0.21f}}, kRed),
+          polygon({{0.66f, 0.16f}, {0.70f, 0.07f}, {0.77f, 0.10f}, {0.72f, 0.21f}}, kRed),
+          polygon({{0.70f, 0.07f}, {0.78f, 0.03f}, {0.86f, 0.07f}, {0.80f, 0.12f}, {0.77f, 0.10f}}, kRed),
+          polygon({{0.86f, 0.07f}, {0.91f, 0.14f}, {0.85f, 0.18f}, {0.80f, 0.12f}}, kRed),
+          polygon({{0.84f, 0.18f}, {0.90f, 0.14f}, {0.96f, 0.24f}, {0.90f, 0.26f}}, kSteel),
+          polygon({{0.14f, 0.94f}, {0.08f, 0.89f}, {0.04f, 0.97f}}, kSteel)}},
         {"icon_grenade",
          {circle(0.50f, 0.58f, 0.30f, kOlive), rect(0.42f, 0.20f, 0.58f, 0.32f, kGunmetal),
           polygon({{0.56f, 0.22f}, {0.70f, 0.26f}, {0.76f, 0.56f}, {0.70f, 0.56f}}, kGunmetal),
