@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsProbe.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/CaseNames.h"
@@ -150,6 +151,93 @@ TEST_F(TriggerTest, CallbackSwitchingTheOtherSideOffIsSafe) {
     EXPECT_EQ(count("zone.exit:Mover"), 1);
     EXPECT_EQ(count("mover.exit:Zone"), 1);
     EXPECT_FALSE(mover->gameObject().activeSelf());
+}
+
+// A turned volume and what is near it: wholly inside, clear of it though inside its world box,
+// across a face, a hair inside or beyond the touching distance.
+struct TurnedZoneCase {
+    const char* name;
+    Vec3 local; // the small box's centre in the zone's own axes
+    bool touches;
+};
+class TurnedZone : public ::testing::TestWithParam<TurnedZoneCase> {};
+
+TEST_P(TurnedZone, TouchesExactlyWhatOverlapsIt) {
+    std::vector<std::string> journal;
+    TestWorld tw;
+    const Quat turn = glm::angleAxis(glm::radians(45.0f), kUp) * glm::angleAxis(glm::radians(20.0f), kRight);
+    BoxCollider& zone = addBox(tw.world(), "Zone", {1, 2, 3}, {2, 2, 2});
+    zone.isTrigger = true;
+    zone.transform().setRotation(turn);
+    zone.gameObject().addComponent<PhysicsProbe>(journal, "zone");
+    Rigidbody& mover = addBodyBox(tw.world(), "Mover", {20, 2, 3}, {0.2f, 0.2f, 0.2f}, true);
+    mover.transform().setRotation(turn);
+    tw.frames(1, 0.02f);
+    mover.transform().setPosition(Vec3(1, 2, 3) + turn * GetParam().local);
+    tw.frames(2, 0.02f);
+    const std::vector<std::string> touching{"zone.enter:Mover", "zone.stay:Mover"};
+    EXPECT_EQ(journal, GetParam().touches ? touching : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, TurnedZone,
+    ::testing::Values(TurnedZoneCase{"WhollyInside", {0.3f, -0.2f, 0.5f}, true},
+                      TurnedZoneCase{"AtACornerOfItsWorldBox", {1.35f, 0, 0}, false},
+                      TurnedZoneCase{"AcrossAFace", {0.95f, 0, 0}, true},
+                      TurnedZoneCase{"JustOverlappingAFace", {1.095f, 0, 0.3f}, true},
+                      TurnedZoneCase{"JustClearOfAFace", {0, 0, -1.12f}, false},
+                      TurnedZoneCase{"AcrossAnEdge", {0.95f, 0.95f, 0}, true}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(TriggerTest, StandingCapsulesThroughItsFloorEnter) {
+    // Zombies stand on the ground a doorway volume starts at: their capsules poke out of its floor.
+    struct Stand {
+        const char* name;
+        float centreHeight;
+        bool enters;
+    };
+    const Stand stands[] = {{"CentreInside", -0.5f, true}, {"CentreBelow", -1.5f, true}, {"WellBelow", -3.0f, false}};
+    float x = -0.6f;
+    for (const Stand& s : stands) {
+        Rigidbody& body = addBodyBox(tw.world(), s.name, {x, -20, 0}, {0.1f, 0.1f, 0.1f}, true);
+        body.gameObject().getComponent<BoxCollider>()->setEnabled(false);
+        auto& capsule = body.gameObject().addComponent<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.height = 1.55f;
+        body.transform().setPosition({x, s.centreHeight, 0});
+        x += 0.6f;
+    }
+    tw.frames(1, 0.02f);
+    for (const Stand& s : stands)
+        EXPECT_EQ(count(std::string("zone.enter:") + s.name), s.enters ? 1 : 0) << s.name;
+}
+
+TEST_F(TriggerTest, EveryPartOfABodyInsideEntersInItsOrder) {
+    // A body of four boxes: its own and three on child objects.
+    Rigidbody& body = addBodyBox(tw.world(), "Cart", {-6, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
+    for (const auto& [name, x] : {std::pair{"Front", 0.3f}, std::pair{"Back", -0.3f}, std::pair{"Tail", -0.6f}}) {
+        GameObject& part = tw->createObject(name);
+        part.transform().setParent(&body.transform(), false);
+        part.transform().setLocalPosition({x, 0, 0});
+        part.addComponent<BoxCollider>().size = {0.2f, 0.2f, 0.2f};
+    }
+    tw.frames(1, 0.02f);
+    journal.clear();
+    const auto lines = [&](const std::string& start) {
+        std::vector<std::string> found;
+        for (const std::string& line : journal)
+            if (line.rfind(start, 0) == 0) found.push_back(line);
+        return found;
+    };
+    body.transform().setPosition({0.2f, 0, 0.5f}); // wholly inside
+    tw.frames(1, 0.02f);
+    EXPECT_EQ(lines("zone.enter:"),
+              (std::vector<std::string>{"zone.enter:Cart", "zone.enter:Front", "zone.enter:Back", "zone.enter:Tail"}));
+    journal.clear();
+    body.transform().setPosition({1.6f, 0, 0.5f}); // the tail alone across the face
+    tw.frames(1, 0.02f);
+    EXPECT_EQ(lines("zone.stay:"), (std::vector<std::string>{"zone.stay:Tail"}));
+    EXPECT_EQ(lines("zone.exit:"), (std::vector<std::string>{"zone.exit:Cart", "zone.exit:Front", "zone.exit:Back"}));
 }
 
 } // namespace

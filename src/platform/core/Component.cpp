@@ -5,10 +5,13 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReferenceSlots.h"
 #include "platform/core/World.h"
 
 namespace zf {
 
+Component::Component() = default;
+Component::Component(const Component& other) : enabled_(other.enabled_) {}
 Component::~Component() = default;
 
 uint32_t Component::classIndexOf(const Component& c) {

@@ -15,6 +15,7 @@ class GameObject;
 class Transform;
 class World;
 struct Collision;
+struct ReferenceSlots;
 
 /// Behaviour attached to a game object. The World calls the steps in the frame order:
 /// awake (creation: when the object is first active in a scene), onEnable, start (before the
@@ -78,8 +79,8 @@ public:
     }
 
 protected:
-    Component() = default;
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component();
+    Component(const Component& other);
 
 private:
     friend class World;
@@ -95,6 +96,8 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false; // onEnable ran and onDisable has not
     bool destroyed_ = false;
+    /// Where the declared fields can refer to objects, found at the first removal that asks.
+    std::unique_ptr<ReferenceSlots> references_;
 };
 
 /// Whether a component is of a type, answered without a cast chain: type lookups run every frame
@@ -132,6 +135,14 @@ private:
 template <class T>
 bool isComponentOf(const Component* c) {
     return dynamic_cast<const T*>(c) != nullptr;
+}
+/// Whether a component is a T, answered as componentAs does (key-frame events ask it per frame).
+template <class T>
+bool isComponentType(const Component& c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return ComponentTypes::is(c, ComponentTypes::queryIndex<T>(), &isComponentOf<T>);
+    else
+        return dynamic_cast<const T*>(&c) != nullptr;
 }
 template <class T>
 T* componentAs(Component* c) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/FieldLimits.h"
@@ -18,6 +19,11 @@ struct ComponentRefAccess {
     std::function<void(Component*)> set;
     /// Finds the component of the field's type on an object (nullptr when it has none).
     std::function<Component*(GameObject&)> findOn;
+    /// The field itself with a plain reader and clearer, for visitors that keep where a
+    /// component's references are (a removal clears them without walking the fields again).
+    void* slot = nullptr;
+    Component* (*read)(const void* slot) = nullptr;
+    void (*clear)(void* slot) = nullptr;
 };
 
 /// A list field: its size, resizing it, and visiting one element.
@@ -25,6 +31,9 @@ struct ListAccess {
     std::function<size_t()> size;
     std::function<void(size_t)> resize;
     std::function<void(size_t, class FieldVisitor&)> element;
+    /// False when the elements are plain values (numbers, texts, vectors), which never refer
+    /// to an object whatever the list holds.
+    bool mayRefer = true;
 };
 
 /// Walks the declared fields of a component. Components call field() once per field in
@@ -60,14 +69,17 @@ public:
     void field(const char* name, T*& ref) {
         componentRef(name, {[&ref]() -> Component* { return ref; },
                             [&ref](Component* c) { ref = dynamic_cast<T*>(c); },
-                            [](GameObject& o) -> Component* { return findComponent<T>(o); }});
+                            [](GameObject& o) -> Component* { return findComponent<T>(o); }, &ref,
+                            [](const void* slot) -> Component* { return *static_cast<T* const*>(slot); },
+                            [](void* slot) { *static_cast<T**>(slot) = nullptr; }});
     }
 
     /// A list of values, references or records (records have declareFields(FieldVisitor&)).
     template <class T>
     void field(const char* name, std::vector<T>& items) {
+        constexpr bool mayRefer = std::is_pointer_v<T> || requires(T& item, FieldVisitor& v) { item.declareFields(v); };
         list(name, {[&items] { return items.size(); }, [&items](size_t n) { items.resize(n); },
-                    [&items](size_t i, FieldVisitor& v) { visitElement(v, items[i]); }});
+                    [&items](size_t i, FieldVisitor& v) { visitElement(v, items[i]); }, mayRefer});
     }
 
     /// A nested record with declareFields(FieldVisitor&).

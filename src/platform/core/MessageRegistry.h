@@ -4,9 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Component.h"
+
 namespace zf {
 
-class Component;
 class GameObject;
 
 /// Named operations of component types that data can call: button click bindings in scene files
@@ -27,26 +28,26 @@ public:
     template <class T>
     static bool add(std::string_view name, void (T::*method)()) {
         return addHandler(name, [method](Component& c, const Argument&) {
-            if (auto* t = dynamic_cast<T*>(&c)) (t->*method)();
-        }, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+            if (auto* t = componentAs<T>(&c)) (t->*method)();
+        }, [](const Component& c) { return isComponentType<T>(c); });
     }
     template <class T>
     static bool add(std::string_view name, void (T::*method)(const std::string&)) {
         return addHandler(name, [method](Component& c, const Argument& a) {
-            if (auto* t = dynamic_cast<T*>(&c)) (t->*method)(a.text);
-        }, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+            if (auto* t = componentAs<T>(&c)) (t->*method)(a.text);
+        }, [](const Component& c) { return isComponentType<T>(c); });
     }
     template <class T>
     static bool add(std::string_view name, void (T::*method)(int)) {
         return addHandler(name, [method](Component& c, const Argument& a) {
-            if (auto* t = dynamic_cast<T*>(&c)) (t->*method)(a.integer);
-        }, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+            if (auto* t = componentAs<T>(&c)) (t->*method)(a.integer);
+        }, [](const Component& c) { return isComponentType<T>(c); });
     }
     template <class T>
     static bool add(std::string_view name, void (T::*method)(float)) {
         return addHandler(name, [method](Component& c, const Argument& a) {
-            if (auto* t = dynamic_cast<T*>(&c)) (t->*method)(a.number);
-        }, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+            if (auto* t = componentAs<T>(&c)) (t->*method)(a.number);
+        }, [](const Component& c) { return isComponentType<T>(c); });
     }
 
     /// Calls the named operation on every component of the object that has it; false if none did.

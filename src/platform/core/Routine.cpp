@@ -88,9 +88,15 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stopAllOf(const Component* owner) {
+    // Asked for every component of an object that switches off (a horde's worth at a time):
+    // the list is swept only when this stopped something; each frame's resumes sweep anyway.
+    bool stopped = false;
     for (auto& e : entries_)
-        if (e.state->owner == owner) e.state->cancelled = true;
-    sweep();
+        if (e.state->owner == owner && !e.state->cancelled) {
+            e.state->cancelled = true;
+            stopped = true;
+        }
+    if (stopped) sweep();
 }
 
 void RoutineScheduler::sweep() {

@@ -44,6 +44,13 @@ uint64_t Transform::version() const {
     return v;
 }
 
+uint64_t Transform::worldPlacement(Vec3& position, Quat& rotation) const {
+    const uint64_t v = refreshWorld();
+    position = Vec3(world_[3]);
+    rotation = worldRotation_;
+    return v;
+}
+
 uint64_t Transform::refreshWorld() const {
     if (checkedAt_ == lastStamp) return worldBuiltAt_;
     uint64_t v = stamp_;

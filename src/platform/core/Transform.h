@@ -74,6 +74,9 @@ public:
 
     /// Grows whenever this transform's world placement may have changed; for systems that mirror it.
     uint64_t version() const;
+    /// The world position and rotation at once, and the version() they belong to: a mirror that
+    /// finds the version unchanged keeps what it has, in one walk of the parent chain.
+    uint64_t worldPlacement(Vec3& position, Quat& rotation) const;
 
 private:
     friend class GameObject;

@@ -12,6 +12,7 @@
 
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReferenceSlots.h"
 #include "platform/services/Preferences.h"
 
 namespace zf {
@@ -45,11 +46,31 @@ private:
     const std::unordered_map<GameObject*, GameObject*>& objects_;
     const std::unordered_map<Component*, Component*>& components_;
 };
+/// The objects being removed and their components, asked by address only: a removal in a horde
+/// reads every reference and every object of the scene, and reading what they point at would
+/// touch the memory of every zombie.
+class RemovedObjects {
+public:
+    explicit RemovedObjects(const std::vector<GameObject*>& all) : objects_(all.begin(), all.end()) {
+        for (GameObject* o : all)
+            for (const auto& c : o->components()) components_.push_back(c.get());
+        std::sort(objects_.begin(), objects_.end());
+        std::sort(components_.begin(), components_.end());
+    }
+    bool has(const GameObject* o) const { return o && std::binary_search(objects_.begin(), objects_.end(), o); }
+    bool has(const Component* c) const { return c && std::binary_search(components_.begin(), components_.end(), c); }
+    bool has(const std::unique_ptr<GameObject>& o) const { return has(o.get()); }
+
+private:
+    std::vector<const GameObject*> objects_;
+    std::vector<const Component*> components_;
+};
+
 /// Clears references to objects and components that are being removed, so that a declared
 /// reference never points at a removed object (it reads as "none" instead).
 class ClearRemovedVisitor final : public FieldVisitor {
 public:
-    explicit ClearRemovedVisitor(const std::unordered_set<GameObject*>& gone) : gone_(gone) {}
+    explicit ClearRemovedVisitor(const RemovedObjects& gone) : gone_(gone) {}
     void field(const char*, bool&) override {}
     void field(const char*, int32_t&, const FieldLimits&) override {}
     void field(const char*, float&, const FieldLimits&) override {}
@@ -57,19 +78,55 @@ public:
     void field(const char*, Vec3&) override {}
     void field(const char*, Color&) override {}
     void field(const char*, GameObject*& v) override {
-        if (v && gone_.count(v)) v = nullptr;
+        if (gone_.has(v)) v = nullptr;
     }
     void componentRef(const char*, const ComponentRefAccess& a) override {
-        Component* c = a.get();
-        if (c && gone_.count(&c->gameObject())) a.set(nullptr);
+        if (gone_.has(a.get())) a.set(nullptr);
     }
     void record(const char*, const std::function<void(FieldVisitor&)>& body) override { body(*this); }
     void list(const char*, const ListAccess& a) override {
+        if (!a.mayRefer) return;
         for (size_t i = 0, n = a.size(); i < n; ++i) a.element(i, *this);
     }
 
+    /// The same for a component whose reference fields were found before.
+    void clear(ReferenceSlots& slots) {
+        for (GameObject** o : slots.objects)
+            if (gone_.has(*o)) *o = nullptr;
+        for (const auto& c : slots.components)
+            if (gone_.has(c.read(c.slot))) c.clear(c.slot);
+        for (const auto& a : slots.otherComponents) componentRef("", a);
+        for (const auto& a : slots.lists) list("", a);
+    }
+
 private:
-    const std::unordered_set<GameObject*>& gone_;
+    const RemovedObjects& gone_;
+};
+
+/// Finds where a component's declared fields can refer to objects.
+class ReferenceCollector final : public FieldVisitor {
+public:
+    explicit ReferenceCollector(ReferenceSlots& out) : out_(out) {}
+    void field(const char*, bool&) override {}
+    void field(const char*, int32_t&, const FieldLimits&) override {}
+    void field(const char*, float&, const FieldLimits&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char*, GameObject*& v) override { out_.objects.push_back(&v); }
+    void componentRef(const char*, const ComponentRefAccess& a) override {
+        if (a.slot && a.read && a.clear)
+            out_.components.push_back({a.slot, a.read, a.clear});
+        else
+            out_.otherComponents.push_back(a);
+    }
+    void record(const char*, const std::function<void(FieldVisitor&)>& body) override { body(*this); }
+    void list(const char*, const ListAccess& a) override {
+        if (a.mayRefer) out_.lists.push_back(a);
+    }
+
+private:
+    ReferenceSlots& out_;
 };
 
 /// Finds whether a component class declares anything that can refer to an object: a reference,
@@ -87,7 +144,7 @@ public:
     void field(const char*, GameObject*&) override { refers = true; }
     void componentRef(const char*, const ComponentRefAccess&) override { refers = true; }
     void record(const char*, const std::function<void(FieldVisitor&)>& body) override { body(*this); }
-    void list(const char*, const ListAccess&) override { refers = true; }
+    void list(const char*, const ListAccess& a) override { refers = refers || a.mayRefer; }
 };
 
 /// Takes the dead components out of a list kept in creation order, keeping that order. dead holds
@@ -163,16 +220,16 @@ System& World::addSystem(std::unique_ptr<System> system) {
     return s;
 }
 
-System* World::systemOfType(std::type_index type, bool (*isOfType)(const System*)) const {
-    for (const auto& [t, s] : systemsByType_)
-        if (t == type) return s;
+System* World::systemOfType(bool (*isOfType)(const System*)) const {
+    for (const auto& [test, s] : systemsByType_)
+        if (test == isOfType) return s;
     System* found = nullptr;
     for (const auto& s : systems_)
         if (isOfType(s.get())) {
             found = s.get();
             break;
         }
-    systemsByType_.emplace_back(type, found);
+    systemsByType_.emplace_back(isOfType, found);
     return found;
 }
 
@@ -498,6 +555,17 @@ TagList* World::tidyTagList(std::string_view tag) const {
     return &list;
 }
 
+bool World::classRefers(Component& c) {
+    const uint32_t cls = c.classIndex();
+    if (cls >= classRefers_.size()) classRefers_.resize(cls + 1, -1);
+    if (classRefers_[cls] < 0) {
+        RefersVisitor probe;
+        c.declareFields(probe);
+        classRefers_[cls] = probe.refers ? 1 : 0;
+    }
+    return classRefers_[cls] != 0;
+}
+
 void World::track(Component& c) {
     c.serial_ = componentSerial_++;
     const bool active = c.owner_->activeInHierarchy_;
@@ -506,6 +574,7 @@ void World::track(Component& c) {
         if (active) entry->active.push_back(&c); // the newest: the list stays in order
     }
     components_.push_back(&c);
+    if (classRefers(c)) referringComponents_.push_back(&c);
     const unsigned steps = c.frameSteps();
     if (steps & Component::kFixedUpdate) fixedUpdateComponents_.push_back(&c);
     if (steps & Component::kUpdate) updateComponents_.push_back(&c);
@@ -682,6 +751,7 @@ void World::flushDestroyed() {
         std::vector<GameObject*> all;
         for (GameObject* r : roots) collectSubtree(*r, all);
         for (GameObject* o : all) {
+            o->destroyRequested_ = true; // also a child put under it after the removal was asked for
             if (o->activeInHierarchy_) {
                 o->activeInHierarchy_ = false;
                 deactivate(*o);
@@ -694,21 +764,22 @@ void World::flushDestroyed() {
                 if (c->awoken_ && !c->destroyed_) c->onDestroy();
                 c->destroyed_ = true;
             }
-        std::unordered_set<GameObject*> gone(all.begin(), all.end());
+        const RemovedObjects gone(all);
         ClearRemovedVisitor clear(gone);
         // Only classes that can refer to an object are visited: most of a horde's are plain values.
-        for (Component* c : components_) {
-            const uint32_t cls = c->classIndex();
-            if (cls >= classRefers_.size()) classRefers_.resize(cls + 1, -1);
-            if (classRefers_[cls] < 0) {
-                RefersVisitor probe;
-                c->declareFields(probe);
-                classRefers_[cls] = probe.refers ? 1 : 0;
+        // Each component's reference fields are found once and read directly after that: a
+        // removal in a horde would otherwise walk every field of every zombie.
+        for (Component* c : referringComponents_) {
+            if (c->destroyed_) continue;
+            if (!c->references_) {
+                c->references_ = std::make_unique<ReferenceSlots>();
+                ReferenceCollector collect(*c->references_);
+                c->declareFields(collect);
             }
-            if (classRefers_[cls] && !c->destroyed_) c->declareFields(clear);
+            clear.clear(*c->references_);
         }
         for (GameObject* r : roots) {
-            if (Transform* p = r->transform_.parent_; p && !gone.count(&p->gameObject())) {
+            if (Transform* p = r->transform_.parent_; p && !gone.has(&p->gameObject())) {
                 auto& sib = p->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), &r->transform_), sib.end());
             }
@@ -723,6 +794,12 @@ void World::flushDestroyed() {
         std::sort(dead.begin(), dead.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
         dead.erase(std::unique(dead.begin(), dead.end()), dead.end()); // an object queued with its parent
         dropInOrder(components_, dead, serialOf);
+        {
+            std::vector<Component*> referring;
+            for (Component* c : dead)
+                if (classRefers(*c)) referring.push_back(c);
+            dropInOrder(referringComponents_, referring, serialOf);
+        }
         std::vector<Component*> some;
         const unsigned stepBits[] = {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate};
         std::vector<Component*>* stepLists[] = {&fixedUpdateComponents_, &updateComponents_, &lateUpdateComponents_};
@@ -742,19 +819,19 @@ void World::flushDestroyed() {
         }
         std::erase_if(pendingStart_, destroyed);
         delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
-                                             [&](auto& d) { return gone.count(d.second) > 0; }),
+                                             [&](auto& d) { return gone.has(d.second); }),
                               delayedDestroy_.end());
         templateIndex_.erase(std::remove_if(templateIndex_.begin(), templateIndex_.end(),
-                                            [&](auto& t) { return gone.count(t.second) > 0; }),
+                                            [&](auto& t) { return gone.has(t.second); }),
                              templateIndex_.end());
         for (Scene* s : {persistent_.get(), templates_.get()}) {
             if (!s) continue;
             auto& v = s->objects_;
-            v.erase(std::remove_if(v.begin(), v.end(), [&](auto& o) { return gone.count(o.get()) > 0; }), v.end());
+            v.erase(std::remove_if(v.begin(), v.end(), [&](auto& o) { return gone.has(o); }), v.end());
         }
         for (auto& s : scenes_) {
             auto& v = s->objects_;
-            v.erase(std::remove_if(v.begin(), v.end(), [&](auto& o) { return gone.count(o.get()) > 0; }), v.end());
+            v.erase(std::remove_if(v.begin(), v.end(), [&](auto& o) { return gone.has(o); }), v.end());
         }
     }
 }

@@ -182,12 +182,12 @@ public:
     // ---- Systems ----------------------------------------------------------------------------
     template <class T>
     T& system() {
-        if (System* s = systemOfType(typeid(T), &isA<T, System>)) return static_cast<T&>(*s);
+        if (System* s = systemOfType(&isA<T, System>)) return static_cast<T&>(*s);
         return static_cast<T&>(addSystem(std::make_unique<T>(*this)));
     }
     template <class T>
     T* findSystem() const {
-        return static_cast<T*>(systemOfType(typeid(T), &isA<T, System>));
+        return static_cast<T*>(systemOfType(&isA<T, System>));
     }
     System& addSystem(std::unique_ptr<System> system);
 
@@ -223,7 +223,7 @@ private:
     TagList* tidyTagList(std::string_view tag) const;
     /// The first system of a type (nullptr if none), remembered until systems are added: looked up
     /// every frame by components (a renderer's visibility test, a raycast).
-    System* systemOfType(std::type_index type, bool (*isOfType)(const System*)) const;
+    System* systemOfType(bool (*isOfType)(const System*)) const;
 
     friend class GameObject;
     friend class Component;
@@ -253,6 +253,7 @@ private:
     std::unique_ptr<Scene> templates_;
     std::vector<std::pair<std::string, GameObject*>> templateIndex_;
     std::vector<Component*> components_;           // live, in creation order
+    std::vector<Component*> referringComponents_;  // those of components_ whose class declares references
     // Those of them with each frame step, in the same order.
     std::vector<Component*> fixedUpdateComponents_, updateComponents_, lateUpdateComponents_;
     uint64_t componentSerial_ = 0;                 // creation order of tracked components
@@ -266,6 +267,7 @@ private:
     mutable std::vector<ClassEntries> entriesByClass_;
     mutable std::vector<TypedComponents*> typedInOrder_; // entries in the order they were made
     std::vector<int8_t> classRefers_; // by class index: 1 declares references, 0 none, -1 not known yet
+    bool classRefers(Component& c);
     mutable std::map<std::string, TagList, std::less<>> tagLists_;
     uint64_t objectSerial_ = 0;                    // order objects joined their scenes
     uint64_t sceneSerial_ = 0;                     // order regular scenes were made
@@ -273,7 +275,9 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::pair<double, GameObject*>> delayedDestroy_;
     std::vector<std::unique_ptr<System>> systems_;
-    mutable std::vector<std::pair<std::type_index, System*>> systemsByType_;
+    /// Lookups made so far, by the type test each type has of its own (one function per type:
+    /// comparing it costs nothing, where comparing type names is a string compare per entry).
+    mutable std::vector<std::pair<bool (*)(const System*), System*>> systemsByType_;
     std::function<void()> inputPoller_;
     std::string pendingLoad_;
     std::shared_ptr<SceneLoad> pendingAsync_;

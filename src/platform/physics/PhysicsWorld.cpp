@@ -144,6 +144,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
         c.body_ = nullptr;
         rebuildBody(*b); // the compound must not keep the shape this collider owns
     }
+    triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), &c), triggers_.end());
     colliders_[c.physicsSlot_] = nullptr;
     ++holes_;
     c.physics_ = nullptr;
@@ -232,8 +233,7 @@ void PhysicsWorld::fixedStep() {
     ++steps_;
     writeBack();
     // Triggers attached to bodies follow the bodies' new poses before they are tested.
-    closeHoles();
-    for (Collider* c : colliders_)
+    for (Collider* c : triggers_)
         if (c->isTrigger && c->objectInWorld_ && c->transform().version() != c->seenVersion_) placeStandalone(*c);
     updateTriggers();
     updateCollisions();

@@ -30,6 +30,7 @@ class Component;
 class GameObject;
 class Joint;
 class Rigidbody;
+class TouchCallback;
 class World;
 
 /// Whether a query reports trigger volumes.
@@ -98,6 +99,10 @@ public:
     /// placements of the last physics step).
     void syncTransforms();
 
+    /// Placements the last sync (a step's or a query's) took from objects into the simulation:
+    /// only those of colliders and bodies whose transform changed since they were last taken.
+    size_t posesTaken() const { return posesTaken_; }
+
     /// The physics step length in seconds.
     float stepTime() const;
     btDiscreteDynamicsWorld& bullet() { return *dynamics_; }
@@ -148,6 +153,8 @@ private:
     void parkIfIdle(Rigidbody& b);
     void unpark(Rigidbody& b);
     void writeParkedPose(Rigidbody& b);
+    /// Takes a parked body's pose into its record if its object moved since it was last taken.
+    void recordParkedMove(Rigidbody& b);
     /// The velocity Bullet would give a parked body from its last move.
     void parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const;
     void syncJoint(Joint& j); // one whose bodies or connected body changed since it was looked at
@@ -159,6 +166,8 @@ private:
     /// The bodies that are not parked, in the order of bodies_.
     const std::vector<Rigidbody*>& unparkedBodies();
     void updateTriggers();
+    /// Finds what touches trigger t, as a contact test of its object would.
+    void findTouching(Collider& t, TouchCallback& touching);
     void updateCollisions();
     void fireTriggerExitsOf(Collider& c);
     void wakeBodiesNear(const btCollisionObject& object);
@@ -179,6 +188,9 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
+    // The trigger volumes in the world as of the last sync, in the order of colliders_: the checks
+    // after a step go through these, not every zombie's capsules.
+    std::vector<Collider*> triggers_;
     // The bodies in Bullet, in the order of bodies_, as of the end of the last sync's body pass:
     // the step goes through these, not the thousands of parked bones, while stateEpoch_ is
     // still listedEpoch_.
@@ -191,9 +203,11 @@ private:
     uint64_t bodyEpoch_ = 1; // grows whenever a body joins or leaves
     uint64_t stateEpoch_ = 1; // grows whenever a body joins, leaves, is rebuilt, parked or unparked
     int64_t steps_ = 0;      // physics steps taken
+    size_t posesTaken_ = 0;  // by the last sync
     bool stepping_ = false;  // syncing right before a step
 
     std::vector<RayStackEntry> rayStack_; // reused by each ray cast
+    std::vector<btCollisionObject*> nearTrigger_; // reused by each trigger's search
     std::vector<ColliderPair> triggerPairs_; // overlapping at the last step, in the order found
     std::unordered_set<ColliderPair, PairHash> collisionPairs_;
 };

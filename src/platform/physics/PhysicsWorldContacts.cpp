@@ -2,10 +2,12 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletMath.h"
@@ -16,6 +18,104 @@
 #include "platform/physics/TouchCallback.h"
 
 namespace zf {
+namespace {
+
+enum class BoxMeeting { Inside, Apart, Unsure };
+
+/// How a world box (lo, hi) lies against an oriented box of half extents half: wholly inside it,
+/// farther than the touching distance beyond one of its faces, or neither.
+BoxMeeting meetBox(const btVector3& half, const btTransform& pose, const btVector3& lo, const btVector3& hi) {
+    const btMatrix3x3& axes = pose.getBasis();
+    const btVector3 centre = ((lo + hi) * 0.5f - pose.getOrigin()) * axes; // in the box's own axes
+    const btVector3 extent = (hi - lo) * 0.5f;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar reach = extent.dot(axes.getColumn(i).absolute());
+        const btScalar offset = btFabs(centre[i]);
+        if (offset - reach > half[i] + kTouchDistance) return BoxMeeting::Apart;
+        if (offset + reach >= half[i]) inside = false;
+    }
+    return inside ? BoxMeeting::Inside : BoxMeeting::Unsure;
+}
+
+/// How a shape placed at `at` lies against the box: as its world box says, or inside when the
+/// centre of a box, capsule or sphere is in it (a zombie standing in a volume pokes out of its floor).
+BoxMeeting meetShape(const btVector3& half, const btTransform& pose, const btCollisionShape& shape, const btTransform& at) {
+    btVector3 lo, hi;
+    shape.getAabb(at, lo, hi);
+    const BoxMeeting meeting = meetBox(half, pose, lo, hi);
+    if (meeting != BoxMeeting::Unsure) return meeting;
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return meeting;
+    const btVector3 centre = pose.invXform(at.getOrigin());
+    for (int i = 0; i < 3; ++i)
+        if (!(btFabs(centre[i]) < half[i])) return BoxMeeting::Unsure;
+    return BoxMeeting::Inside;
+}
+
+/// The objects a contact test of probe would look at, in the broadphase's order.
+struct NearObjects final : btBroadphaseAabbCallback {
+    NearObjects(const TouchCallback& f, const btCollisionObject& p, std::vector<btCollisionObject*>& o)
+        : filter(f), probe(p), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o != &probe && filter.needsCollision(o->getBroadphaseHandle())) out.push_back(o);
+        return true;
+    }
+    const TouchCallback& filter;
+    const btCollisionObject& probe;
+    std::vector<btCollisionObject*>& out;
+};
+
+} // namespace
+
+void PhysicsWorld::findTouching(Collider& t, TouchCallback& touching) {
+    btCollisionObject& probe = *t.object_;
+    if (probe.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        dynamics_->contactTest(&probe, touching);
+        return;
+    }
+    // Doorway and plank volumes hold crowds: most zombies near one are inside it or clear of it,
+    // which their boxes and centres tell without the narrow phase (deep inside is its dearest case).
+    const auto& box = *static_cast<const btBoxShape*>(probe.getCollisionShape());
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    btVector3 lo, hi;
+    box.getAabb(probe.getWorldTransform(), lo, hi);
+    nearTrigger_.clear();
+    NearObjects near(touching, probe, nearTrigger_);
+    broadphase_->aabbTest(lo, hi, near);
+    const btTransform& pose = probe.getWorldTransform();
+    for (btCollisionObject* o : nearTrigger_) {
+        const btCollisionShape& shape = *o->getCollisionShape();
+        if (!shape.isCompound()) {
+            const BoxMeeting meeting = meetShape(half, pose, shape, o->getWorldTransform());
+            if (meeting == BoxMeeting::Inside) touching.report(colliderOf(o, -1, &shape));
+            if (meeting == BoxMeeting::Unsure) dynamics_->contactPairTest(&probe, o, touching);
+            continue;
+        }
+        btVector3 olo, ohi;
+        shape.getAabb(o->getWorldTransform(), olo, ohi);
+        if (meetBox(half, pose, olo, ohi) == BoxMeeting::Apart) continue;
+        // A body's parts one by one; if any is in doubt, the narrow phase decides for the whole body,
+        // so that its parts are still reported in the contact test's order.
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        const int parts = compound.getNumChildShapes();
+        std::array<BoxMeeting, 8> meetings{};
+        bool decided = !compound.getDynamicAabbTree() && parts <= static_cast<int>(meetings.size());
+        for (int i = 0; decided && i < parts; ++i) {
+            meetings[static_cast<size_t>(i)] = meetShape(half, pose, *compound.getChildShape(i),
+                                                          o->getWorldTransform() * compound.getChildTransform(i));
+            decided = meetings[static_cast<size_t>(i)] != BoxMeeting::Unsure;
+        }
+        if (!decided) {
+            dynamics_->contactPairTest(&probe, o, touching);
+            continue;
+        }
+        for (int i = 0; i < parts; ++i)
+            if (meetings[static_cast<size_t>(i)] == BoxMeeting::Inside)
+                touching.report(colliderOf(o, i, compound.getChildShape(i)));
+    }
+}
 
 bool PhysicsWorld::canTrigger(const Collider& c) const {
     if (c.isMovedByCode()) return true;
@@ -39,12 +139,11 @@ void PhysicsWorld::updateTriggers() {
     auto leaving = [](const Collider& c) { return c.gameObject().destroyRequested(); };
     std::vector<ColliderPair> now;
     std::unordered_set<ColliderPair, PairHash> nowSet;
-    closeHoles();
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider& t = *colliders_[i];
+    for (size_t i = 0; i < triggers_.size(); ++i) {
+        Collider& t = *triggers_[i];
         if (!t.isTrigger || !t.objectInWorld_ || leaving(t)) continue;
         TouchCallback touching(*this, *t.object_, AllLayers, QueryTriggers::Collide);
-        dynamics_->contactTest(t.object_.get(), touching);
+        findTouching(t, touching);
         for (Collider* other : touching.found) {
             if (other == &t || leaving(*other) || !layersCollide(t.layer(), other->layer())) continue;
             if (!canTrigger(t) && !canTrigger(*other)) continue;

@@ -96,12 +96,16 @@ void applySurface(const std::array<float, 3>& s, btCollisionObject& o) {
 
 void PhysicsWorld::sync() {
     dirty_ = false;
+    posesTaken_ = 0;
     closeHoles();
     // Colliders, bodies and joints are scattered in memory and most need little work: fetch ahead.
+    triggers_.clear();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         if (i + 8 < colliders_.size()) __builtin_prefetch(&colliders_[i + 8]->seenVersion_);
         if (i + 4 < colliders_.size()) prefetchVersion(colliders_[i + 4]->gameObject());
-        syncCollider(*colliders_[i]);
+        Collider& c = *colliders_[i];
+        syncCollider(c);
+        if (c.isTrigger && c.objectInWorld_) triggers_.push_back(&c);
     }
     bulletBodies_.clear();
     for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -237,6 +241,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
     flags |= follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
+    ++posesTaken_;
     o.setWorldTransform(frameOf(c));
     o.setInterpolationWorldTransform(o.getWorldTransform());
     // Pairs were filtered by the old layer and trigger choice: let the broadphase find them again.
@@ -321,23 +326,13 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         b.builtGravity_ = b.useGravity;
         body.activate();
     }
-    const uint64_t version = b.transform().version();
     if (b.parked_) {
-        // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
-        if (version != b.syncedVersion_) {
-            if (b.parkedMoveStep_ != steps_) {
-                // The pose now becomes the one of the last step, that one the one before.
-                b.parkedNow_ = static_cast<uint8_t>((b.parkedNow_ + 1) % 3);
-                b.parkedEarlierMove_ = b.parkedMoveStep_;
-            }
-            Rigidbody::Pose& at = b.parkedAt();
-            at.position = b.transform().position();
-            at.rotation = b.transform().rotation();
-            b.parkedMoveStep_ = steps_;
-            b.syncedVersion_ = version;
-        }
+        // Between steps nothing reads a parked pose but what catches it up first (a query sees no
+        // parked body): a thousand animated bones are recorded once a step, not at every query.
+        if (stepping_) recordParkedMove(b);
         return;
     }
+    const uint64_t version = b.transform().version();
     // Child colliders on other objects may have moved relative to the body.
     btTransform bodyPose, toBody;
     bool posed = false;
@@ -357,6 +352,7 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
     }
     if (version != b.syncedVersion_) {
         if (!posed) bodyPose = poseOf(b.gameObject());
+        ++posesTaken_;
         body.setWorldTransform(bodyPose);
         // Kinematic bodies keep the last pose as the start of their move, so Bullet gives them the
         // velocity that pushes what they run into; a dynamic body moved by code is teleported.
@@ -368,6 +364,24 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
     }
 }
 
+void PhysicsWorld::recordParkedMove(Rigidbody& b) {
+    // Unmoved, the chain walk finds the world placement current and builds nothing.
+    Vec3 position;
+    Quat rotation;
+    const uint64_t version = b.transform().worldPlacement(position, rotation);
+    if (version == b.syncedVersion_) return;
+    // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
+    if (b.parkedMoveStep_ != steps_) {
+        // The pose now becomes the one of the last step, that one the one before.
+        b.parkedNow_ = static_cast<uint8_t>((b.parkedNow_ + 1) % 3);
+        b.parkedEarlierMove_ = b.parkedMoveStep_;
+    }
+    b.parkedAt() = Rigidbody::Pose{position, rotation};
+    b.parkedMoveStep_ = steps_;
+    b.syncedVersion_ = version;
+    ++posesTaken_;
+}
+
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
     b.stateStamp_ = ++stateEpoch_;
     btRigidBody& body = *b.body_;
@@ -377,6 +391,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     }
     if (b.parked_) {
         // A bone going limp keeps the velocity it was moved with, as it would have in Bullet.
+        recordParkedMove(b);
         Vec3 linear, angular;
         parkedVelocity(b, linear, angular);
         body.setLinearVelocity(toBt(linear));
@@ -492,6 +507,7 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
 }
 
 void PhysicsWorld::writeParkedPose(Rigidbody& b) {
+    recordParkedMove(b);
     // Bullet starts a kinematic move from the pose of the last step.
     const bool moving = b.parkedMoveStep_ == steps_;
     b.body_->setWorldTransform(toBt(b.parkedAt().position, b.parkedAt().rotation));

@@ -15,10 +15,13 @@ btScalar TouchCallback::addSingleResult(btManifoldPoint& cp, const btCollisionOb
     const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
     const int index = firstIsProbe ? index1 : index0;
     if (cp.getDistance() > kTouchDistance) return 0;
-    Collider* c = PhysicsWorld::colliderOf(other->getCollisionObject(), index, other->getCollisionShape());
-    if (!physics_.acceptsForQuery(c, mask_, triggers_)) return 0;
-    if (seen_.insert(c).second) found.push_back(c);
+    report(PhysicsWorld::colliderOf(other->getCollisionObject(), index, other->getCollisionShape()));
     return 0;
+}
+
+void TouchCallback::report(Collider* c) {
+    if (!physics_.acceptsForQuery(c, mask_, triggers_)) return;
+    if (seen_.insert(c).second) found.push_back(c);
 }
 
 } // namespace zf

@@ -19,6 +19,8 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override;
+    /// Counts a collider as touching (once), as a contact with it would.
+    void report(Collider* c);
     std::vector<Collider*> found;
 
 private:
