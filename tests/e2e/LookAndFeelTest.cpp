@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,7 @@ protected:
     /// Starts a scene in a 1280x720 window from a fresh save with the given preferences and
     /// script, to stop after that many frames; its files go to a folder of its name.
     pid_t start(const std::string& scene, const std::string& name, const std::vector<std::pair<std::string, int>>& saved,
-                const std::string& script, int frames) {
+                const std::string& script, int frames, const fs::path& assetFolder = assets()) {
         const fs::path folder = dir.path() / name;
         test::seedStore(folder / "data", saved);
         const fs::path scriptFile = folder / "script.txt";
@@ -112,7 +114,7 @@ protected:
             {xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--scene", scene, "--frames",
              std::to_string(frames), "--frame-time", "0.05", "--input", scriptFile.string(), "--screenshot",
              (folder / "shot.png").string(), "--dump", (folder / "dump.json").string(), "--data-dir",
-             (folder / "data").string(), "--assets", assets().string()},
+             (folder / "data").string(), "--assets", assetFolder.string()},
             test::environmentWithout({}), folder);
     }
 
@@ -135,8 +137,8 @@ protected:
 
     Picture play(const std::string& scene, const std::string& name,
                  const std::vector<std::pair<std::string, int>>& saved, const std::string& script, int frames,
-                 const std::string& kept) {
-        EXPECT_EQ(test::waitForExit(start(scene, name, saved, script, frames)), 0) << name;
+                 const std::string& kept, const fs::path& assetFolder = assets()) {
+        EXPECT_EQ(test::waitForExit(start(scene, name, saved, script, frames, assetFolder)), 0) << name;
         return finish(name, kept);
     }
 
@@ -257,6 +259,34 @@ TEST_F(LookAndFeelTest, TheHighLevelCastsTheBuildingsShadowsTheLowLevelDoesNot) 
     };
     EXPECT_LT(shade(high), 0.8f) << "no shadow behind the wall at High";
     EXPECT_GT(shade(low), 0.9f) << "a shadow map's shadow at Low";
+}
+
+TEST_F(LookAndFeelTest, TheHubsLampsLightItAtTheLowAndTheHighLevel) {
+    // The same hub from assets whose game scene has its lamps taken out.
+    const fs::path unlit = dir.path() / "assets-unlit";
+    fs::copy(assets(), unlit, fs::copy_options::recursive);
+    {
+        std::ifstream in(assets() / "scenes" / "GameScene.json");
+        std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::regex lamp(R"(\{"type": "PointLight"[^}]*\})");
+        ASSERT_TRUE(std::regex_search(scene, lamp)) << "the game scene has no lamps to take out";
+        std::ofstream(unlit / "scenes" / "GameScene.json") << std::regex_replace(scene, lamp, "");
+    }
+    for (const int level : {0, 2}) {
+        SCOPED_TRACE("quality level " + std::to_string(level));
+        const std::vector<std::pair<std::string, int>> hub = {
+            {"NeedTutorial", 0}, {"CurrentWave", 2}, {"QualityLevel", level}};
+        const std::string suffix = level == 0 ? "low" : "high";
+        const Picture lit = play("GameScene", "Lit" + suffix, hub, "frame 0 look 0 0\n", 30,
+                                 "e2e-lamps-lit-" + suffix + ".png");
+        const Picture dark = play("GameScene", "Unlit" + suffix, hub, "frame 0 look 0 0\n", 30,
+                                  "e2e-lamps-unlit-" + suffix + ".png", unlit);
+        ASSERT_FALSE(lit.rgb.empty());
+        ASSERT_FALSE(dark.rgb.empty());
+        // The room left of the weapon: floor and walls under the lamps.
+        EXPECT_GT(lit.brightness(0.0f, 0.3f, 0.3f, 1.0f), 1.1f * dark.brightness(0.0f, 0.3f, 0.3f, 1.0f))
+            << "the lamps add no light to the room";
+    }
 }
 
 } // namespace

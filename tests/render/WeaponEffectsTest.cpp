@@ -51,6 +51,20 @@ INSTANTIATE_TEST_SUITE_P(Guns, MuzzleFlashTest,
                                            "Weapon_SawnOffShotgun"),
                          test::CaseName());
 
+// A gun in hand shows no flash between shots: creation puts out a hit-scan gun's flashes, and a
+// rocket launcher (which never shows them) must not ship them lit.
+TEST_P(MuzzleFlashTest, NoFlashIsLitWhileTheGunIsHeld) {
+    GameObject* original = tw->findTemplate(GetParam());
+    ASSERT_NE(original, nullptr);
+    GameObject& gun = tw->instantiate(*original);
+    tw.frames(2);
+    for (const char* name : {"SideMuzzle", "TopMuzzle", "FrontMuzzle", "LightFlash"}) {
+        Transform* t = gun.transform().find(std::string("View/Arms/Gun/Muzzle/") + name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_FALSE(t->gameObject().activeInHierarchy()) << name << " is lit";
+    }
+}
+
 class SwingTrailTest : public MuzzleFlashTest {};
 
 TEST_P(SwingTrailTest, BladeLeavesATrail) {

@@ -11,6 +11,7 @@
 namespace zf {
 
 GlRenderer::~GlRenderer() {
+    if (upscaleArray_) glDeleteVertexArrays(1, &upscaleArray_);
     if (target_) {
         glDeleteFramebuffers(1, &target_);
         glDeleteTextures(1, &targetColour_);
@@ -24,13 +25,18 @@ GlRenderer::~GlRenderer() {
     }
 }
 
-bool GlRenderer::init(std::string& error) {
+bool GlRenderer::buildScenePrograms(bool shadowMap, bool pointLights, std::string& error) {
+    // What the programs leave out, defined right after the version line of both stages.
+    std::string defines;
+    if (shadowMap) defines += "#define SHADOW_MAP\n";
+    if (pointLights) defines += "#define POINT_LIGHTS\n";
+    std::string vertex = RenderShaders::kSceneVertex;
+    vertex.insert(vertex.find('\n') + 1, defines);
     for (size_t k = 0; k < kSurfacePatternCount; ++k) {
-        // The pattern fixed for the whole program, defined right after the version line.
         std::string fragment = RenderShaders::kSceneFragment;
-        fragment.insert(fragment.find('\n') + 1, "#define SURFACE_PATTERN " + std::to_string(k) + "\n");
-        SceneProgram& p = scene_[k];
-        if (!p.program.build(RenderShaders::kSceneVertex, fragment.c_str(), "scene", error)) return false;
+        fragment.insert(fragment.find('\n') + 1, defines + "#define SURFACE_PATTERN " + std::to_string(k) + "\n");
+        SceneProgram& p = scene_[sceneVariant(shadowMap, pointLights)][k];
+        if (!p.program.build(vertex.c_str(), fragment.c_str(), "scene", error)) return false;
         p.viewProjection = p.program.uniform("uViewProjection");
         p.towardSun = p.program.uniform("uTowardSun");
         p.sunLight = p.program.uniform("uSunLight");
@@ -42,12 +48,24 @@ bool GlRenderer::init(std::string& error) {
         p.eye = p.program.uniform("uEye");
         p.fogColor = p.program.uniform("uFogColor");
         p.fogDensity = p.program.uniform("uFogDensity");
-        findShadowUniforms(p);
+        if (shadowMap) findShadowUniforms(p);
     }
+    return true;
+}
+
+bool GlRenderer::init(std::string& error) {
+    for (const bool shadowMap : {false, true})
+        for (const bool pointLights : {false, true})
+            if (!buildScenePrograms(shadowMap, pointLights, error)) return false;
     if (!hud_.init(error)) return false;
     if (!billboards_.init(error)) return false;
     if (!trail_.init(error)) return false;
     if (!shadows_.init(error)) return false;
+    if (!upscale_.build(RenderShaders::kHistoryVertex, RenderShaders::kUpscaleFragment, "upscale", error))
+        return false;
+    glUseProgram(upscale_.id());
+    glUniform1i(upscale_.uniform("uView"), 0);
+    glGenVertexArrays(1, &upscaleArray_);
     for (size_t k = 0; k < kShapeKindCount; ++k) makeShape(static_cast<ShapeKind>(k));
     const GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
@@ -123,6 +141,8 @@ void GlRenderer::prepareTarget(int width, int height) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -146,17 +166,29 @@ RenderStats GlRenderer::draw(const RenderList& list, int width, int height) {
         prepareTarget(viewWidth_, viewHeight_);
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         drawScene(list, viewWidth_, viewHeight_, stats);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, viewWidth_, viewHeight_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        stats.drawCalls += 1;
+        drawUpscaled(width, height, stats);
     }
     for (const Vec4& tint : list.overlays()) hud_.drawTint(width, height, tint, stats);
     if (list.crosshair()) hud_.draw(width, height, stats);
     drawHudMarks(list, width, height, stats);
     return stats;
+}
+
+void GlRenderer::drawUpscaled(int width, int height, RenderStats& stats) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(upscale_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targetColour_);
+    glBindVertexArray(upscaleArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    stats.drawCalls += 1;
+    stats.triangles += 1;
 }
 
 void GlRenderer::drawScene(const RenderList& list, int width, int height, RenderStats& stats) {
@@ -202,13 +234,14 @@ void GlRenderer::setFrameUniforms(const RenderList& list) {
         ranges[i] = l.range;
     }
     const auto count = static_cast<GLsizei>(used);
+    frameScene_ = &scene_[sceneVariant(shadowLevel_ == ShadowLevel::Map, count > 0)];
     const Vec3& sun = list.towardSun();
-    for (const SceneProgram& p : scene_) {
+    for (const SceneProgram& p : *frameScene_) {
         glUseProgram(p.program.id());
         glUniform3f(p.towardSun, sun.x, sun.y, sun.z);
         glUniform3f(p.sunLight, kSunStrength, kSunStrength, kSunStrength);
-        glUniform1i(p.pointCount, count);
         if (count > 0) {
+            glUniform1i(p.pointCount, count);
             glUniform3fv(p.pointPosition, count, positions.data());
             glUniform3fv(p.pointColour, count, colours.data());
             glUniform1fv(p.pointRange, count, ranges.data());
@@ -221,7 +254,7 @@ void GlRenderer::setFrameUniforms(const RenderList& list) {
 
 void GlRenderer::drawPass(const RenderPass& pass, RenderStats& stats) {
     const Mat4 viewProjection = pass.projection * pass.view;
-    for (const SceneProgram& p : scene_) {
+    for (const SceneProgram& p : *frameScene_) {
         glUseProgram(p.program.id());
         glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
         glUniform3f(p.eye, pass.eye.x, pass.eye.y, pass.eye.z);
@@ -249,7 +282,7 @@ void GlRenderer::drawPass(const RenderPass& pass, RenderStats& stats) {
         for (size_t p = 0; p < kSurfacePatternCount; ++p) {
             const size_t count = start[p + 1] - start[p];
             if (count == 0) continue;
-            glUseProgram(scene_[p].program.id());
+            glUseProgram((*frameScene_)[p].program.id());
             // GL 3.3 has no base instance: the instance attributes start at the group instead.
             pointInstances(start[p]);
             glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
@@ -275,36 +308,30 @@ void GlRenderer::uploadInstances(ShapeBuffers& s, const std::vector<RenderPass::
 
 void GlRenderer::findShadowUniforms(SceneProgram& p) {
     p.shadowMatrix = p.program.uniform("uShadowMatrix");
-    p.shadowOn = p.program.uniform("uShadowOn");
     p.shadowMap = p.program.uniform("uShadowMap");
     glUseProgram(p.program.id());
     glUniform1i(p.shadowMap, ShadowRenderer::kMapUnit);
-    glUniform1i(p.shadowOn, 0);
 }
 
 void GlRenderer::drawShadowMap(const RenderList& list, int width, int height, RenderStats& stats) {
-    const bool on = shadowLevel_ == ShadowLevel::Map;
-    Mat4 toMap(1.0f);
-    if (on) {
-        const RenderPass& pass = list.mainPass();
-        toMap = ShadowRenderer::textureMatrix(shadows_.beginMap(pass.eye, list.towardSun()));
-        for (size_t k = 0; k < kShapeKindCount; ++k) {
-            const std::vector<RenderPass::Instance>& instances = pass.of(static_cast<ShapeKind>(k));
-            if (instances.empty()) continue;
-            ShapeBuffers& s = shapes_[k];
-            uploadInstances(s, instances);
-            glBindVertexArray(s.vertexArray);
-            pointInstances(0);
-            glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(instances.size()));
-            stats.drawCalls += 1;
-        }
-        glBindVertexArray(0);
-        shadows_.endMap(width, height);
+    if (shadowLevel_ != ShadowLevel::Map) return; // the frame's programs read no map
+    const RenderPass& pass = list.mainPass();
+    const Mat4 toMap = ShadowRenderer::textureMatrix(shadows_.beginMap(pass.eye, list.towardSun()));
+    for (size_t k = 0; k < kShapeKindCount; ++k) {
+        const std::vector<RenderPass::Instance>& instances = pass.of(static_cast<ShapeKind>(k));
+        if (instances.empty()) continue;
+        ShapeBuffers& s = shapes_[k];
+        uploadInstances(s, instances);
+        glBindVertexArray(s.vertexArray);
+        pointInstances(0);
+        glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(instances.size()));
+        stats.drawCalls += 1;
     }
-    for (const SceneProgram& p : scene_) {
+    glBindVertexArray(0);
+    shadows_.endMap(width, height);
+    for (const SceneProgram& p : *frameScene_) {
         glUseProgram(p.program.id());
-        glUniform1i(p.shadowOn, on ? 1 : 0);
         glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &toMap[0][0]);
     }
 }

@@ -73,11 +73,17 @@ private:
         GlProgram program;
         GLint viewProjection = -1, towardSun = -1, sunLight = -1, ambient = -1, eye = -1, fogColor = -1,
               fogDensity = -1, pointCount = -1, pointPosition = -1, pointColour = -1, pointRange = -1,
-              shadowMatrix = -1, shadowOn = -1, shadowMap = -1;
+              shadowMatrix = -1, shadowMap = -1;
     };
+    /// The scene programs of one kind of frame, by surface pattern.
+    using ScenePrograms = std::array<SceneProgram, kSurfacePatternCount>;
+    /// The programs with or without the shadow map and the point lights compiled in.
+    static size_t sceneVariant(bool shadowMap, bool pointLights) { return (shadowMap ? 2u : 0u) + (pointLights ? 1u : 0u); }
     void makeShape(ShapeKind kind);
     /// The off-screen target of a scaled 3-D view, made again when its size changes.
     void prepareTarget(int width, int height);
+    /// The off-screen target over the whole of the bound framebuffer of the given size.
+    void drawUpscaled(int width, int height, RenderStats& stats);
     void drawScene(const RenderList& list, int width, int height, RenderStats& stats);
     void setFrameUniforms(const RenderList& list);
     /// Points the bound shape's instance attributes at its instance buffer from that instance on.
@@ -86,6 +92,7 @@ private:
     /// Copies instances into the shape's instance buffer, growing it when they do not fit.
     void uploadInstances(ShapeBuffers& s, const std::vector<RenderPass::Instance>& instances);
 
+    bool buildScenePrograms(bool shadowMap, bool pointLights, std::string& error);
     // The sun's shadows, by the list's shadow level.
     void findShadowUniforms(SceneProgram& p);
     /// The main pass's shapes into the shadow map (shadow map level), and the scene programs told.
@@ -94,13 +101,18 @@ private:
     /// The hit mark and the damage indicator's marks over the picture.
     void drawHudMarks(const RenderList& list, int width, int height, RenderStats& stats);
 
-    std::array<SceneProgram, kSurfacePatternCount> scene_;
+    std::array<ScenePrograms, 4> scene_; // by sceneVariant
+    ScenePrograms* frameScene_ = &scene_[0]; // the ones this frame draws with
     std::vector<RenderPass::Instance> grouped_; // one shape's instances by pattern, kept between frames
     HudOverlay hud_;
     BillboardRenderer billboards_;
     MotionTrail trail_;
     ShadowRenderer shadows_;
     std::array<ShapeBuffers, kShapeKindCount> shapes_{};
+    // Stretches the off-screen 3-D view over the window: software GL's framebuffer blit costs
+    // a third more than this one textured triangle.
+    GlProgram upscale_;
+    GLuint upscaleArray_ = 0;
     GLuint target_ = 0, targetColour_ = 0, targetDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     float viewScaleX_ = 1, viewScaleY_ = 1;

@@ -13,10 +13,12 @@ layout(location = 6) in vec4 aColor;
 layout(location = 7) in float aPattern;
 
 uniform mat4 uViewProjection;
+#ifdef SHADOW_MAP
 uniform mat4 uShadowMatrix;
+out vec4 vShadow;
+#endif
 
 out vec3 vWorldPosition;
-out vec4 vShadow;
 out vec3 vNormal;
 out vec4 vColor;
 flat out int vPattern;
@@ -32,8 +34,10 @@ void main() {
     vNormal = cofactor * aNormal;
     vColor = aColor;
     vPattern = int(aPattern + 0.5);
+#ifdef SHADOW_MAP
     // Looked up a few centimetres off the surface: no surface shadows itself.
     vShadow = uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )glsl";
@@ -42,27 +46,31 @@ const char* const RenderShaders::kSceneFragment = R"glsl(#version 330 core
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vShadow;
 flat in int vPattern;
 
 uniform vec3 uTowardSun;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
 uniform vec3 uSunLight;
 uniform float uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+#ifdef SHADOW_MAP
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
+#ifdef POINT_LIGHTS
 uniform int uPointCount;
 uniform vec3 uPointPosition[8];
 uniform vec3 uPointColour[8];
 uniform float uPointRange[8];
+#endif
 
 out vec4 fragColor;
 
-// The renderer builds one program per surface pattern, each with its pattern fixed here: the
-// software renderer runs every branch a pixel could take, so a pattern chosen per pixel would
-// cost all of them.
+// The renderer builds one program per surface pattern, each with its pattern fixed here, and
+// with the shadow map and the point lights each compiled in or left out (SHADOW_MAP,
+// POINT_LIGHTS): the software renderer runs every branch a pixel could take, and a loop's body
+// at least once even when no pixel enters it, so code a frame does not need would still cost it.
 #ifndef SURFACE_PATTERN
 #define SURFACE_PATTERN vPattern
 #endif
@@ -111,10 +119,13 @@ float pattern(int kind, vec3 p) {
 // blended), so its edges are soft; full sun outside the map and without one. More taps cost
 // software GL more than the shadow map itself.
 float sunVisible() {
-    if (uShadowOn == 0) return 1.0;
+#ifdef SHADOW_MAP
     vec3 s = vShadow.xyz / vShadow.w;
     if (s.x < 0.0 || s.y < 0.0 || s.x > 1.0 || s.y > 1.0 || s.z > 1.0) return 1.0;
     return texture(uShadowMap, s);
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
@@ -126,12 +137,14 @@ void main() {
     // Sky above, ground below: a little more ambient on surfaces facing up.
     float ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 light = ambient + uSunLight * diffuse;
+#ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPosition[i] - vWorldPosition;
         float d = length(toLight);
         float fade = clamp(1.0 - d / uPointRange[i], 0.0, 1.0);
         light += uPointColour[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * fade * fade;
     }
+#endif
     vec3 lit = vColor.rgb * pattern(SURFACE_PATTERN, vWorldPosition) * light;
     float distance = length(vWorldPosition - uEye);
     float clear = exp(-pow(distance * uFogDensity, 2.0));
@@ -221,6 +234,13 @@ uniform sampler2D uHistory;
 uniform float uWeight;
 out vec4 fragColor;
 void main() { fragColor = vec4(texture(uHistory, vUv).rgb, uWeight); }
+)glsl";
+
+const char* const RenderShaders::kUpscaleFragment = R"glsl(#version 330 core
+in vec2 vUv;
+uniform sampler2D uView;
+out vec4 fragColor;
+void main() { fragColor = texture(uView, vUv); }
 )glsl";
 
 } // namespace zf

@@ -19,6 +19,8 @@ struct RenderShaders {
     /// The last frames, laid over the picture for motion blur: one triangle covering the screen.
     static const char* const kHistoryVertex;
     static const char* const kHistoryFragment;
+    /// The 3-D view drawn smaller than the window, stretched over it (with kHistoryVertex).
+    static const char* const kUpscaleFragment;
 };
 
 } // namespace zf
