@@ -112,6 +112,19 @@ void LevelFaultFinder::observe(World& world, const SiegeRecorder& recorder) {
         if (watching) watchZombie(*zombie, player->transform().position(), now);
         else progress_[zombie].since = now;
     }
+    // Real time: a game paused by a panel nobody closes stalls too.
+    const double realNow = world.clock().realTime();
+    if (recorder.waveRunning()) lastWaveAt_ = realNow;
+    if (!stalled_ && realNow - lastWaveAt_ > stalledSeconds) {
+        stalled_ = true;
+        const Vec3 at = player ? player->transform().position() : Vec3{0, 0, 0};
+        faults_.push_back({"no wave", player ? player->gameObject().name : "Player", at, now,
+                           "no wave started for " + std::to_string(int(stalledSeconds)) + " s; the player is in area " +
+                               std::to_string(manager->currentLevel) + " at " + describe(at)});
+        Log::error("simulation: no wave started for " + std::to_string(int(stalledSeconds)) + " s (the player at " +
+                   describe(at) + " in area " + std::to_string(manager->currentLevel) + ")");
+    }
+    if (!recorder.waveRunning()) endless_ = false;
     if (!endless_ && recorder.runningWaveSeconds(now) > endlessWaveSeconds) {
         endless_ = true;
         faults_.push_back({"endless wave", "GameplayManager", {0, 0, 0}, now,

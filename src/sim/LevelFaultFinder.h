@@ -20,7 +20,7 @@ class World;
 class LevelFaultFinder {
 public:
     struct Fault {
-        std::string kind;   ///< "stuck zombie", "unreachable spawn", "unused doorway", "endless wave"
+        std::string kind;   ///< "stuck zombie", "unreachable spawn", "unused doorway", "endless wave", "no wave"
         std::string object; ///< the object's name
         Vec3 position{0, 0, 0};
         double time = 0;    ///< game time when it was found, s
@@ -32,6 +32,10 @@ public:
     /// A wave still running after this long never ends. [Unit: s]
     double endlessWaveSeconds = 900;
 
+    /// No wave starting for this long means the player cannot get back to the fight (a passage
+    /// that cannot be reached, a panel that cannot be closed). [Unit: s of real time]
+    double stalledSeconds = 300;
+
     /// Looks at the world after a frame.
     void observe(World& world, const SiegeRecorder& recorder);
     /// Adds what only the whole run shows (doorways nobody used).
@@ -39,8 +43,10 @@ public:
 
     const std::vector<Fault>& faults() const { return faults_; }
     bool found(const std::string& kind) const;
-    /// Whether the running wave has been found endless (the run should stop).
+    /// Whether the running wave has been found endless (the player should give it up).
     bool waveIsEndless() const { return endless_; }
+    /// Whether no wave has run for too long (the run should stop).
+    bool runIsStalled() const { return stalled_; }
 
 private:
     struct Progress {
@@ -58,6 +64,8 @@ private:
     std::map<SmartZombieAI*, Progress> progress_;
     std::vector<Fault> faults_;
     bool endless_ = false;
+    bool stalled_ = false;
+    double lastWaveAt_ = 0; // real time at which a wave last ran
 };
 
 } // namespace zf

@@ -7,6 +7,8 @@
 #include "flow/GameplayManager.h"
 #include "flow/levelItem.h"
 #include "items/GUIItemCollector.h"
+#include "items/GUIPlayerItemLoader.h"
+#include "items/GUIShopItemLoader.h"
 #include "items/ItemCollector.h"
 #include "items/ItemData.h"
 #include "items/MedicBag.h"
@@ -20,6 +22,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiInput.h"
 #include "weapons/ArmControllerScript.h"
 #include "weapons/FP_SwitchWeapon.h"
 #include "zombies/DamageManager.h"
@@ -36,15 +40,19 @@ constexpr const char* kPanelButtons[] = {"RecoveryButton", "BloodTigOkButton", "
                                          "AddMoneyCloseButton", "MessageWindowClose", "LaterButton",
                                          "NoButton"};
 constexpr double kTapInterval = 0.5;       // s between two taps on the interface
+constexpr double kSettleSeconds = 1;       // s after a scene loads before the bot acts
 constexpr double kAimRedraw = 0.6;         // s between two new aim errors
 constexpr double kHealInterval = 3;        // s between two medic bags
 constexpr double kSwitchInterval = 1.5;    // s between two weapon changes
+constexpr double kHuntAfterSeconds = 60;   // s of a wave with no zombie in sight before the bot goes looking
 constexpr float kPostRadius = 1.5f;        // m from the post that counts as there
 constexpr float kRepairStandOff = 1.1f;    // m inside the doorway where the bot nails
+constexpr double kRepairTrySeconds = 15;   // s at a doorway without a plank more before the bot leaves it
+constexpr double kRepairGiveUpSeconds = 60; // s it then leaves that doorway alone
 constexpr float kDangerRadius = 6;         // m: a zombie this close to a doorway keeps the bot off it
 constexpr float kShopTripSeconds = 12;     // s of break the bot needs left to go shopping
-constexpr int32_t kPurchasesPerBreak = 6;  // taps on buy buttons in one break at most
-constexpr int32_t kMagazinesWanted = 3;    // a gun with fewer spare magazines gets more
+constexpr int32_t kPurchasesPerBreak = 10; // taps on buy buttons in one break at most
+constexpr int32_t kSpareRoundsWanted = 60; // a gun with fewer spare rounds gets magazines (up to a full pack)
 constexpr int32_t kShootHoldFrames = 3;    // a semi-automatic gun fires once per press
 constexpr int32_t kShootCycleFrames = 5;
 
@@ -80,9 +88,12 @@ std::vector<Vec2> SiegeBot::takeTaps() {
 
 void SiegeBot::resolve(World& world) {
     GameplayManager* manager = world.findObjectOfType<GameplayManager>();
-    if (manager == manager_ && body_) return;
-    // A new scene (a revival, a restart): everything is found again.
+    if (manager == manager_ && resolved_) return;
+    resolved_ = true;
+    // A new scene (a revival, a restart): everything is found again, and the bot looks at the
+    // screen a moment before it acts, as a player would.
     manager_ = manager;
+    sceneSince_ = world.clock().realTime();
     body_ = world.findObjectOfType<FirstPersonController>();
     eye_ = body_ ? body_->gameObject().getComponentInChildren<Camera>() : nullptr;
     health_ = nullptr;
@@ -94,18 +105,70 @@ void SiegeBot::resolve(World& world) {
     panelButtons_.clear();
     for (const char* name : kPanelButtons)
         if (GameObject* button = world.findIncludingInactive(name)) panelButtons_.push_back(button);
+    restartButton_ = world.findIncludingInactive("RestartButton");
+    pauseButton_ = world.findIncludingInactive("PauseButton");
+    titleButton_ = world.findIncludingInactive("MainMenuButton");
+    startButton_ = world.findIncludingInactive("StartButton");
+    deathCounted_ = false;
+    shopView_ = world.findIncludingInactive("ShopView");
+    shopButton_ = world.findIncludingInactive("ShopButton");
+    shopClose_ = world.findIncludingInactive("ShopClose");
+    forSaleList_ = world.findObjectOfType<GUIShopItemLoader>(true);
+    ownedList_ = world.findObjectOfType<GUIPlayerItemLoader>(true);
+    hubDoors_.clear();
+    shopDoors_.clear();
+    for (size_t i = 0; manager_ && i < manager_->levels.size(); ++i) {
+        hubDoors_.push_back(world.findIncludingInactive("Passage_Level_" + std::to_string(i)));
+        shopDoors_.push_back(world.findIncludingInactive("Passage_Hub_" + std::to_string(i)));
+    }
     target_ = nullptr;
+    repairing_ = nullptr;
+    givenUp_ = nullptr;
+}
+
+std::optional<Vec2> SiegeBot::tapPoint(World& world, const CanvasLayout& layout, GameObject& button) const {
+    if (!button.activeInHierarchy()) return std::nullopt;
+    const CanvasLayout::Node* node = layout.find(&button);
+    if (!node || node->screenRect.width <= 0 || node->screenRect.height <= 0) return std::nullopt;
+    // A player taps what they see: a button under another one is not reached.
+    const Vec2 at = node->screenRect.center();
+    if (world.system<UiInput>().hitTest(at).widget != &button) return std::nullopt;
+    return at;
+}
+
+bool SiegeBot::leave(World& world) {
+    if (!leaving_) return false;
+    activity_ = "leave";
+    if (!manager_) {
+        // The title: start again.
+        if (tapButton(world, startButton_) == Tap::Done) leaving_ = false;
+        return true;
+    }
+    if (tapButton(world, titleButton_) == Tap::Unreachable) tapButton(world, pauseButton_);
+    return true;
 }
 
 bool SiegeBot::tapPanelButton(World& world) {
     const double now = world.clock().realTime();
     if (now - lastTapAt_ < kTapInterval) return false;
     CanvasLayout layout(world, screen_);
+    if (health_ && health_->isDead && manager_ && !deathCounted_) {
+        deathCounted_ = true;
+        ++deathsAtWave_[manager_->currentWave];
+    }
+    // Game over: revived, unless this wave has beaten it too often; then it starts afresh.
+    if (restartButton_ && manager_ && deathsAtWave_[manager_->currentWave] > skill_.revivalsPerWave)
+        if (const std::optional<Vec2> at = tapPoint(world, layout, *restartButton_)) {
+            taps_.push_back(*at);
+            lastTapAt_ = now;
+            activity_ = "restart";
+            deathsAtWave_.clear();
+            return true;
+        }
     for (GameObject* button : panelButtons_) {
-        if (!button->activeInHierarchy()) continue;
-        const CanvasLayout::Node* node = layout.find(button);
-        if (!node || node->screenRect.width <= 0) continue;
-        taps_.push_back(node->screenRect.center());
+        const std::optional<Vec2> at = tapPoint(world, layout, *button);
+        if (!at) continue;
+        taps_.push_back(*at);
         lastTapAt_ = now;
         activity_ = "tap " + button->name;
         return true;
@@ -145,7 +208,7 @@ SmartZombieAI* SiegeBot::pickTarget(World& world, const Vec3& eye) {
     return best;
 }
 
-PlankPlace* SiegeBot::doorwayToRepair(World& world) const {
+PlankPlace* SiegeBot::doorwayToRepair(World& world, double now) const {
     PlankPlace* best = nullptr;
     float bestDistance = 1e9f;
     const Vec3 me = body_->transform().position();
@@ -153,7 +216,9 @@ PlankPlace* SiegeBot::doorwayToRepair(World& world) const {
     for (PlankPlace* place : world.findObjectsOfType<PlankPlace>()) {
         const bool missing = std::any_of(place->plankPlaces.begin(), place->plankPlaces.end(),
                                          [](const PlankPlaces& p) { return !p.onPlace; });
-        if (!missing) continue;
+        if (!missing || (place == repairing_ && now - repairSince_ > kRepairTrySeconds) ||
+            (place == givenUp_ && now < repairGivenUpUntil_))
+            continue;
         const Vec3 at = place->transform().position();
         const bool threatened = std::any_of(zombies.begin(), zombies.end(), [&](SmartZombieAI* z) {
             return z->damageManagerZombie && !z->damageManagerZombie->isDead &&
@@ -178,12 +243,21 @@ void SiegeBot::walkTo(World& world, const Vec3& goal, InputState& state, bool fa
     const Vec3 me = body_->transform().position();
     Vec3 next = goal;
     NavPath path;
-    if (world.system<NavigationWorld>().CalculatePath(me, goal, path) && path.status != NavPath::Status::Invalid)
-        for (const Vec3& corner : path.corners)
-            if (glm::length(Vec2{corner.x - me.x, corner.z - me.z}) > 0.3f) {
+    auto flat = [](const Vec3& a, const Vec3& b) { return glm::length(Vec2{a.x - b.x, a.z - b.z}); };
+    if (world.system<NavigationWorld>().CalculatePath(me, goal, path) && path.status != NavPath::Status::Invalid) {
+        // The first corner is where the bot stands, put on the mesh. A path that stops short
+        // (the mesh ends at a passage's doorway, too narrow for a zombie) is followed to its
+        // end, and from there, once past it, the bot walks straight on to the goal.
+        const bool partial = path.status == NavPath::Status::Partial;
+        for (size_t i = 1; i < path.corners.size(); ++i) {
+            const Vec3& corner = path.corners[i];
+            if (partial && i + 1 == path.corners.size() && flat(me, goal) < flat(corner, goal)) break;
+            if (flat(corner, me) > 0.3f) {
                 next = corner;
                 break;
             }
+        }
+    }
     Vec3 way = next - me;
     way.y = 0;
     if (glm::length(way) < 0.05f) return;
@@ -220,83 +294,92 @@ int32_t SiegeBot::slotToTake(const ArmControllerScript* inHand) const {
     return best->shortcutIndex;
 }
 
-bool SiegeBot::tapButton(World& world, GameObject* button) {
-    if (!button || !button->activeInHierarchy()) return false;
+SiegeBot::Tap SiegeBot::tapButton(World& world, GameObject* button) {
+    if (!button) return Tap::Unreachable;
     const double now = world.clock().realTime();
-    if (now - lastTapAt_ < kTapInterval) return true; // waits for the last tap to show
-    CanvasLayout layout(world, screen_);
-    const CanvasLayout::Node* node = layout.find(button);
-    if (!node || node->screenRect.width <= 0) return false;
-    taps_.push_back(node->screenRect.center());
+    if (now - lastTapAt_ < kTapInterval) return Tap::Wait; // the last tap has yet to show
+    const Button* widget = button->getComponent<Button>();
+    if (widget && !widget->isInteractable()) return Tap::Unreachable;
+    const std::optional<Vec2> at = tapPoint(world, CanvasLayout(world, screen_), *button);
+    if (!at) return Tap::Unreachable;
+    taps_.push_back(*at);
     lastTapAt_ = now;
-    return true;
+    return Tap::Done;
 }
 
 namespace {
-bool isUnderNamed(const GameObject& object, const char* name) {
-    for (const Transform* t = &object.transform(); t; t = t->parent())
-        if (t->gameObject().name == name) return true;
-    return false;
-}
+/// A gun the bot fights with: not a melee weapon, a grenade or a launcher.
 const ArmControllerScript* gunOf(const ItemData& item) {
     const auto* arms = item.gameObject().getComponent<ArmControllerScript>();
-    if (!arms || arms->MeleeSettings.isMeleeWeapon || arms->ShootSettings.grenade) return nullptr;
+    if (!arms || arms->MeleeSettings.isMeleeWeapon || arms->ShootSettings.grenade || arms->ShootSettings.projectileWeapon)
+        return nullptr;
     return arms;
+}
+int32_t spareMagazines(const ArmControllerScript& gun) {
+    return gun.currentAmmoInPack / std::max(1, gun.maxAmmoInMag);
+}
+bool magazineFits(const ArmControllerScript& gun) {
+    return gun.currentAmmoInMag + gun.currentAmmoInPack < gun.maxAmmoInPack;
+}
+/// Magazines to buy for a gun until it has the spare rounds the bot wants (or a full pack).
+int32_t magazinesShort(const ArmControllerScript& gun) {
+    const int32_t perMagazine = std::max(1, gun.maxAmmoInMag);
+    const int32_t room = std::max(0, gun.maxAmmoInPack - gun.currentAmmoInMag - gun.currentAmmoInPack) / perMagazine;
+    const int32_t wanted = std::max(0, kSpareRoundsWanted - gun.currentAmmoInPack + perMagazine - 1) / perMagazine;
+    return std::min(room, wanted);
 }
 } // namespace
 
-bool SiegeBot::purchaseWanted(World& world) const {
-    // Away from the hub the shop's rows are not shown: judge by the catalogue prices instead.
-    if (!manager_ || !inventory_) return false;
+SiegeBot::Purchase SiegeBot::wantedPurchase() const {
+    // What a player knows: the money shown, what they own and its rounds, the shop's prices.
+    if (!manager_ || !inventory_) return {};
     const int32_t money = manager_->playerMoney;
-    int32_t dearestOwned = 0;
+    const ItemData* mainGun = nullptr;
     for (const ItemCollectorRef& entry : inventory_->itemsList)
-        if (entry && entry->item && gunOf(*entry->item)) dearestOwned = std::max(dearestOwned, entry->item->priceItem);
+        if (entry && entry->item && entry->isBuying && gunOf(*entry->item) &&
+            (!mainGun || entry->item->priceItem > mainGun->priceItem))
+            mainGun = entry->item;
+    const ArmControllerScript* gun = mainGun ? gunOf(*mainGun) : nullptr;
+    const bool magazineAffordable = gun && magazineFits(*gun) && mainGun->priceUnit <= money;
+    // No spare magazine for the best gun: rounds first, a gun without them is no use.
+    if (magazineAffordable && spareMagazines(*gun) < 1) return {Purchase::Kind::Magazine, mainGun};
+    // A better gun: the dearest it can pay for together with the rounds it wants for it. A gun
+    // takes its slot's key from the one there, so one that would leave no gun on another key to
+    // fall back on when it runs dry is passed over.
+    auto keepsAnotherGun = [&](const ItemData& item) {
+        return std::any_of(inventory_->itemsList.begin(), inventory_->itemsList.end(), [&](const ItemCollectorRef& e) {
+            return e && e->item && e->isBuying && gunOf(*e->item) && e->item->availableShortcut != item.availableShortcut;
+        });
+    };
+    const ItemData* better = nullptr;
     for (const ItemCollectorRef& entry : inventory_->shopList) {
-        if (!entry || !entry->item) continue;
+        if (!entry || !entry->item || entry->isBuying) continue;
+        const ArmControllerScript* candidate = gunOf(*entry->item);
+        if (!candidate) continue;
         const ItemData& item = *entry->item;
-        if (gunOf(item) && !entry->isBuying && item.priceItem > dearestOwned && item.priceItem <= money) return true;
-        const ArmControllerScript* inHand = switcher_ ? switcher_->controllerScript : nullptr;
-        if (entry->isBuying && inHand && gunOf(item) == inHand && item.priceUnit <= money &&
-            inHand->currentAmmoInPack < kMagazinesWanted * std::max(1, inHand->maxAmmoInMag))
-            return true;
+        if ((mainGun && item.priceItem <= mainGun->priceItem) || !keepsAnotherGun(item)) continue;
+        const int32_t cost = item.priceItem + std::max(1, magazinesShort(*candidate)) * item.priceUnit;
+        if (cost > money || (better && item.priceItem <= better->priceItem)) continue;
+        better = &item;
     }
-    return false;
+    if (better) return {Purchase::Kind::Weapon, better};
+    if (magazineAffordable && magazinesShort(*gun) > 0) return {Purchase::Kind::Magazine, mainGun};
+    if (medicBag_ && medicBagsLeft() < 1)
+        if (const ItemCollectorRef bags = inventory_->GetItemByItemID(medicBag_->itemID); bags && bags->item &&
+                                                                                            bags->item->priceUnit <= money)
+            return {Purchase::Kind::MedicBag, bags->item};
+    return {};
 }
 
-GameObject* SiegeBot::nextPurchase(World& world) const {
-    if (!manager_ || !inventory_ || purchases_ >= kPurchasesPerBreak) return nullptr;
-    const int32_t money = manager_->playerMoney;
-    int32_t dearestOwned = 0;
-    for (const ItemCollectorRef& entry : inventory_->itemsList)
-        if (entry && entry->item && gunOf(*entry->item)) dearestOwned = std::max(dearestOwned, entry->item->priceItem);
-    GameObject* bestWeapon = nullptr;
-    int32_t bestPrice = dearestOwned;
-    GameObject* magazine = nullptr;
-    GameObject* medicBag = nullptr;
-    const ArmControllerScript* inHand = switcher_ ? switcher_->controllerScript : nullptr;
-    for (GUIItemCollector* row : world.findObjectsOfType<GUIItemCollector>()) {
-        if (!row->_item || !row->_item->item) continue;
-        const ItemData& item = *row->_item->item;
-        if (isUnderNamed(row->gameObject(), "ForSale")) {
-            // A better gun than any it has, the dearest it can pay for.
-            if (row->_price && gunOf(item) && item.priceItem > bestPrice && item.priceItem <= money) {
-                bestWeapon = row->_price;
-                bestPrice = item.priceItem;
-            }
-        } else if (isUnderNamed(row->gameObject(), "Owned") && row->_oneUnit && item.priceUnit <= money) {
-            const ArmControllerScript* gun = gunOf(item);
-            if (gun && gun == inHand) {
-                const int32_t perMagazine = std::max(1, gun->maxAmmoInMag);
-                if (gun->currentAmmoInPack < kMagazinesWanted * perMagazine) magazine = row->_oneUnit;
-            } else if (item.usableItem && medicBag_ && item.itemID == medicBag_->itemID && medicBagsLeft() < 1) {
-                medicBag = row->_oneUnit;
-            }
-        }
-    }
-    if (bestWeapon) return bestWeapon;
-    if (magazine) return magazine;
-    return medicBag;
+GameObject* SiegeBot::buttonFor(const Purchase& purchase) const {
+    // A gun is bought from its row in the list of what is for sale; a magazine or a medic bag
+    // with the "+1" button of its row in the list of what the bot owns.
+    const bool forSale = purchase.kind == Purchase::Kind::Weapon;
+    const GUIItemLoader* list = forSale ? static_cast<const GUIItemLoader*>(forSaleList_) : ownedList_;
+    if (!purchase.item || !list || !list->canvas) return nullptr;
+    for (GUIItemCollector* row : list->canvas->gameObject().getComponentsInChildren<GUIItemCollector>())
+        if (row->_item && row->_item->item == purchase.item) return forSale ? row->_price : row->_oneUnit;
+    return nullptr;
 }
 
 bool SiegeBot::shop(World& world, InputState& state) {
@@ -306,7 +389,7 @@ bool SiegeBot::shop(World& world, InputState& state) {
         return false;
     }
     if (wasWave_) {
-        // A new break: one trip to the shop.
+        // A new break (after a won wave or a revival): one trip to the shop.
         wasWave_ = false;
         shopped_ = false;
         purchases_ = 0;
@@ -314,40 +397,63 @@ bool SiegeBot::shop(World& world, InputState& state) {
     if (manager_->currentLevel == 0) {
         // A game that starts in the hub goes on in the hall.
         if (homeArea_ <= 0) homeArea_ = 1;
-        GameObject* shopView = world.findIncludingInactive("ShopView");
-        GameObject* shopButton = world.findIncludingInactive("ShopButton");
-        GameObject* closeButton = world.findIncludingInactive("ShopClose");
-        const bool open = shopView && shopView->activeInHierarchy();
+        const bool open = shopView_ && shopView_->activeInHierarchy();
         activity_ = "shop";
+        if (world.clock().realTime() - lastTapAt_ < kTapInterval) return true; // the last tap has yet to show
         if (!shopped_ && !open) {
-            if (tapButton(world, shopButton)) return true;
+            if (tapButton(world, shopButton_) == Tap::Done) return true;
+            shopped_ = true; // no shop to be seen
         } else if (!shopped_) {
-            if (GameObject* buy = nextPurchase(world)) {
-                if (tapButton(world, buy)) {
-                    ++purchases_;
-                    return true;
-                }
+            const Purchase wanted = purchases_ < kPurchasesPerBreak ? wantedPurchase() : Purchase{};
+            if (wanted.kind != Purchase::Kind::None && tapButton(world, buttonFor(wanted)) == Tap::Done) {
+                ++purchases_;
+                return true;
             }
             shopped_ = true;
         }
         if (open) {
-            tapButton(world, closeButton);
+            tapButton(world, shopClose_);
             return true;
         }
         // Back to the area it holds, through the hub's door to it.
         activity_ = "return";
-        if (GameObject* door = world.find("Passage_Level_" + std::to_string(homeArea_)))
-            walkTo(world, door->transform().position(), state, true);
+        if (GameObject* door = passageFrom(0, homeArea_)) walkTo(world, door->transform().position(), state, true);
         return true;
     }
     homeArea_ = manager_->currentLevel;
     if (!manager_->isGame) return false;
     if (shopped_ || manager_->currCountdownValue < kShopTripSeconds) return false;
-    GameObject* passage = world.find("Passage_Hub_" + std::to_string(manager_->currentLevel));
-    if (!passage || !purchaseWanted(world)) return false;
+    GameObject* passage = passageFrom(manager_->currentLevel, 0);
+    if (!passage || wantedPurchase().kind == Purchase::Kind::None) return false;
     activity_ = "to shop";
     walkTo(world, passage->transform().position(), state, true);
     return true;
+}
+
+GameObject* SiegeBot::passageFrom(int32_t area, int32_t to) const {
+    // The hub's doors lead to the areas, every area's shop door to the hub.
+    const size_t index = static_cast<size_t>(area == 0 ? to : area);
+    const std::vector<GameObject*>& doors = area == 0 ? hubDoors_ : shopDoors_;
+    return index < doors.size() ? doors[index] : nullptr;
+}
+
+int32_t SiegeBot::planksUp(const PlankPlace& place) {
+    return static_cast<int32_t>(std::count_if(place.plankPlaces.begin(), place.plankPlaces.end(),
+                                              [](const PlankPlaces& p) { return p.onPlace; }));
+}
+
+SmartZombieAI* SiegeBot::nearestLiving(World& world, const Vec3& from) const {
+    SmartZombieAI* nearest = nullptr;
+    float nearestDistance = 1e9f;
+    for (SmartZombieAI* zombie : world.findObjectsOfType<SmartZombieAI>()) {
+        if (!zombie->damageManagerZombie || zombie->damageManagerZombie->isDead) continue;
+        const float distance = glm::length(zombie->transform().position() - from);
+        if (distance < nearestDistance) {
+            nearest = zombie;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 int32_t SiegeBot::medicBagsLeft() const {
@@ -361,6 +467,11 @@ InputState SiegeBot::next(World& world) {
     resolve(world);
     const float dt = world.clock().deltaTime() > 0 ? world.clock().deltaTime() : 1.0f / 60;
     const double now = world.clock().time();
+    if (world.clock().realTime() - sceneSince_ < kSettleSeconds) {
+        activity_ = "wait";
+        return state;
+    }
+    if (leave(world)) return state;
     if (tapPanelButton(world)) return state;
     if (!body_ || !eye_ || !health_ || health_->isDead || !body_->isActiveAndEnabled()) {
         activity_ = "wait";
@@ -401,6 +512,7 @@ InputState SiegeBot::next(World& world) {
         aimOffsetAt_ = -1;
     }
     if (target_) {
+        lastSightAt_ = now;
         activity_ = "fight";
         if (now - aimOffsetAt_ > kAimRedraw) {
             // The error of a human hand: a new miss direction now and then, not every frame.
@@ -426,7 +538,19 @@ InputState SiegeBot::next(World& world) {
 
     if (shop(world, state)) return state;
 
-    if (PlankPlace* doorway = doorwayToRepair(world)) {
+    PlankPlace* doorway = doorwayToRepair(world, now);
+    if (doorway != repairing_ || (doorway && planksUp(*doorway) > repairPlanks_)) {
+        // A new doorway, or a plank more on this one: the time it may take starts again.
+        if (repairing_ && doorway != repairing_ && now - repairSince_ > kRepairTrySeconds) {
+            // One it could not nail (its stand out of reach) waits a while.
+            givenUp_ = repairing_;
+            repairGivenUpUntil_ = now + kRepairGiveUpSeconds;
+        }
+        repairing_ = doorway;
+        repairSince_ = now;
+        repairPlanks_ = doorway ? planksUp(*doorway) : 0;
+    }
+    if (doorway) {
         activity_ = "repair";
         const Vec3 at = doorway->transform().position();
         const Vec3 post = manager_ ? manager_->currentPosition.position : body_->transform().position();
@@ -437,6 +561,16 @@ InputState SiegeBot::next(World& world) {
         else walkTo(world, stand, state, true);
         return state;
     }
+
+    // Zombies left (the HUD counts them) and none in sight for a while: they are held up out
+    // there, and a player goes out to find them rather than wait for a wave without end.
+    if (!manager_ || !manager_->isWave) lastSightAt_ = now;
+    if (manager_ && manager_->isWave && now - lastSightAt_ > kHuntAfterSeconds)
+        if (SmartZombieAI* quarry = nearestLiving(world, eye)) {
+            activity_ = "hunt";
+            walkTo(world, quarry->transform().position(), state, true);
+            return state;
+        }
 
     if (manager_) {
         const Vec3 post = manager_->currentPosition.position;
@@ -449,17 +583,7 @@ InputState SiegeBot::next(World& world) {
     }
     activity_ = "watch";
     // At the post: look out toward the nearest living zombie's side, else slowly around.
-    SmartZombieAI* nearest = nullptr;
-    float nearestDistance = 1e9f;
-    for (SmartZombieAI* zombie : world.findObjectsOfType<SmartZombieAI>()) {
-        if (!zombie->damageManagerZombie || zombie->damageManagerZombie->isDead) continue;
-        const float distance = glm::length(zombie->transform().position() - eye);
-        if (distance < nearestDistance) {
-            nearest = zombie;
-            nearestDistance = distance;
-        }
-    }
-    if (nearest) turnBy(turnToward(eye_->transform().forward(), eye, aimPointOf(*nearest)), state, dt);
+    if (SmartZombieAI* nearest = nearestLiving(world, eye)) turnBy(turnToward(eye_->transform().forward(), eye, aimPointOf(*nearest)), state, dt);
     else state.look.x = 30 * dt;
     return state;
 }

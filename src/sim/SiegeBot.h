@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +13,15 @@ namespace zf {
 
 class ArmControllerScript;
 class Camera;
+class CanvasLayout;
 class DamageManager;
 class FirstPersonController;
 class FP_SwitchWeapon;
 class GameObject;
 class GameplayManager;
+class GUIPlayerItemLoader;
+class GUIShopItemLoader;
+class ItemData;
 class MedicBag;
 class PlankPlace;
 class PlayerInventory;
@@ -40,6 +46,9 @@ public:
         float sightMetres = 30;
         /// Health share below which it uses a medic bag. [Limit: 0..1]
         float healBelow = 0.4f;
+        /// Times a lost wave is revived; lost once more, the game is restarted from the beginning
+        /// (the game-over window's restart). [Limit: >= 0]
+        int32_t revivalsPerWave = 2;
     };
 
     explicit SiegeBot(Skill skill, uint32_t seed);
@@ -48,6 +57,8 @@ public:
     InputState next(World& world);
     /// Interface taps the bot made for this frame (screen pixels on the given screen size).
     std::vector<Vec2> takeTaps();
+    /// Gives the running wave up: the pause menu's way to the title, and the title's start.
+    void leaveForTheTitle() { leaving_ = true; }
     /// Sets the screen size the bot's taps are meant for.
     void setScreenSize(Vec2 size) { screen_ = size; }
 
@@ -62,22 +73,42 @@ public:
 private:
     void resolve(World& world);
     bool tapPanelButton(World& world);
+    /// On the way to the title and back into the game; false when not leaving.
+    bool leave(World& world);
     SmartZombieAI* pickTarget(World& world, const Vec3& eye);
     bool canSee(World& world, const Vec3& eye, const Vec3& point, const GameObject& zombie) const;
     Vec3 aimPointOf(const SmartZombieAI& zombie) const;
-    PlankPlace* doorwayToRepair(World& world) const;
+    /// The nearest doorway with a plank missing and no zombie near, leaving alone one it has
+    /// just failed to nail.
+    PlankPlace* doorwayToRepair(World& world, double now) const;
+    static int32_t planksUp(const PlankPlace& place);
+    SmartZombieAI* nearestLiving(World& world, const Vec3& from) const;
     void walkTo(World& world, const Vec3& goal, InputState& state, bool faceTheWay);
     void turnBy(Vec2 degrees, InputState& state, float dt) const;
     int32_t medicBagsLeft() const;
     /// In the break: walks to the shop door, buys in the hub's shop and walks back through the
     /// hub's door to its area. False when there is nothing to do for it.
     bool shop(World& world, InputState& state);
-    /// The shop's buttons the bot wants to tap next, nullptr when it is done buying.
-    GameObject* nextPurchase(World& world) const;
-    /// Whether a trip to the shop would buy anything (a better gun, magazines).
-    bool purchaseWanted(World& world) const;
-    /// Taps a button where the screen shows it; false when it is not shown.
-    bool tapButton(World& world, GameObject* button);
+    /// What the bot means to buy next.
+    struct Purchase {
+        enum class Kind { None, Weapon, Magazine, MedicBag };
+        Kind kind = Kind::None;
+        const ItemData* item = nullptr;
+    };
+    /// Rounds for its best gun when it has no spare magazine, else the dearest better gun it
+    /// can pay for together with its magazines, else magazines up to some 60 spare rounds (or a
+    /// full pack), else a medic bag when it has none.
+    Purchase wantedPurchase() const;
+    /// The shop's button that buys it, nullptr when the shop does not show it.
+    GameObject* buttonFor(const Purchase& purchase) const;
+    /// The passage from an area to another (the hub is 0), nullptr when there is none.
+    GameObject* passageFrom(int32_t area, int32_t to) const;
+    /// Where a tap reaches the button: its centre, when it is shown and nothing lies over it.
+    std::optional<Vec2> tapPoint(World& world, const CanvasLayout& layout, GameObject& button) const;
+    enum class Tap { Done, Wait, Unreachable };
+    /// Taps a button where the screen shows it; Wait while the last tap has yet to show,
+    /// Unreachable when it is not shown, covered or disabled.
+    Tap tapButton(World& world, GameObject* button);
     /// The quick-use slot of the weapon the bot wants in hand, 0 when it holds it already.
     int32_t slotToTake(const ArmControllerScript* inHand) const;
 
@@ -96,11 +127,34 @@ private:
     MedicBag* medicBag_ = nullptr;
     FP_SwitchWeapon* switcher_ = nullptr;
     std::vector<GameObject*> panelButtons_;
+    GameObject* restartButton_ = nullptr;
+    GameObject* pauseButton_ = nullptr;
+    GameObject* titleButton_ = nullptr; // the pause menu's way to the title
+    GameObject* startButton_ = nullptr; // the title's
+    bool leaving_ = false;
+    bool resolved_ = false;
+    std::map<int32_t, int32_t> deathsAtWave_; // since the last restart
+    bool deathCounted_ = false;               // this scene's death
+    GameObject* shopView_ = nullptr;
+    GameObject* shopButton_ = nullptr;
+    GameObject* shopClose_ = nullptr;
+    GUIShopItemLoader* forSaleList_ = nullptr;
+    GUIPlayerItemLoader* ownedList_ = nullptr;
+    std::vector<GameObject*> hubDoors_;  // by area: the hub's passage into it
+    std::vector<GameObject*> shopDoors_; // by area: its passage into the hub
 
     SmartZombieAI* target_ = nullptr;
     double targetSince_ = 0;
+    double lastSightAt_ = 0; // game time a zombie was last in sight
+    // The doorway being nailed: since when, with how many planks up then; one given up on.
+    PlankPlace* repairing_ = nullptr;
+    double repairSince_ = 0;
+    int32_t repairPlanks_ = 0;
+    PlankPlace* givenUp_ = nullptr;
+    double repairGivenUpUntil_ = -1;
     Vec3 aimOffset_{0, 0, 0};
     double aimOffsetAt_ = -1;
+    double sceneSince_ = 0;
     double lastTapAt_ = -10;
     double lastHealAt_ = -10;
     double lastSwitchAt_ = -10;

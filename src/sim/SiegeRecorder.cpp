@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <utility>
 
 #include <unistd.h>
 
@@ -84,6 +85,12 @@ void SiegeRecorder::rescan(World& world, GameplayManager* manager) {
     playerDead_ = player_ && player_->isDead;
     money_ = manager_ ? manager_->playerMoney : 0;
     if (inWave_) endWave(playerDead_ ? "died" : "interrupted", world.clock().time());
+    abandoned_ = false;
+}
+
+void SiegeRecorder::abandonWave(const std::string& outcome, double now) {
+    endWave(outcome, now);
+    abandoned_ = true;
 }
 
 void SiegeRecorder::startWave(World& world) {
@@ -92,6 +99,8 @@ void SiegeRecorder::startWave(World& world) {
     record.attempt = ++attempts_[record.wave];
     record.area = manager_->currentLevel;
     record.startTime = world.clock().time();
+    record.moneyEarned = std::exchange(earnedBefore_, 0);
+    record.moneySpent = std::exchange(spentBefore_, 0);
     waves_.push_back(record);
     inWave_ = true;
     breakOf_ = -1;
@@ -107,10 +116,9 @@ void SiegeRecorder::endWave(const std::string& outcome, double now) {
     wave->outcome = outcome;
     wave->residentMegabytes = residentMegabytes();
     inWave_ = false;
-    if (outcome == "won") {
-        ++wavesWon_;
-        breakOf_ = static_cast<int32_t>(waves_.size()) - 1;
-    }
+    if (outcome == "won") ++wavesWon_;
+    // What follows (the break, or the revival and the way back) is this wave's, whatever its end.
+    breakOf_ = static_cast<int32_t>(waves_.size()) - 1;
     events_.push_back({now, wave->wave, "wave_" + outcome, "GameplayManager", {0, 0, 0}});
 }
 
@@ -127,17 +135,18 @@ void SiegeRecorder::observe(World& world) {
     const double dt = now - lastTime_;
     lastTime_ = now;
 
-    if (manager_->isWave && !inWave_) startWave(world);
+    if (manager_->isWave && !inWave_ && !abandoned_) startWave(world);
     WaveRecord* wave = current();
 
     // Money: a rise is earned (kills, rewards), a fall is spent (the shop, the doors).
     const int32_t money = manager_->playerMoney;
     if (money != money_) {
         WaveRecord* owner = wave ? wave : (breakOf_ >= 0 ? &waves_[static_cast<size_t>(breakOf_)] : nullptr);
-        if (owner) {
-            if (money > money_) owner->moneyEarned += money - money_;
-            else owner->moneySpent += money_ - money;
-        }
+        // Before the run's first wave the money is held over for it.
+        int32_t& earned = owner ? owner->moneyEarned : earnedBefore_;
+        int32_t& spent = owner ? owner->moneySpent : spentBefore_;
+        if (money > money_) earned += money - money_;
+        else spent += money_ - money;
         money_ = money;
     }
     if (breakOf_ >= 0) waves_[static_cast<size_t>(breakOf_)].moneyHeld = money_;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -38,7 +39,7 @@ public:
         double damageTaken = 0;    ///< hit points
         double damageDealt = 0;    ///< hit points
         int32_t moneyEarned = 0;
-        int32_t moneySpent = 0;    ///< in the break after the wave too
+        int32_t moneySpent = 0;    ///< in the break after the wave too (for the run's first wave, before it too)
         int32_t moneyHeld = 0;     ///< at the end of the break that follows
         int32_t deaths = 0;
         double lowestHealth = -1;  ///< share 0..1
@@ -70,12 +71,16 @@ public:
     void observe(World& world);
     /// The process's resident memory now, MB (0 where the system does not say).
     static double residentMegabytes();
+    /// Closes the running wave as given up (endless): no new attempt is counted until the game
+    /// scene loads again.
+    void abandonWave(const std::string& outcome, double now);
     /// Closes the running wave as not finished (the run stopped).
     void finish(const std::string& outcome);
 
     const std::vector<WaveRecord>& waves() const { return waves_; }
-    const std::vector<Event>& events() const { return events_; }
-    const std::vector<HealthSample>& health() const { return health_; }
+    /// The events and health samples seen since the last take (the report writes them out).
+    std::vector<Event> takeEvents() { return std::exchange(events_, {}); }
+    std::vector<HealthSample> takeHealth() { return std::exchange(health_, {}); }
     /// Waves won so far.
     int32_t wavesWon() const { return wavesWon_; }
     int32_t totalKills() const { return totalKills_; }
@@ -123,6 +128,7 @@ private:
     std::vector<HealthSample> health_;
     std::map<int32_t, int32_t> attempts_;
     bool inWave_ = false;
+    bool abandoned_ = false;
     bool playerDead_ = false;
     double playerHealth_ = 0;
     int32_t money_ = 0;
@@ -132,6 +138,8 @@ private:
     int32_t totalKills_ = 0;
     // The wave whose break is running: its spending and the money at the break's end are its own.
     int32_t breakOf_ = -1;
+    int32_t earnedBefore_ = 0; // money that came and went before the run's first wave
+    int32_t spentBefore_ = 0;
     int logSink_ = -1;
 };
 

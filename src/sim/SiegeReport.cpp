@@ -59,8 +59,8 @@ plot for [r in runs] "health.csv" using (strcol(1).",".strcol(2) eq r ? $3 : NaN
      title "wave ".r[1:strstrt(r, ",") - 1].(r[strstrt(r, ",") + 1:] eq "1" ? "" : " (attempt ".r[strstrt(r, ",") + 1:].")")
 )gp";
 
-bool writeFile(const fs::path& file, const std::string& text, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+bool writeFile(const fs::path& file, const std::string& text, std::string& error, bool append = false) {
+    std::ofstream out(file, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     out << text;
     out.close();
     if (!out) {
@@ -124,15 +124,6 @@ bool SiegeReport::writeTables(const fs::path& folder, const SiegeRecorder& recor
             doorways << w.wave << ',' << w.attempt << ',' << csvField(name) << ',' << d.nailed << ',' << d.broken
                      << ',' << d.arrivals << ',' << number(d.heldSeconds) << '\n';
     }
-    std::ostringstream events;
-    events << "time_s,wave,event,object,x,y,z\n";
-    for (const auto& e : recorder.events())
-        events << number(e.time) << ',' << e.wave << ',' << e.kind << ',' << csvField(e.object) << ','
-               << number(e.position.x) << ',' << number(e.position.y) << ',' << number(e.position.z) << '\n';
-    std::ostringstream health;
-    health << "wave,attempt,time_s,health\n";
-    for (const auto& h : recorder.health())
-        health << h.wave << ',' << h.attempt << ',' << number(h.time) << ',' << number(h.health) << '\n';
     std::ostringstream faultTable;
     faultTable << "kind,object,x,y,z,time_s,detail\n";
     for (const auto& f : faults)
@@ -141,10 +132,31 @@ bool SiegeReport::writeTables(const fs::path& folder, const SiegeRecorder& recor
                    << csvField(f.detail) << '\n';
     return writeFile(folder / "waves.csv", waves.str(), error) &&
            writeFile(folder / "doorways.csv", doorways.str(), error) &&
-           writeFile(folder / "events.csv", events.str(), error) &&
-           writeFile(folder / "health.csv", health.str(), error) &&
            writeFile(folder / "faults.csv", faultTable.str(), error) &&
            writeFile(folder / "plots.gp", kPlotScript, error);
+}
+
+bool SiegeReport::startStreams(const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "could not make the report folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    return writeFile(folder / "events.csv", "time_s,wave,event,object,x,y,z\n", error) &&
+           writeFile(folder / "health.csv", "wave,attempt,time_s,health\n", error);
+}
+
+bool SiegeReport::appendStreams(const fs::path& folder, SiegeRecorder& recorder, std::string& error) {
+    std::ostringstream events;
+    for (const auto& e : recorder.takeEvents())
+        events << number(e.time) << ',' << e.wave << ',' << e.kind << ',' << csvField(e.object) << ','
+               << number(e.position.x) << ',' << number(e.position.y) << ',' << number(e.position.z) << '\n';
+    std::ostringstream health;
+    for (const auto& h : recorder.takeHealth())
+        health << h.wave << ',' << h.attempt << ',' << number(h.time) << ',' << number(h.health) << '\n';
+    return writeFile(folder / "events.csv", events.str(), error, true) &&
+           writeFile(folder / "health.csv", health.str(), error, true);
 }
 
 bool SiegeReport::drawPlots(const fs::path& folder, std::string& error) {

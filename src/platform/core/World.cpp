@@ -1,5 +1,9 @@
 #include "platform/core/World.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -387,6 +391,11 @@ void World::replaceScenes(std::unique_ptr<Scene> scene) {
         if (o->activeInHierarchy_ && !o->destroyRequested_) activate(*o);
     for (size_t k = 0; k < systems_.size(); ++k) systems_[k]->onSceneLoaded(s);
     g_current = saved;
+#if defined(__GLIBC__)
+    // The old scene's freed memory goes back to the system: the allocator keeps it otherwise,
+    // and a long session of scene changes (revivals, restarts) would keep growing.
+    malloc_trim(0);
+#endif
 }
 
 GameObject* World::findTemplate(const std::string& name) {

@@ -1,0 +1,224 @@
+// The siege simulator's bot in the shipped game scene, stepped frame by frame: it finds its way
+// from the hub back into its area (a continued game, a revival) and buys in the hub's shop
+// through the shop's buttons, and the report counts what it spent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <sstream>
+
+#include "balance/BalanceSettings.h"
+#include "flow/GameplayManager.h"
+#include "flow/GameplaySettings.h"
+#include "items/ItemCollector.h"
+#include "items/ItemData.h"
+#include "items/PlayerInventory.h"
+#include "localisation/LanguageManager.h"
+#include "localisation/Translate.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/services/Preferences.h"
+#include "sim/LevelFaultFinder.h"
+#include "sim/SiegeRecorder.h"
+#include "sim/SiegeSimulator.h"
+#include "support/GameProcess.h"
+#include "support/TestWorld.h"
+#include "ui/LoadingScene.h"
+#include "ui/MusicScript.h"
+#include "weapons/ArmControllerScript.h"
+#include "weapons/FP_SwitchWeapon.h"
+#include "zombies/DamageManager.h"
+
+namespace zf {
+namespace {
+
+class SiegeSimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { forgetSurvivors(); }
+    void TearDown() override { forgetSurvivors(); }
+    /// The objects that survive scene changes belong to one world: each test's world has its own.
+    static void forgetSurvivors() {
+        GameplaySettings::ResetForTests();
+        LanguageManager::ResetForTests();
+        Translate::ResetForTests();
+        LoadingScene::ResetForTests();
+        MusicScript::ResetForTests();
+        BalanceSettings::Reset();
+    }
+
+    /// A game saved after `wave` waves: it starts in the hub, as every continued game and every
+    /// revival does.
+    void savedGame(int32_t wave, int32_t money) {
+        Preferences& p = tw->preferences();
+        p.setInt("CurrentWave", wave);
+        p.setInt("PlayerMoney", money);
+    }
+    SiegeSimulator& simulator(int32_t waves, double endlessWaveSeconds = 900) {
+        SiegeSimulator::Options options;
+        options.waves = waves;
+        options.endlessWaveSeconds = endlessWaveSeconds;
+        options.reportFolder = report.path();
+        options.drawPlots = false;
+        sim = std::make_unique<SiegeSimulator>(tw.world(), options);
+        return *sim;
+    }
+    GameplayManager& manager() { return *tw->findObjectOfType<GameplayManager>(); }
+    DamageManager& player() { return *tw->findWithTag("Player")->getComponent<DamageManager>(); }
+    /// Steps the run until the condition holds, for at most the given seconds of game time.
+    bool stepUntil(const std::function<bool()>& done, double seconds) {
+        const double end = tw->clock().time() + seconds;
+        while (tw->clock().time() < end) {
+            if (!sim->step()) return done();
+            if (done()) return true;
+        }
+        return false;
+    }
+    const std::vector<SiegeRecorder::WaveRecord>& waves() { return sim->recorder().waves(); }
+
+    /// A gun the bot would fight with (no melee weapon, grenade or launcher).
+    static bool isGun(const ItemData& item) {
+        const auto* arms = item.gameObject().getComponent<ArmControllerScript>();
+        return arms && !arms->MeleeSettings.isMeleeWeapon && !arms->ShootSettings.grenade &&
+               !arms->ShootSettings.projectileWeapon;
+    }
+    static int32_t dearestGun(const PlayerInventory& inventory) {
+        int32_t dearest = -1;
+        for (const ItemCollectorRef& entry : inventory.itemsList)
+            if (entry && entry->item && entry->isBuying && isGun(*entry->item))
+                dearest = std::max(dearest, entry->item->priceItem);
+        return dearest;
+    }
+    /// The price of the cheapest gun for sale dearer than every gun owned, with one magazine.
+    static int32_t cheapestBetterGun(const PlayerInventory& inventory) {
+        int32_t cheapest = INT32_MAX;
+        for (const ItemCollectorRef& entry : inventory.shopList)
+            if (entry && entry->item && !entry->isBuying && isGun(*entry->item) &&
+                entry->item->priceItem > dearestGun(inventory))
+                cheapest = std::min(cheapest, entry->item->priceItem + entry->item->priceUnit);
+        return cheapest;
+    }
+    static int32_t medicBags(const PlayerInventory& inventory) {
+        const ItemCollectorRef bags = inventory.GetItemByItemID(31);
+        return bags ? bags->count : -1;
+    }
+
+    test::TestWorld tw;
+    test::TempDir report;
+    std::unique_ptr<SiegeSimulator> sim;
+};
+
+TEST_F(SiegeSimulatorTest, FromTheHubTheBotGoesBackToItsAreaAndPlaysTheWaveAgainAfterARevival) {
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_EQ(manager().currentLevel, 0) << "a continued game starts in the hub";
+
+    ASSERT_TRUE(stepUntil([&] { return !waves().empty(); }, 90)) << "the bot never got back to a wave";
+    EXPECT_EQ(waves()[0].wave, 3);
+    EXPECT_EQ(waves()[0].area, 1) << "the hall, the area it holds";
+
+    // Lost: the game-over window's revival reloads the game scene, which starts in the hub.
+    player().ApplyDamage(100000);
+    ASSERT_TRUE(stepUntil([&] { return waves().size() == 2; }, 120)) << "no second attempt after the revival";
+    EXPECT_EQ(waves()[0].outcome, "died");
+    EXPECT_EQ(waves()[1].wave, 3) << "a revival goes on from the saved wave";
+    EXPECT_EQ(waves()[1].attempt, 2);
+    EXPECT_EQ(waves()[1].area, 1);
+    EXPECT_EQ(manager().currentLevel, 1);
+}
+
+TEST_F(SiegeSimulatorTest, AWaveLostAThirdTimeIsGivenUpForARestartFromTheBeginning) {
+    savedGame(3, 2000);
+    ASSERT_TRUE(simulator(3).begin());
+    for (size_t lost = 1; lost <= 3; ++lost) {
+        ASSERT_TRUE(stepUntil([&] { return waves().size() == lost && manager().isWave; }, 120)) << "attempt " << lost;
+        player().ApplyDamage(100000);
+    }
+    ASSERT_TRUE(stepUntil([&] { return waves().size() == 4; }, 120)) << "no wave after the third loss";
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(waves()[i].wave, 3);
+        EXPECT_EQ(waves()[i].outcome, "died");
+    }
+    EXPECT_EQ(waves()[3].wave, 1) << "the game-over window's restart: a fresh game";
+    EXPECT_LE(manager().playerMoney, 500) << "with a fresh game's money";
+}
+
+TEST_F(SiegeSimulatorTest, AWaveWithoutEndIsGivenUpThroughTheTitleAndPlayedAgain) {
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3, 5).begin());
+    ASSERT_TRUE(stepUntil([&] { return waves().size() == 2; }, 240)) << "the endless wave was not played again";
+    EXPECT_EQ(waves()[0].outcome, "timeout");
+    EXPECT_TRUE(sim->faults().found("endless wave"));
+    EXPECT_EQ(waves()[1].wave, 3) << "the title goes on from the saved wave";
+    EXPECT_EQ(waves()[1].attempt, 2);
+    EXPECT_TRUE(sim->stopReason().empty());
+}
+
+/// The table cell of the first wave's row in waves.csv under a column.
+std::string firstWaveCell(const std::filesystem::path& table, const std::string& column) {
+    std::istringstream text(test::readFile(table));
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(text, line);) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    if (rows.size() < 2) return "";
+    for (size_t i = 0; i < rows[0].size(); ++i)
+        if (rows[0][i] == column && i < rows[1].size()) return rows[1][i];
+    return "";
+}
+
+TEST_F(SiegeSimulatorTest, WithMoneyTheBotBuysABetterGunItsMagazinesAndAMedicBagAndTheReportCountsTheSpending) {
+    constexpr int32_t kMoney = 20000;
+    savedGame(3, kMoney);
+    tw->preferences().setInt("MedicBagCount", 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(sim->step()) << "the scene's start steps";
+    const PlayerInventory& inventory = *tw->findObjectOfType<PlayerInventory>(true);
+    const int32_t bestOwnedAtStart = dearestGun(inventory);
+    ASSERT_TRUE(stepUntil([&] { return !waves().empty(); }, 90)) << "the bot never got back to a wave";
+
+    const ArmControllerScript* inHand = tw->findObjectOfType<FP_SwitchWeapon>(true)->controllerScript;
+    ASSERT_NE(inHand, nullptr);
+    const ItemData* held = inHand->gameObject().getComponent<ItemData>();
+    ASSERT_NE(held, nullptr);
+    EXPECT_GT(held->priceItem, bestOwnedAtStart) << "a better gun than any it had, and in its hands";
+    EXPECT_EQ(held->priceItem, dearestGun(inventory));
+    EXPECT_GE(inHand->currentAmmoInPack / inHand->maxAmmoInMag, 3) << "magazines for it";
+    EXPECT_EQ(medicBags(inventory), 1) << "a medic bag, having none";
+
+    const int32_t spent = kMoney - manager().playerMoney;
+    EXPECT_GT(spent, held->priceItem);
+    EXPECT_EQ(waves()[0].moneySpent, spent) << "bought before the run's first wave, counted with it";
+    sim->finish();
+    EXPECT_EQ(firstWaveCell(report.path() / "waves.csv", "money_spent"), std::to_string(spent));
+}
+
+TEST_F(SiegeSimulatorTest, OutOfRoundsAndShortOfMoneyTheBotBuysMagazinesBeforeAnythingElse) {
+    // The pistol empty, as a revival after a lost fight may leave it, and money for two of its
+    // magazines and more, but for no better gun with a magazine to spare.
+    savedGame(3, 0);
+    Preferences& p = tw->preferences();
+    p.setInt("CurrentAmmoInMag1", 0);
+    p.setInt("CurrentAmmoInPack1", 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(sim->step()) << "the scene's start steps";
+    const PlayerInventory& inventory = *tw->findObjectOfType<PlayerInventory>(true);
+    const ItemCollectorRef pistol = inventory.GetItemByItemID(1);
+    ASSERT_TRUE(pistol && pistol->item);
+    const auto* arms = pistol->item->gameObject().getComponent<ArmControllerScript>();
+    const int32_t money = 2 * pistol->item->priceUnit + pistol->item->priceUnit / 2;
+    ASSERT_LT(money, cheapestBetterGun(inventory)) << "the case needs money short of any better gun";
+    manager().AddMoney(money);
+
+    ASSERT_TRUE(stepUntil([&] { return !waves().empty(); }, 90)) << "the bot never got back to a wave";
+    EXPECT_EQ(manager().playerMoney, money - 2 * pistol->item->priceUnit) << "two magazines, all it could pay for";
+    EXPECT_GT(arms->currentAmmoInMag + arms->currentAmmoInPack, 0);
+    EXPECT_EQ(waves()[0].moneySpent, 2 * pistol->item->priceUnit);
+}
+
+} // namespace
+} // namespace zf
