@@ -19,7 +19,6 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/app/StandardServices.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -29,8 +28,6 @@
 #include "platform/render/GraphicsQuality.h"
 #include "platform/render/PointLight.h"
 #include "platform/render/RenderList.h"
-#include "ui/ResolutionManager.h"
-#include "zombies/EnemySpawner.h"
 
 #include "support/RenderedBench.h"
 
@@ -58,20 +55,9 @@ void BM_FirstLitFrame(benchmark::State& state) {
     if (!rendered.open(state, "build/bench/bench_first_light")) return;
     Window& window = *rendered.window;
     GlRenderer& renderer = rendered.renderer;
-    auto world = std::make_unique<World>(WorldOptions{7, true}, standardServices(rendered.folder));
-    if (!world->loadSceneNow("Arena")) {
-        state.SkipWithError("the Arena did not load");
-        return;
-    }
-    GraphicsQuality& settings = world->system<GraphicsQuality>();
-    settings.setLevel(quality, true);
-    renderer.setShadowLevel(settings.shadowLevel());
-    renderer.setMaxPointLights(settings.pointLights());
-    renderer.setMotionBlurEnabled(settings.motionBlur());
-    const float share = 1 / ResolutionManager::resolutionF[static_cast<size_t>(quality)];
-    renderer.setViewScale(share, share);
-    world->step(kFrame);
-    for (EnemySpawner* s : world->findObjectsOfType<EnemySpawner>()) s->gameObject().setActive(false);
+    std::unique_ptr<World> world = rendered.loadArena(state, quality, kFrame);
+    if (!world) return;
+    const GraphicsQuality& settings = world->system<GraphicsQuality>();
     GameObject* player = world->findWithTag("Player");
     player->transform().setPosition({0, 0.95f, 14});
     GameObject& flash = world->createObject("BenchFlash");

@@ -26,7 +26,6 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/app/StandardServices.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -35,9 +34,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/GraphicsQuality.h"
-#include "ui/ResolutionManager.h"
 #include "zombies/DamageManager.h"
-#include "zombies/EnemySpawner.h"
 #include "zombies/SmartZombieAI.h"
 
 #include "support/RenderedBench.h"
@@ -69,20 +66,8 @@ void BM_RenderFrame(benchmark::State& state) {
     Window& window = *rendered.window;
     GlRenderer& renderer = rendered.renderer;
     {
-        auto world = std::make_unique<World>(WorldOptions{7, true}, standardServices(rendered.folder));
-        if (!world->loadSceneNow("Arena")) {
-            state.SkipWithError("the Arena did not load");
-            return;
-        }
-        world->system<GraphicsQuality>().setLevel(quality, true);
-        renderer.setShadowLevel(world->system<GraphicsQuality>().shadowLevel());
-        renderer.setMaxPointLights(world->system<GraphicsQuality>().pointLights());
-        renderer.setMotionBlurEnabled(world->system<GraphicsQuality>().motionBlur());
-        // The 3-D view at the level's share of the screen, as the settings ask for it.
-        const float share = 1 / ResolutionManager::resolutionF[static_cast<size_t>(quality)];
-        renderer.setViewScale(share, share);
-        world->step(kFrame);
-        for (EnemySpawner* s : world->findObjectsOfType<EnemySpawner>()) s->gameObject().setActive(false);
+        std::unique_ptr<World> world = rendered.loadArena(state, quality, kFrame);
+        if (!world) return;
         GameObject* player = world->findWithTag("Player");
         player->transform().setPosition({0, 0.95f, 14});
         // A crowd spread over the view, 6 to 16 metres ahead.

@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include "flow/GameplaySettings.h"
+#include "platform/app/StandardServices.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/services/TextResources.h"
+#include "ui/ResolutionManager.h"
+#include "zombies/EnemySpawner.h"
 
 namespace zf::bench {
 
@@ -46,6 +50,24 @@ bool RenderedBench::open(benchmark::State& state, const std::string& program) {
 std::filesystem::path RenderedBench::assetFolder() {
     if (const char* env = std::getenv("ZEDFENCE_ASSETS")) return env;
     return ZEDFENCE_SOURCE_ASSETS;
+}
+
+std::unique_ptr<World> RenderedBench::loadArena(benchmark::State& state, int quality, float frame) {
+    auto world = std::make_unique<World>(WorldOptions{7, true}, standardServices(folder));
+    if (!world->loadSceneNow("Arena")) {
+        state.SkipWithError("the Arena did not load");
+        return nullptr;
+    }
+    GraphicsQuality& settings = world->system<GraphicsQuality>();
+    settings.setLevel(quality, true);
+    renderer.setShadowLevel(settings.shadowLevel());
+    renderer.setMaxPointLights(settings.pointLights());
+    renderer.setMotionBlurEnabled(settings.motionBlur());
+    const float share = 1 / ResolutionManager::resolutionF[static_cast<size_t>(quality)];
+    renderer.setViewScale(share, share);
+    world->step(frame);
+    for (EnemySpawner* s : world->findObjectsOfType<EnemySpawner>()) s->gameObject().setActive(false);
+    return world;
 }
 
 } // namespace zf::bench

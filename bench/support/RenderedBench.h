@@ -1,6 +1,6 @@
 #pragma once
 // The set-up a benchmark of real rendering shares: a store folder of its own, a window without
-// vsync (so the numbers are the game's own) and the GL renderer.
+// vsync (so the numbers are the game's own), the GL renderer, and the Arena loaded at a quality level.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/app/Window.h"
+#include "platform/core/World.h"
 #include "platform/render/GlRenderer.h"
 
 namespace zf::bench {
@@ -25,6 +26,11 @@ public:
     /// Opens the window and the renderer; when either fails the case is skipped with why (and,
     /// without a display, how to run `program` under xvfb-run) and false is returned.
     bool open(benchmark::State& state, const std::string& program);
+
+    /// The Arena at that graphics level, the renderer set as its settings ask (the 3-D view at the
+    /// level's share of the screen), one `frame` stepped and its spawners off; null, with the case
+    /// skipped, when it does not load.
+    std::unique_ptr<World> loadArena(benchmark::State& state, int quality, float frame);
 
     /// The game's assets: ZEDFENCE_ASSETS, else the source folder's.
     static std::filesystem::path assetFolder();

@@ -80,9 +80,7 @@ protected:
             args.insert(args.end(), {"--input", file.string()});
         }
         args.insert(args.end(), {"--data-dir", data().string(), "--assets", assets().string()});
-        std::vector<std::string> command;
-        if (windowed) command = {xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--frame-time", "0.0166667"};
-        else command = {ZEDFENCE_BINARY, "--headless"};
+        std::vector<std::string> command = test::gameCommand(ZEDFENCE_BINARY, windowed ? xvfbRun : "");
         command.insert(command.end(), args.begin(), args.end());
         return test::runProgram(command, test::environmentWithout({}), dir.path());
     }

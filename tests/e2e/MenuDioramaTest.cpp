@@ -95,10 +95,8 @@ protected:
     nlohmann::json play(const std::string& click, const std::string& shotName = "") {
         const fs::path script = dir.path() / "script.txt", dump = dir.path() / "dump.json";
         std::ofstream(script) << "# one click on the title screen\nframe " << kClickFrame << " click " << click << "\n";
-        std::vector<std::string> command;
-        if (GetParam() == Mode::Windowed)
-            command = {xvfbRun, "-a", "-s", "-screen 0 1280x720x24", ZEDFENCE_BINARY, "--frame-time", "0.0166667"};
-        else command = {ZEDFENCE_BINARY, "--headless"};
+        std::vector<std::string> command =
+            test::gameCommand(ZEDFENCE_BINARY, GetParam() == Mode::Windowed ? xvfbRun : "");
         command.insert(command.end(), {"--scene", "MenuScene", "--frames", std::to_string(kFrames), "--input",
                                        script.string(), "--dump", dump.string(), "--data-dir",
                                        (dir.path() / "save").string(), "--assets", assets().string()});

@@ -61,13 +61,7 @@ protected:
     }
 
     bool tap(const std::string& path) {
-        GameObject* o = tw->find(path);
-        if (!o) return false;
-        CanvasLayout layout(tw.world(), kScreen);
-        const CanvasLayout::Node* node = layout.find(o);
-        if (!node) return false;
-        const UiRect& r = node->screenRect;
-        const bool taken = tw->system<UiInput>().tap(0, {r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+        const bool taken = tw.tapMiddle(path, kScreen);
         tw.frames(1);
         return taken;
     }

@@ -17,7 +17,6 @@
 #include "platform/core/Log.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/SceneFile.h"
-#include "platform/ui/CanvasLayout.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRenderer.h"
@@ -96,13 +95,7 @@ protected:
 
     /// Taps the middle of a button as laid out for kTapScreen; false when it is not on screen.
     static bool tap(TestWorld& tw, const std::string& path) {
-        GameObject* o = tw->find(path);
-        if (!o) return false;
-        CanvasLayout layout(tw.world(), kTapScreen);
-        const CanvasLayout::Node* node = layout.find(o);
-        if (!node) return false;
-        const UiRect& r = node->screenRect;
-        const bool taken = tw->system<UiInput>().tap(0, {r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+        const bool taken = tw.tapMiddle(path, kTapScreen);
         tw.seconds(0.5);
         return taken;
     }

@@ -100,4 +100,9 @@ ProgramRun runProgram(std::vector<std::string> args, const std::vector<std::stri
     return run;
 }
 
+std::vector<std::string> gameCommand(const std::string& binary, const std::string& xvfbRun) {
+    if (xvfbRun.empty()) return {binary, "--headless"};
+    return {xvfbRun, "-a", "-s", "-screen 0 1280x720x24", binary, "--frame-time", "0.0166667"};
+}
+
 } // namespace zf::test

@@ -23,6 +23,10 @@ std::string findOnPath(const std::string& program);
 /// This process's environment less the named variables.
 std::vector<std::string> environmentWithout(std::initializer_list<std::string_view> names);
 
+/// The start of a game command: windowed under that xvfb-run (a 1280x720 screen, a fixed 60 Hz
+/// step so that runs repeat) when it is given, else headless.
+std::vector<std::string> gameCommand(const std::string& binary, const std::string& xvfbRun = "");
+
 /// Starts args[0] with the arguments and environment; the process id, or -1.
 pid_t startProgram(std::vector<std::string> args, const std::vector<std::string>& environment,
                    const std::filesystem::path& outputDir);

@@ -8,6 +8,8 @@
 #include "platform/app/StandardServices.h"
 #include "platform/core/Log.h"
 #include "platform/services/TextResources.h"
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/UiInput.h"
 
 namespace zf::test {
 
@@ -44,6 +46,16 @@ void TestWorld::frames(int count, float frameTime) {
 void TestWorld::seconds(double seconds, float frameTime) {
     const double end = world_->clock().realTime() + seconds - 1e-9;
     while (world_->clock().realTime() < end) world_->step(frameTime);
+}
+
+bool TestWorld::tapMiddle(const std::string& path, Vec2 screen) {
+    GameObject* o = world_->find(path);
+    if (!o) return false;
+    CanvasLayout layout(*world_, screen);
+    const CanvasLayout::Node* node = layout.find(o);
+    if (!node) return false;
+    const UiRect& r = node->screenRect;
+    return world_->system<UiInput>().tap(0, {r.x + r.width * 0.5f, r.y + r.height * 0.5f});
 }
 
 } // namespace zf::test

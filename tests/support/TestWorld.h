@@ -2,6 +2,9 @@
 #include <filesystem>
 #include <memory>
 
+#include <string>
+
+#include "platform/core/Math.h"
 #include "platform/core/World.h"
 
 namespace zf::test {
@@ -34,6 +37,10 @@ public:
     void frames(int count, float frameTime = 1.0f / 60.0f);
     /// Runs frames until at least seconds of real time have passed.
     void seconds(double seconds, float frameTime = 1.0f / 60.0f);
+
+    /// Taps the middle of the object's box as laid out on a screen of that size (no time runs);
+    /// whether the interface took it, false when the object is missing or not laid out.
+    bool tapMiddle(const std::string& path, Vec2 screen);
 
 private:
     TempDir dir_;
