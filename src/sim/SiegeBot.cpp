@@ -66,11 +66,6 @@ float wrapDegrees(float a) {
     while (a < -180) a += 360;
     return a;
 }
-bool isUnder(const GameObject& object, const GameObject& root) {
-    for (const Transform* t = &object.transform(); t; t = t->parent())
-        if (&t->gameObject() == &root) return true;
-    return false;
-}
 } // namespace
 
 SiegeBot::SiegeBot(Skill skill, uint32_t seed) : skill_(skill), random_(seed) {}
@@ -189,7 +184,7 @@ bool SiegeBot::canSee(World& world, const Vec3& eye, const Vec3& point, const Ga
     RaycastHit hit;
     if (!world.system<PhysicsWorld>().Raycast(eye, towards / distance, hit, distance + 0.5f, GameLayers::shotMask))
         return false;
-    return hit.collider && isUnder(hit.collider->gameObject(), zombie);
+    return hit.collider && hit.collider->gameObject().transform().isChildOf(zombie.transform());
 }
 
 SmartZombieAI* SiegeBot::pickTarget(World& world, const Vec3& eye) {

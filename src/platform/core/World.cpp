@@ -19,18 +19,25 @@ namespace zf {
 namespace {
 World* g_current = nullptr;
 
-/// Points references of copied components at the copies of the objects they named.
-class RemapVisitor final : public FieldVisitor {
+/// A visitor of the fields that can refer to objects: plain values are passed over.
+class ReferenceVisitor : public FieldVisitor {
 public:
-    RemapVisitor(const std::unordered_map<GameObject*, GameObject*>& objects,
-                 const std::unordered_map<Component*, Component*>& components)
-        : objects_(objects), components_(components) {}
+    using FieldVisitor::field;
     void field(const char*, bool&) override {}
     void field(const char*, int32_t&, const FieldLimits&) override {}
     void field(const char*, float&, const FieldLimits&) override {}
     void field(const char*, std::string&) override {}
     void field(const char*, Vec3&) override {}
     void field(const char*, Color&) override {}
+};
+
+/// Points references of copied components at the copies of the objects they named.
+class RemapVisitor final : public ReferenceVisitor {
+public:
+    using ReferenceVisitor::field;
+    RemapVisitor(const std::unordered_map<GameObject*, GameObject*>& objects,
+                 const std::unordered_map<Component*, Component*>& components)
+        : objects_(objects), components_(components) {}
     void field(const char*, GameObject*& v) override {
         if (auto it = objects_.find(v); it != objects_.end()) v = it->second;
     }
@@ -68,15 +75,10 @@ private:
 
 /// Clears references to objects and components that are being removed, so that a declared
 /// reference never points at a removed object (it reads as "none" instead).
-class ClearRemovedVisitor final : public FieldVisitor {
+class ClearRemovedVisitor final : public ReferenceVisitor {
 public:
+    using ReferenceVisitor::field;
     explicit ClearRemovedVisitor(const RemovedObjects& gone) : gone_(gone) {}
-    void field(const char*, bool&) override {}
-    void field(const char*, int32_t&, const FieldLimits&) override {}
-    void field(const char*, float&, const FieldLimits&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, Vec3&) override {}
-    void field(const char*, Color&) override {}
     void field(const char*, GameObject*& v) override {
         if (gone_.has(v)) v = nullptr;
     }
@@ -104,15 +106,10 @@ private:
 };
 
 /// Finds where a component's declared fields can refer to objects.
-class ReferenceCollector final : public FieldVisitor {
+class ReferenceCollector final : public ReferenceVisitor {
 public:
+    using ReferenceVisitor::field;
     explicit ReferenceCollector(ReferenceSlots& out) : out_(out) {}
-    void field(const char*, bool&) override {}
-    void field(const char*, int32_t&, const FieldLimits&) override {}
-    void field(const char*, float&, const FieldLimits&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, Vec3&) override {}
-    void field(const char*, Color&) override {}
     void field(const char*, GameObject*& v) override { out_.objects.push_back(&v); }
     void componentRef(const char*, const ComponentRefAccess& a) override {
         if (a.slot && a.read && a.clear)
@@ -132,15 +129,10 @@ private:
 /// Finds whether a component class declares anything that can refer to an object: a reference,
 /// a component reference or a list (whose elements may be references, even when it is empty now).
 /// A class declares the same fields whatever its state, so the answer holds for the class.
-class RefersVisitor final : public FieldVisitor {
+class RefersVisitor final : public ReferenceVisitor {
 public:
+    using ReferenceVisitor::field;
     bool refers = false;
-    void field(const char*, bool&) override {}
-    void field(const char*, int32_t&, const FieldLimits&) override {}
-    void field(const char*, float&, const FieldLimits&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, Vec3&) override {}
-    void field(const char*, Color&) override {}
     void field(const char*, GameObject*&) override { refers = true; }
     void componentRef(const char*, const ComponentRefAccess&) override { refers = true; }
     void record(const char*, const std::function<void(FieldVisitor&)>& body) override { body(*this); }

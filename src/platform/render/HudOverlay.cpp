@@ -40,45 +40,16 @@ void HudOverlay::draw(int width, int height, RenderStats& stats) {
     rect(cx - h, cy + kGap, cx + h, cy + kGap + kArm);
     rect(cx - h, cy - kGap - kArm, cx + h, cy - kGap);
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_.id());
-    glUniform2f(viewportSize_, static_cast<float>(width), static_cast<float>(height));
-    glUniform4f(color_, 1.0f, 1.0f, 1.0f, 0.85f);
-    glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 2));
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    stats.drawCalls += 1;
-    stats.triangles += static_cast<int64_t>(corners.size() / 6);
+    drawTriangles(corners, width, height, Vec4(1.0f, 1.0f, 1.0f, 0.85f), stats);
 }
 
 void HudOverlay::drawTint(int width, int height, const Vec4& color, RenderStats& stats) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float corners[] = {0, 0, w, 0, w, h, 0, 0, w, h, 0, h};
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_.id());
-    glUniform2f(viewportSize_, w, h);
-    glUniform4f(color_, color.x, color.y, color.z, color.w);
-    glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    stats.drawCalls += 1;
-    stats.triangles += 2;
+    drawTriangles(corners, width, height, color, stats);
 }
 
-void HudOverlay::drawTriangles(const std::vector<float>& corners, int width, int height, const Vec4& color,
+void HudOverlay::drawTriangles(std::span<const float> corners, int width, int height, const Vec4& color,
                                RenderStats& stats) {
     if (corners.empty()) return;
     glDisable(GL_DEPTH_TEST);
@@ -133,7 +104,7 @@ void HudOverlay::drawDamageMarks(int width, int height, const std::vector<Vec2>&
         const Vec2 across(-out.y, out.x);
         const Vec2 tip = c + out * size, left = c - out * (size * 0.4f) + across * (size * 1.3f),
                    right = c - out * (size * 0.4f) - across * (size * 1.3f);
-        const std::vector<float> corners = {tip.x, tip.y, left.x, left.y, right.x, right.y};
+        const float corners[] = {tip.x, tip.y, left.x, left.y, right.x, right.y};
         drawTriangles(corners, width, height, Vec4(0.85f, 0.05f, 0.02f, 0.75f * std::min(mark.y, 1.0f)), stats);
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
     static constexpr float kDamageRing = 0.82f;
 
 private:
-    void drawTriangles(const std::vector<float>& corners, int width, int height, const Vec4& color, RenderStats& stats);
+    void drawTriangles(std::span<const float> corners, int width, int height, const Vec4& color, RenderStats& stats);
 
     GlProgram program_;
     GLuint vertexArray_ = 0;
