@@ -112,9 +112,11 @@ void SiegeBot::resolve(World& world) {
     ownedList_ = world.findObjectOfType<GUIPlayerItemLoader>(true);
     hubDoors_.clear();
     shopDoors_.clear();
+    arrivals_.clear();
     for (size_t i = 0; manager_ && i < manager_->levels.size(); ++i) {
         hubDoors_.push_back(world.findIncludingInactive("Passage_Level_" + std::to_string(i)));
         shopDoors_.push_back(world.findIncludingInactive("Passage_Hub_" + std::to_string(i)));
+        arrivals_.push_back(world.findIncludingInactive("Player_Spawn_Level_" + std::to_string(i)));
     }
     target_ = nullptr;
     repairing_ = nullptr;
@@ -425,6 +427,13 @@ bool SiegeBot::shop(World& world, InputState& state) {
     return true;
 }
 
+Vec3 SiegeBot::post() const {
+    if (!manager_) return body_->transform().position();
+    const size_t area = static_cast<size_t>(std::max(0, manager_->currentLevel));
+    if (area < arrivals_.size() && arrivals_[area]) return arrivals_[area]->transform().position();
+    return manager_->currentPosition.position;
+}
+
 GameObject* SiegeBot::passageFrom(int32_t area, int32_t to) const {
     // The hub's doors lead to the areas, every area's shop door to the hub.
     const size_t index = static_cast<size_t>(area == 0 ? to : area);
@@ -548,8 +557,7 @@ InputState SiegeBot::next(World& world) {
     if (doorway) {
         activity_ = "repair";
         const Vec3 at = doorway->transform().position();
-        const Vec3 post = manager_ ? manager_->currentPosition.position : body_->transform().position();
-        Vec3 inside = post - at;
+        Vec3 inside = post() - at;
         inside.y = 0;
         const Vec3 stand = at + (glm::length(inside) > 0 ? glm::normalize(inside) * kRepairStandOff : Vec3{0, 0, 0});
         if (doorway->buttonVisiblity) state.nailHeld = true;
@@ -568,11 +576,11 @@ InputState SiegeBot::next(World& world) {
         }
 
     if (manager_) {
-        const Vec3 post = manager_->currentPosition.position;
+        const Vec3 place = post();
         const Vec3 me = body_->transform().position();
-        if (glm::length(Vec2{post.x - me.x, post.z - me.z}) > kPostRadius) {
+        if (glm::length(Vec2{place.x - me.x, place.z - me.z}) > kPostRadius) {
             activity_ = "walk";
-            walkTo(world, post, state, true);
+            walkTo(world, place, state, true);
             return state;
         }
     }

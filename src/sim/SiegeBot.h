@@ -101,6 +101,9 @@ private:
     Purchase wantedPurchase() const;
     /// The shop's button that buys it, nullptr when the shop does not show it.
     GameObject* buttonFor(const Purchase& purchase) const;
+    /// Where the bot holds the area it is in: where the area lets the player in. (The game's own
+    /// place is the one of the area the scene started in: the hub after a revival.)
+    Vec3 post() const;
     /// The passage from an area to another (the hub is 0), nullptr when there is none.
     GameObject* passageFrom(int32_t area, int32_t to) const;
     /// Where a tap reaches the button: its centre, when it is shown and nothing lies over it.
@@ -142,6 +145,7 @@ private:
     GUIPlayerItemLoader* ownedList_ = nullptr;
     std::vector<GameObject*> hubDoors_;  // by area: the hub's passage into it
     std::vector<GameObject*> shopDoors_; // by area: its passage into the hub
+    std::vector<GameObject*> arrivals_;  // by area: where the player comes into it
 
     SmartZombieAI* target_ = nullptr;
     double targetSince_ = 0;

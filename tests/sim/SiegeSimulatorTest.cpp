@@ -18,18 +18,22 @@
 #include "localisation/LanguageManager.h"
 #include "localisation/Translate.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/services/Preferences.h"
 #include "sim/LevelFaultFinder.h"
 #include "sim/SiegeRecorder.h"
 #include "sim/SiegeSimulator.h"
 #include "support/GameProcess.h"
 #include "support/TestWorld.h"
+#include "ui/HoldTap.h"
 #include "ui/LoadingScene.h"
 #include "ui/MusicScript.h"
 #include "weapons/ArmControllerScript.h"
 #include "weapons/FP_SwitchWeapon.h"
 #include "zombies/DamageManager.h"
+#include "zombies/EnemySpawner.h"
 
 namespace zf {
 namespace {
@@ -62,6 +66,7 @@ protected:
         options.reportFolder = report.path();
         options.drawPlots = false;
         sim = std::make_unique<SiegeSimulator>(tw.world(), options);
+        sim->setFeedReady(HoldTap::holdNailButtonWith); // as the game binary does
         return *sim;
     }
     GameplayManager& manager() { return *tw->findObjectOfType<GameplayManager>(); }
@@ -126,6 +131,47 @@ TEST_F(SiegeSimulatorTest, FromTheHubTheBotGoesBackToItsAreaAndPlaysTheWaveAgain
     EXPECT_EQ(waves()[1].attempt, 2);
     EXPECT_EQ(waves()[1].area, 1);
     EXPECT_EQ(manager().currentLevel, 1);
+}
+
+/// Where an area's floor lies.
+Bounds floorOf(World& world, int32_t area) {
+    GameObject* root = world.findIncludingInactive("Level_" + std::to_string(area));
+    Transform* floor = root ? root->transform().find("Floor") : nullptr;
+    const Collider* collider = floor ? floor->gameObject().getComponent<Collider>() : nullptr;
+    return collider ? collider->shapeBounds().value_or(Bounds{}) : Bounds{};
+}
+
+bool onFloor(const Bounds& floor, const Vec3& at) {
+    return at.x >= floor.min().x && at.x <= floor.max().x && at.z >= floor.min().z && at.z <= floor.max().z;
+}
+
+TEST_F(SiegeSimulatorTest, ComeFromTheHubTheBotHoldsItsAreaEveryFrameOfTheWave) {
+    // A continued game (and every revival) starts in the hub, whose place is not the hall's: the
+    // bot holds the hall it came into, where the zombies come for it, not the hub's empty room
+    // out of their reach.
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3).begin());
+    const Bounds hall = floorOf(tw.world(), 1);
+    ASSERT_GT(hall.extents.x, 1.0f) << "the hall's floor";
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 90)) << "the bot never got back to a wave";
+    ASSERT_EQ(manager().currentLevel, 1);
+
+    // The wave's zombies held up out there (as at a doorway they cannot pass): nothing to shoot,
+    // the planks nailed, the bot has only its post to keep. Up to the time it would go out after
+    // them.
+    for (EnemySpawner* spawner : tw->findObjectsOfType<EnemySpawner>()) spawner->onActive = false;
+    for (DamageManager* zombie : tw->findObjectsOfType<DamageManager>())
+        if (!zombie->isPlayer) zombie->ApplyDamage(100000);
+    const double start = tw->clock().time();
+    while (tw->clock().time() - start < 50) {
+        ASSERT_TRUE(sim->step());
+        ASSERT_TRUE(manager().isWave) << "zombies of the wave are left";
+        const Vec3 at = tw->findWithTag("Player")->transform().position();
+        ASSERT_TRUE(onFloor(hall, at)) << "off the hall's floor at (" << at.x << ", " << at.z << "), "
+                                       << tw->clock().time() - start << " s into the wave, "
+                                       << sim->bot().activity();
+    }
+    EXPECT_EQ(sim->bot().activity(), "watch") << "at its post";
 }
 
 TEST_F(SiegeSimulatorTest, AWaveLostAThirdTimeIsGivenUpForARestartFromTheBeginning) {
