@@ -49,10 +49,15 @@ constexpr float kPostRadius = 1.5f;        // m from the post that counts as the
 constexpr float kRepairStandOff = 1.1f;    // m inside the doorway where the bot nails
 constexpr double kRepairTrySeconds = 15;   // s at a doorway without a plank more before the bot leaves it
 constexpr double kRepairGiveUpSeconds = 60; // s it then leaves that doorway alone
-constexpr float kDangerRadius = 6;         // m: a zombie this close to a doorway keeps the bot off it
+constexpr float kDangerRadius = 6;         // m: a zombie this close to a doorway without planks keeps the bot off it
 constexpr float kShopTripSeconds = 12;     // s of break the bot needs left to go shopping
 constexpr int32_t kPurchasesPerBreak = 10; // taps on buy buttons in one break at most
 constexpr int32_t kSpareRoundsWanted = 60; // a gun with fewer spare rounds gets magazines (up to a full pack)
+constexpr float kStepOutMetres = 10;      // m from its post the bot goes toward a zombie out of reach (short of every doorway)
+constexpr float kBodyHalfWidth = 0.35f;    // m: an aim scattered by more than this misses the body more often than not
+constexpr double kBurstSeconds = 1.0;      // s of fire in one burst
+constexpr double kBurstPauseSeconds = 0.6; // s between bursts, for the aim to settle
+constexpr float kPointBlankMetres = 4;     // m: a zombie this close gets no pause between bursts
 constexpr int32_t kShootHoldFrames = 3;    // a semi-automatic gun fires once per press
 constexpr int32_t kShootCycleFrames = 5;
 
@@ -217,7 +222,9 @@ PlankPlace* SiegeBot::doorwayToRepair(World& world, double now) const {
             (place == givenUp_ && now < repairGivenUpUntil_))
             continue;
         const Vec3 at = place->transform().position();
-        const bool threatened = std::any_of(zombies.begin(), zombies.end(), [&](SmartZombieAI* z) {
+        // While a plank is up the zombies at it are held outside: a player nails on as they
+        // beat on the planks (and shoots them through the gaps from there).
+        const bool threatened = planksUp(*place) == 0 && std::any_of(zombies.begin(), zombies.end(), [&](SmartZombieAI* z) {
             return z->damageManagerZombie && !z->damageManagerZombie->isDead &&
                    glm::length(z->transform().position() - at) < kDangerRadius;
         });
@@ -427,6 +434,14 @@ bool SiegeBot::shop(World& world, InputState& state) {
     return true;
 }
 
+float SiegeBot::reachOf(const ArmControllerScript* weapon) const {
+    if (!weapon) return skill_.sightMetres;
+    if (weapon->MeleeSettings.isMeleeWeapon) return weapon->MeleeSettings.hitDistance + weapon->MeleeSettings.hitRadius * 0.5f;
+    // A player knows how far he still hits what he aims at.
+    const float scatter = std::tan(skill_.aimErrorDegrees / kDegrees);
+    return scatter > 0 ? std::min(skill_.sightMetres, kBodyHalfWidth / scatter) : skill_.sightMetres;
+}
+
 Vec3 SiegeBot::post() const {
     if (!manager_) return body_->transform().position();
     const size_t area = static_cast<size_t>(std::max(0, manager_->currentLevel));
@@ -499,15 +514,6 @@ InputState SiegeBot::next(World& world) {
         activity_ = "switch";
         return state;
     }
-    if (weapon && !weapon->MeleeSettings.isMeleeWeapon && weapon->currentAmmoInMag <= 0 && weapon->currentAmmoInPack > 0 &&
-        !weapon->isReloading) {
-        // One tap starts a reload; the next starts only once this one is over.
-        state.reloadHeld = !reloadTapped_;
-        reloadTapped_ = !reloadTapped_;
-    } else {
-        reloadTapped_ = false;
-    }
-
     const Vec3 eye = eye_->transform().position();
     SmartZombieAI* target = pickTarget(world, eye);
     if (target != target_) {
@@ -515,6 +521,22 @@ InputState SiegeBot::next(World& world) {
         targetSince_ = now;
         aimOffsetAt_ = -1;
     }
+
+    // An empty magazine is reloaded at once, a part-spent one while nothing is in sight (a
+    // reload keeps the rounds left in it), so the next rush does not find it near empty.
+    const bool gunInHand = weapon && !weapon->MeleeSettings.isMeleeWeapon && !weapon->ShootSettings.grenade &&
+                           !weapon->ShootSettings.projectileWeapon;
+    const bool wantsRounds =
+        gunInHand && weapon->currentAmmoInPack > 0 && !weapon->isReloading &&
+        (weapon->currentAmmoInMag <= 0 || (!target_ && weapon->currentAmmoInMag < weapon->maxAmmoInMag));
+    if (wantsRounds) {
+        // One tap starts a reload; the next starts only once this one is over.
+        state.reloadHeld = !reloadTapped_;
+        reloadTapped_ = !reloadTapped_;
+    } else {
+        reloadTapped_ = false;
+    }
+
     if (target_) {
         lastSightAt_ = now;
         activity_ = "fight";
@@ -529,13 +551,36 @@ InputState SiegeBot::next(World& world) {
         }
         const Vec3 aim = aimPointOf(*target_) + aimOffset_;
         const Vec2 turn = turnToward(eye_->transform().forward(), eye, aim);
+        // Too far to hit it (out of a melee weapon's reach, or where its aim scatters past the
+        // body): it steps closer while it may, and holds its fire meanwhile.
+        const bool outOfReach = glm::length(aimPointOf(*target_) - eye) > reachOf(weapon);
+        const Vec3 place = post();
+        const Vec3 me = body_->transform().position();
+        const bool mayStepCloser = glm::length(Vec2{place.x - me.x, place.z - me.z}) < kStepOutMetres;
+        if (outOfReach && mayStepCloser) {
+            activity_ = "close in";
+            walkTo(world, target_->transform().position(), state, false);
+        }
         turnBy(turn, state, dt);
         const float offBy = std::hypot(turn.x, turn.y);
         const bool onTarget = offBy < 1.5f;
-        if (onTarget && now - targetSince_ >= skill_.reactionSeconds && !state.reloadHeld) {
+        const bool meleeInHand = weapon && weapon->MeleeSettings.isMeleeWeapon;
+        const bool holdFire = outOfReach && (mayStepCloser || meleeInHand);
+        // Held fire scatters: past a short burst a player lets the sights settle, unless the
+        // zombie is on top of him.
+        const bool settle = gunInHand && now < burstPauseUntil_ &&
+                            glm::length(aimPointOf(*target_) - eye) > kPointBlankMetres;
+        if (onTarget && !holdFire && !settle && now - targetSince_ >= skill_.reactionSeconds && !state.reloadHeld) {
             const bool automatic = weapon && weapon->ShootSettings.automaticFire;
             state.shootHeld = automatic || (shootPhase_ % kShootCycleFrames) < kShootHoldFrames;
             ++shootPhase_;
+            if (burstSince_ < 0) burstSince_ = now;
+            if (now - burstSince_ > kBurstSeconds) {
+                burstPauseUntil_ = now + kBurstPauseSeconds;
+                burstSince_ = -1;
+            }
+        } else if (!settle) {
+            burstSince_ = -1;
         }
         return state;
     }

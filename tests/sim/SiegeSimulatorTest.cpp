@@ -21,6 +21,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Preferences.h"
 #include "sim/LevelFaultFinder.h"
 #include "sim/SiegeRecorder.h"
@@ -172,6 +173,54 @@ TEST_F(SiegeSimulatorTest, ComeFromTheHubTheBotHoldsItsAreaEveryFrameOfTheWave) 
                                        << sim->bot().activity();
     }
     EXPECT_EQ(sim->bot().activity(), "watch") << "at its post";
+}
+
+TEST_F(SiegeSimulatorTest, APartSpentMagazineIsReloadedBeforeTheWave) {
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(sim->step()) << "the scene's start steps";
+    ArmControllerScript* pistol = tw->findObjectOfType<FP_SwitchWeapon>(true)->controllerScript;
+    ASSERT_NE(pistol, nullptr);
+    // Three rounds left in the magazine after the last fight, spare ones in the pack.
+    pistol->currentAmmoInMag = 3;
+    const int32_t rounds = pistol->currentAmmoInMag + pistol->currentAmmoInPack;
+    ASSERT_GT(pistol->currentAmmoInPack, pistol->maxAmmoInMag);
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 90)) << "the bot never got back to a wave";
+    EXPECT_EQ(pistol->currentAmmoInMag, pistol->maxAmmoInMag) << "a full magazine for the rush";
+    EXPECT_EQ(pistol->currentAmmoInMag + pistol->currentAmmoInPack, rounds) << "no round lost by the reload";
+}
+
+TEST_F(SiegeSimulatorTest, TheBotShootsAtZombiesWithinItsReachOrFromAsFarOutAsItGoes) {
+    // At its post the hall's doorways are 15 m and more away; an aim error of 2.5 degrees puts
+    // most shots past a body from some 8 m on. A player steps up (while he stays inside) rather
+    // than empty his magazines at a zombie held at the planks over there.
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 90)) << "the bot never got back to a wave";
+    const Vec3 post = tw->findIncludingInactive("Player_Spawn_Level_1")->transform().position();
+    GameObject& body = *tw->findWithTag("Player");
+    const ArmControllerScript* pistol = tw->findObjectOfType<FP_SwitchWeapon>(true)->controllerScript;
+    ASSERT_NE(pistol, nullptr);
+    int32_t rounds = pistol->currentAmmoInMag + pistol->currentAmmoInPack, shots = 0;
+    const double start = tw->clock().time();
+    while (manager().isWave && !player().isDead && tw->clock().time() - start < 60 &&
+           tw->findObjectOfType<FP_SwitchWeapon>(true)->controllerScript == pistol) {
+        ASSERT_TRUE(sim->step());
+        const int32_t left = pistol->currentAmmoInMag + pistol->currentAmmoInPack;
+        if (left >= rounds) continue;
+        rounds = left;
+        ++shots;
+        const Vec3 eye = body.getComponentInChildren<Camera>()->transform().position();
+        float nearest = 1e9f;
+        for (DamageManager* zombie : tw->findObjectsOfType<DamageManager>())
+            if (!zombie->isPlayer && !zombie->isDead)
+                nearest = std::min(nearest, glm::length(zombie->transform().position() - eye));
+        const Vec3 at = body.transform().position();
+        const float out = glm::length(Vec2{at.x - post.x, at.z - post.z});
+        EXPECT_TRUE(nearest < 9.5f || out > 9.5f) << "a shot at " << nearest << " m from " << out << " m off its post, "
+                                                 << tw->clock().time() - start << " s into the wave";
+    }
+    EXPECT_GT(shots, 10) << "a fight to look at";
 }
 
 TEST_F(SiegeSimulatorTest, AWaveLostAThirdTimeIsGivenUpForARestartFromTheBeginning) {
