@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "balance/BalanceSettings.h"
@@ -35,6 +36,7 @@
 #include "weapons/FP_SwitchWeapon.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
+#include "zombies/PlankPlace.h"
 
 namespace zf {
 namespace {
@@ -221,6 +223,38 @@ TEST_F(SiegeSimulatorTest, TheBotShootsAtZombiesWithinItsReachOrFromAsFarOutAsIt
                                                  << tw->clock().time() - start << " s into the wave";
     }
     EXPECT_GT(shots, 10) << "a fight to look at";
+}
+
+TEST_F(SiegeSimulatorTest, AZombieComesToADoorwayAtTheDoorwayNotWhereItComesOutInItsNextLife) {
+    // Its doorway stays with a zombie into its next life: an arrival counted at its yard would
+    // have the wave's zombies at the building at once.
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(stepUntil([&] { return waves().size() == 1 && waves()[0].outcome != "running"; }, 400))
+        << "the wave never ended";
+    sim->finish();
+    std::vector<Vec3> doorways;
+    for (PlankPlace* place : tw->findObjectsOfType<PlankPlace>())
+        doorways.push_back(place->transform().parent()->position());
+    ASSERT_FALSE(doorways.empty());
+    std::map<std::string, int32_t> lives;
+    int32_t arrivals = 0, reborn = 0;
+    std::istringstream events(test::readFile(report.path() / "events.csv"));
+    for (std::string line; std::getline(events, line);) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        if (cells.size() < 7) continue;
+        if (cells[2] == "zombie_spawned") reborn += ++lives[cells[3]] > 1;
+        if (cells[2] != "zombie_at_doorway") continue;
+        ++arrivals;
+        const Vec3 at{std::stof(cells[4]), 0, std::stof(cells[6])};
+        float nearest = 1e9f;
+        for (const Vec3& d : doorways) nearest = std::min(nearest, glm::length(Vec2{at.x - d.x, at.z - d.z}));
+        EXPECT_LT(nearest, 4.0f) << cells[3] << " counted at a doorway from (" << at.x << ", " << at.z << ")";
+    }
+    EXPECT_GT(arrivals, 0);
+    EXPECT_GT(reborn, 0) << "the case needs zombies in a second life";
 }
 
 TEST_F(SiegeSimulatorTest, AWaveLostAThirdTimeIsGivenUpForARestartFromTheBeginning) {
