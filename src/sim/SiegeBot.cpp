@@ -55,9 +55,11 @@ constexpr int32_t kPurchasesPerBreak = 10; // taps on buy buttons in one break a
 constexpr int32_t kSpareRoundsWanted = 60; // a gun with fewer spare rounds gets magazines (up to a full pack)
 constexpr float kStepOutMetres = 10;      // m from its post the bot goes toward a zombie out of reach (short of every doorway)
 constexpr float kBodyHalfWidth = 0.35f;    // m: an aim scattered by more than this misses the body more often than not
+constexpr float kBladeStepIn = 0.7f;       // share of a blade's reach the bot steps in to
+constexpr double kBladeWaitSeconds = 20;   // s a zombie may stay out of a blade's reach before the bot goes to it
 constexpr double kBurstSeconds = 1.0;      // s of fire in one burst
 constexpr double kBurstPauseSeconds = 0.6; // s between bursts, for the aim to settle
-constexpr float kPointBlankMetres = 4;     // m: a zombie this close gets no pause between bursts
+constexpr float kPointBlankMetres = 4;     // m: a zombie this close gets no pause between bursts, and a blade wherever the bot is
 constexpr int32_t kShootHoldFrames = 3;    // a semi-automatic gun fires once per press
 constexpr int32_t kShootCycleFrames = 5;
 
@@ -436,7 +438,7 @@ bool SiegeBot::shop(World& world, InputState& state) {
 
 float SiegeBot::reachOf(const ArmControllerScript* weapon) const {
     if (!weapon) return skill_.sightMetres;
-    if (weapon->MeleeSettings.isMeleeWeapon) return weapon->MeleeSettings.hitDistance + weapon->MeleeSettings.hitRadius * 0.5f;
+    if (weapon->MeleeSettings.isMeleeWeapon) return weapon->MeleeSettings.hitDistance + weapon->MeleeSettings.hitRadius;
     // A player knows how far he still hits what he aims at.
     const float scatter = std::tan(skill_.aimErrorDegrees / kDegrees);
     return scatter > 0 ? std::min(skill_.sightMetres, kBodyHalfWidth / scatter) : skill_.sightMetres;
@@ -520,6 +522,7 @@ InputState SiegeBot::next(World& world) {
         target_ = target;
         targetSince_ = now;
         aimOffsetAt_ = -1;
+        outOfReachSince_ = -1;
     }
 
     // An empty magazine is reloaded at once, a part-spent one while nothing is in sight (a
@@ -553,23 +556,30 @@ InputState SiegeBot::next(World& world) {
         const Vec2 turn = turnToward(eye_->transform().forward(), eye, aim);
         // Too far to hit it (out of a melee weapon's reach, or where its aim scatters past the
         // body): it steps closer while it may, and holds its fire meanwhile.
-        const bool outOfReach = glm::length(aimPointOf(*target_) - eye) > reachOf(weapon);
+        const float targetDistance = glm::length(aimPointOf(*target_) - eye);
+        const bool outOfReach = targetDistance > reachOf(weapon);
+        const bool meleeInHand = weapon && weapon->MeleeSettings.isMeleeWeapon;
         const Vec3 place = post();
         const Vec3 me = body_->transform().position();
-        const bool mayStepCloser = glm::length(Vec2{place.x - me.x, place.z - me.z}) < kStepOutMetres;
-        if (outOfReach && mayStepCloser) {
+        if (!outOfReach || outOfReachSince_ < 0) outOfReachSince_ = now;
+        // With a blade it meets a zombie at arm's length wherever it stands, and goes out to
+        // one that stays out of its reach (held at the planks, it would beat on them for ever).
+        const bool mayStepCloser = glm::length(Vec2{place.x - me.x, place.z - me.z}) < kStepOutMetres ||
+                                   (meleeInHand && (targetDistance < kPointBlankMetres ||
+                                                    now - outOfReachSince_ > kBladeWaitSeconds));
+        // A blade is swung from the edge of its reach, and the bot steps on into it.
+        const bool closeIn = outOfReach || (meleeInHand && targetDistance > kBladeStepIn * reachOf(weapon));
+        if (closeIn && mayStepCloser) {
             activity_ = "close in";
             walkTo(world, target_->transform().position(), state, false);
         }
         turnBy(turn, state, dt);
         const float offBy = std::hypot(turn.x, turn.y);
         const bool onTarget = offBy < 1.5f;
-        const bool meleeInHand = weapon && weapon->MeleeSettings.isMeleeWeapon;
         const bool holdFire = outOfReach && (mayStepCloser || meleeInHand);
         // Held fire scatters: past a short burst a player lets the sights settle, unless the
         // zombie is on top of him.
-        const bool settle = gunInHand && now < burstPauseUntil_ &&
-                            glm::length(aimPointOf(*target_) - eye) > kPointBlankMetres;
+        const bool settle = gunInHand && now < burstPauseUntil_ && targetDistance > kPointBlankMetres;
         if (onTarget && !holdFire && !settle && now - targetSince_ >= skill_.reactionSeconds && !state.reloadHeld) {
             const bool automatic = weapon && weapon->ShootSettings.automaticFire;
             state.shootHeld = automatic || (shootPhase_ % kShootCycleFrames) < kShootHoldFrames;

@@ -166,6 +166,7 @@ private:
     double lastHealAt_ = -10;
     double lastSwitchAt_ = -10;
     int32_t shootPhase_ = 0;
+    double outOfReachSince_ = -1; // game time the target has been out of reach since
     double burstSince_ = -1;      // game time the present burst of fire began, -1 none
     double burstPauseUntil_ = -1; // game time the pause after a burst ends
     // The break's shopping trip: the area it left for the hub, and whether it is over.

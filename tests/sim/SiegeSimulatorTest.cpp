@@ -225,6 +225,19 @@ TEST_F(SiegeSimulatorTest, TheBotShootsAtZombiesWithinItsReachOrFromAsFarOutAsIt
     EXPECT_GT(shots, 10) << "a fight to look at";
 }
 
+TEST_F(SiegeSimulatorTest, WithOnlyAKnifeLeftTheBotStepsUpToTheZombiesAndStrikes) {
+    // Its rounds spent and no money for more: the knife's reach is less than a zombie's, so a
+    // player steps in to strike instead of waiting to be hit.
+    savedGame(3, 0);
+    Preferences& p = tw->preferences();
+    p.setInt("CurrentAmmoInMag1", 0);
+    p.setInt("CurrentAmmoInPack1", 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 90)) << "the bot never got back to a wave";
+    ASSERT_TRUE(stepUntil([&] { return waves()[0].outcome != "running" || waves()[0].kills >= 2; }, 240));
+    EXPECT_GE(waves()[0].kills, 2) << waves()[0].outcome << " with " << waves()[0].damageDealt << " damage dealt";
+}
+
 TEST_F(SiegeSimulatorTest, AZombieComesToADoorwayAtTheDoorwayNotWhereItComesOutInItsNextLife) {
     // Its doorway stays with a zombie into its next life: an arrival counted at its yard would
     // have the wave's zombies at the building at once.
