@@ -543,20 +543,19 @@ InputState SiegeBot::next(World& world) {
     if (target_) {
         lastSightAt_ = now;
         activity_ = "fight";
+        const float targetDistance = glm::length(aimPointOf(*target_) - eye);
         if (now - aimOffsetAt_ > kAimRedraw) {
             // The error of a human hand: a new miss direction now and then, not every frame.
             const float spread = skill_.aimErrorDegrees / kDegrees;
-            const float distance = glm::length(aimPointOf(*target_) - eye);
             const Vec2 gauss{random_.range(-1.0f, 1.0f) + random_.range(-1.0f, 1.0f) + random_.range(-1.0f, 1.0f),
                              random_.range(-1.0f, 1.0f) + random_.range(-1.0f, 1.0f) + random_.range(-1.0f, 1.0f)};
-            aimOffset_ = (eye_->transform().right() * gauss.x + eye_->transform().up() * gauss.y) * spread * distance;
+            aimOffset_ = (eye_->transform().right() * gauss.x + eye_->transform().up() * gauss.y) * spread * targetDistance;
             aimOffsetAt_ = now;
         }
         const Vec3 aim = aimPointOf(*target_) + aimOffset_;
         const Vec2 turn = turnToward(eye_->transform().forward(), eye, aim);
         // Too far to hit it (out of a melee weapon's reach, or where its aim scatters past the
         // body): it steps closer while it may, and holds its fire meanwhile.
-        const float targetDistance = glm::length(aimPointOf(*target_) - eye);
         const bool outOfReach = targetDistance > reachOf(weapon);
         const bool meleeInHand = weapon && weapon->MeleeSettings.isMeleeWeapon;
         const Vec3 place = post();
