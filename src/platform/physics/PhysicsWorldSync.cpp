@@ -454,6 +454,9 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
     b.inWorld_ = false;
     b.parked_ = true;
     b.stateStamp_ = ++stateEpoch_;
+    // Out of Bullet its moves are not followed: it has no velocity until it is given one.
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::writeParkedPose(Rigidbody& b) {
