@@ -1,27 +1,14 @@
 // Keeping the simulation in step with the objects: only placements that changed are taken, the
-// poses of parked bones wait for the step, queries see what moved a moment ago, and bodies
-// switched off and on come back where their objects are.
-#include <functional>
-
+// poses of parked bones wait for the step, kinematic bodies at rest still meet what comes, and
+// bodies switched off and on come back where their objects are.
 #include <gtest/gtest.h>
 
 #include "PhysicsProbe.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/SphereCollider.h"
 #include "support/TestWorld.h"
 
 namespace zf::test {
 namespace {
-
-/// Runs a test's work in its physics step, as a zombie's barricade check does.
-class FixedStepWork : public Component {
-    ZF_COMPONENT(FixedStepWork)
-public:
-    std::function<void()> work;
-    void fixedUpdate() override {
-        if (work) work();
-    }
-};
 
 class SyncTest : public ::testing::Test {
 protected:
@@ -87,78 +74,6 @@ TEST_F(SyncTest, QueriesBetweenStepsLeaveParkedBonesToTheStep) {
     bone.gameObject().getComponent<BoxCollider>()->setEnabled(true);
     tw.frames(1, 0.02f);
     EXPECT_NEAR(bone.velocity().x, 1, 1e-3f) << "going limp keeps the motion of its last move";
-}
-
-struct MoveCase {
-    const char* name;
-    // Makes the thing that the test moves; returns the transform to move, now at (0, 0, 0).
-    std::function<Transform&(World&)> make;
-};
-class SyncMove : public SyncTest, public ::testing::WithParamInterface<MoveCase> {};
-
-TEST_P(SyncMove, MovedThenCastInTheSameStepHitsTheNewPlace) {
-    Transform& moved = GetParam().make(tw.world());
-    tw.frames(2, 0.02f);
-    ASSERT_TRUE(hitsAt({0, 0, 0}));
-    // Between steps: every ray sees the latest move, back and forth.
-    for (float x : {2.0f, 4.0f, 0.0f}) {
-        moved.setPosition({x, 0, 0});
-        EXPECT_TRUE(hitsAt({x, 0, 0})) << "at " << x;
-        EXPECT_FALSE(hitsAt({x == 0 ? 4.0f : x - 2, 0, 0})) << "nothing left behind at " << x;
-    }
-    // Within a physics step, before the simulation steps: a script's move, then its ray.
-    std::vector<bool> seen;
-    auto& work = tw->createObject("Script").addComponent<FixedStepWork>();
-    work.work = [&] {
-        moved.setPosition({-3, 0, 0});
-        seen.push_back(hitsAt({-3, 0, 0}));
-        seen.push_back(hitsAt({0, 0, 0}));
-    };
-    tw.frames(2, 0.02f); // the script starts in the first frame, steps in the second
-    ASSERT_GE(seen.size(), 2u);
-    EXPECT_TRUE(seen[0]) << "the ray sees the move made just before it";
-    EXPECT_FALSE(seen[1]);
-    work.work = nullptr;
-    tw.frames(1, 0.02f);
-    EXPECT_TRUE(hitsAt({-3, 0, 0})) << "the step keeps the place the query took";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SyncMove,
-    ::testing::Values(
-        MoveCase{"FixedCrate", [](World& w) -> Transform& { return addBox(w, "Crate", {0, 0, 0}, {0.2f, 0.2f, 0.2f}).transform(); }},
-        MoveCase{"KinematicBody",
-                 [](World& w) -> Transform& { return addBodyBox(w, "Carried", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, true).transform(); }},
-        MoveCase{"ColliderOnAChildOfABody",
-                 [](World& w) -> Transform& {
-                     // The body stays; the ball on its child object moves (the ray finds it 0.1 up).
-                     Rigidbody& torso = addBodyBox(w, "Torso", {0, 30, 0}, {0.2f, 0.2f, 0.2f}, true);
-                     GameObject& hand = w.createObject("Hand", &torso.transform());
-                     hand.addComponent<SphereCollider>().radius = 0.1f;
-                     hand.transform().setPosition({0, 0, 0});
-                     return hand.transform();
-                 }},
-        MoveCase{"BodyUnderAMovedParent",
-                 [](World& w) -> Transform& {
-                     // The parent has no physics of its own; the body below it follows its moves.
-                     GameObject& cart = w.createObject("Cart");
-                     Rigidbody& load = addBodyBox(w, "Load", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
-                     load.transform().setParent(&cart.transform());
-                     return cart.transform();
-                 }}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
-
-TEST_F(SyncTest, QueriesAfterNothingMovedTakeNothing) {
-    Rigidbody& walker = addBodyBox(tw.world(), "Walker", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
-    addBox(tw.world(), "Crate", {-5, 0, 0}, {0.2f, 0.2f, 0.2f});
-    tw.frames(2, 0.02f);
-    walker.transform().setPosition({1, 0, 0});
-    EXPECT_TRUE(hitsAt({1, 0, 0}));
-    EXPECT_EQ(physics().posesTaken(), 1u) << "the walker, for the first ray after its move";
-    EXPECT_TRUE(hitsAt({-5, 0, 0}));
-    EXPECT_EQ(physics().posesTaken(), 0u) << "nothing moved since the last ray";
-    tw.frames(1, 0.02f);
-    EXPECT_EQ(physics().posesTaken(), 0u) << "the step finds the walker where the ray put it";
 }
 
 TEST_F(SyncTest, KinematicBodyAtRestStillMeetsWhatComes) {

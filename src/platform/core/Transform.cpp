@@ -34,8 +34,6 @@ Transform::Transform(GameObject& owner) : owner_(&owner), stamp_(nextStamp()) {}
 
 void Transform::markDirty() { stamp_ = nextStamp(); }
 
-uint64_t Transform::lastChange() { return lastStamp; }
-
 uint64_t Transform::version() const {
     // A move of any ancestor moves this one: the newest stamp up the chain.
     uint64_t v = stamp_;

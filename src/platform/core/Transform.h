@@ -77,9 +77,6 @@ public:
     /// The world position and rotation at once, and the version() they belong to: a mirror that
     /// finds the version unchanged keeps what it has, in one walk of the parent chain.
     uint64_t worldPlacement(Vec3& position, Quat& rotation) const;
-    /// Grows with every change of any transform: a mirror that finds it where it was last time
-    /// need not look at its transforms at all.
-    static uint64_t lastChange();
 
 private:
     friend class GameObject;

@@ -162,7 +162,7 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     const bool wasGrounded = isGrounded();
     flags_ = CollisionNone;
     PhysicsWorld* physics = physics_;
-    if (physics) physics->syncForQuery();
+    if (physics) physics->syncIfDirty();
     if (!physics || !shape_ || !objectInWorld_) {
         // Not in the physics world (disabled or a bad shape): nothing can stop it.
         t.setPosition(startObject + motion);

@@ -129,7 +129,6 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.seenVersion_ = ~uint64_t(0);
     c.physicsSlot_ = colliders_.size();
     colliders_.push_back(&c);
-    joinedColliders_.push_back(&c);
     dirty_ = true;
 }
 
@@ -146,8 +145,6 @@ void PhysicsWorld::removeCollider(Collider& c) {
         rebuildBody(*b); // the compound must not keep the shape this collider owns
     }
     triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), &c), triggers_.end());
-    standalone_.erase(std::remove(standalone_.begin(), standalone_.end(), &c), standalone_.end());
-    joinedColliders_.erase(std::remove(joinedColliders_.begin(), joinedColliders_.end(), &c), joinedColliders_.end());
     colliders_[c.physicsSlot_] = nullptr;
     ++holes_;
     c.physics_ = nullptr;
@@ -164,7 +161,6 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     ++bodyEpoch_;
     b.stateStamp_ = ++stateEpoch_;
     rebuildBody(b); // forces and velocities given on creation act from the first step
-    joinedBodies_.push_back(&b);
     dirty_ = true;
 }
 
@@ -178,12 +174,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
         b.inWorld_ = false;
     }
     b.parked_ = false;
-    joinedBodies_.erase(std::remove(joinedBodies_.begin(), joinedBodies_.end(), &b), joinedBodies_.end());
-    // Colliders that stay find their place again: on their own or in a body further up.
-    for (Collider* c : b.members_) {
-        c->body_ = nullptr;
-        if (c->physics_ == this) joinedColliders_.push_back(c);
-    }
+    for (Collider* c : b.members_) c->body_ = nullptr;
     b.members_.clear();
     b.compound_ = std::make_unique<btCompoundShape>();
     b.body_->setCollisionShape(b.compound_.get());

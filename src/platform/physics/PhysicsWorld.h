@@ -49,10 +49,8 @@ inline constexpr int32_t AllLayers = -1;
 ///
 /// Queries ignore trigger volumes unless asked (QueryTriggers::Collide): doorway, pick-up and
 /// passage volumes must never block a shot, an explosion's reach or a ground probe.
-/// Queries see every collider where its transform puts it now, and those added or removed since
-/// the last step: a script that moves an object and casts a ray at once hits it at its new place.
-/// Only what moved or joined since the last look is visited. Changes of a collider's size or a
-/// body's settings take effect at the next step (or syncTransforms()).
+/// Queries see colliders as placed at the last physics step, plus those added or removed since;
+/// call syncTransforms() after moving fixed geometry by code to query it at once.
 ///
 /// Layers: a body uses its own object's layer for what it collides with; casts and overlaps test
 /// each collider's own layer against their mask.
@@ -123,9 +121,10 @@ public:
     bool acceptsForQuery(const Collider* c, int32_t layerMask, QueryTriggers triggers) const;
     /// Moves a collider's own Bullet object to where its object is (character capsules after Move).
     void placeStandalone(Collider& c);
-    /// Brings the Bullet world up to date for a query: what joined or left since the last sync,
-    /// then every collider and body whose transform changed (nothing when no transform did).
-    void syncForQuery();
+    /// Brings the Bullet world up to date with membership changes since the last step.
+    void syncIfDirty() {
+        if (dirty_) sync();
+    }
 
     /// A broadphase box a ray cast keeps for later, with where the ray enters it.
     struct RayStackEntry {
@@ -143,11 +142,6 @@ private:
     };
 
     void sync();
-    /// What joined since the last sync, the bodies they belong to and the joints.
-    void syncMembers();
-    /// The colliders outside bodies and the bodies in Bullet whose transforms changed.
-    void syncMoves();
-    void syncJoints();
     /// Closes the holes removals left in the lists, keeping their order.
     void closeHoles();
     void refilterPairs();
@@ -197,14 +191,6 @@ private:
     // The trigger volumes in the world as of the last sync, in the order of colliders_: the checks
     // after a step go through these, not every zombie's capsules.
     std::vector<Collider*> triggers_;
-    // The colliders with a Bullet object of their own (not in a body), as of the last sync plus
-    // those placed since: what a query looks at for moves besides the bodies in Bullet.
-    std::vector<Collider*> standalone_;
-    // What joined since the last sync: a query takes these, not the whole scene.
-    std::vector<Collider*> joinedColliders_;
-    std::vector<Rigidbody*> joinedBodies_;
-    std::vector<Rigidbody*> touchedBodies_; // reused by syncMembers
-    uint64_t syncedChange_ = 0;             // Transform::lastChange() when the last sync ended
     // The bodies in Bullet, in the order of bodies_, as of the end of the last sync's body pass:
     // the step goes through these, not the thousands of parked bones, while stateEpoch_ is
     // still listedEpoch_.

@@ -52,7 +52,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
                            int32_t layerMask, QueryTriggers triggers) {
     const float len = glm::length(direction);
     if (!(len > 1e-8f) || !(maxDistance > 0)) return false;
-    syncForQuery();
+    syncIfDirty();
     const Vec3 dir = direction / len;
     const float reach = std::min(maxDistance, kLongestRay);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
@@ -68,7 +68,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
                               float maxDistance, int32_t layerMask, QueryTriggers triggers) {
     const float len = glm::length(direction);
     if (!(len > 1e-8f) || !(maxDistance > 0) || !(radius > 0)) return false;
-    syncForQuery();
+    syncIfDirty();
     const Vec3 dir = direction / len;
     const float reach = std::min(maxDistance, kLongestRay);
     btSphereShape sphere(radius);
@@ -84,7 +84,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, int32_t layerMask,
                                                    QueryTriggers triggers) {
     if (!(radius >= 0)) return {};
-    syncForQuery();
+    syncIfDirty();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

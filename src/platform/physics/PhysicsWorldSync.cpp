@@ -97,19 +97,15 @@ void applySurface(const std::array<float, 3>& s, btCollisionObject& o) {
 void PhysicsWorld::sync() {
     dirty_ = false;
     posesTaken_ = 0;
-    joinedColliders_.clear();
-    joinedBodies_.clear();
     closeHoles();
     // Colliders, bodies and joints are scattered in memory and most need little work: fetch ahead.
     triggers_.clear();
-    standalone_.clear();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         if (i + 8 < colliders_.size()) __builtin_prefetch(&colliders_[i + 8]->seenVersion_);
         if (i + 4 < colliders_.size()) prefetchVersion(colliders_[i + 4]->gameObject());
         Collider& c = *colliders_[i];
         syncCollider(c);
         if (c.isTrigger && c.objectInWorld_) triggers_.push_back(&c);
-        if (!c.body_ && c.objectInWorld_) standalone_.push_back(&c);
     }
     bulletBodies_.clear();
     for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -133,54 +129,6 @@ void PhysicsWorld::sync() {
         if (!bodies_[i]->parked_) bulletBodies_.push_back(bodies_[i]);
     }
     listedEpoch_ = stateEpoch_;
-    syncJoints();
-    syncedChange_ = Transform::lastChange();
-}
-
-void PhysicsWorld::syncForQuery() {
-    posesTaken_ = 0;
-    if (!dirty_ && Transform::lastChange() == syncedChange_) return;
-    if (dirty_) syncMembers();
-    syncMoves();
-}
-
-void PhysicsWorld::syncMembers() {
-    dirty_ = false;
-    closeHoles();
-    touchedBodies_.clear();
-    auto place = [this](Collider& c) {
-        if (c.physics_ != this) return;
-        if (c.body_) touchedBodies_.push_back(c.body_);
-        syncCollider(c);
-        if (c.body_) touchedBodies_.push_back(c.body_);
-        else if (c.objectInWorld_) standalone_.push_back(&c);
-    };
-    for (size_t i = 0; i < joinedColliders_.size(); ++i) place(*joinedColliders_[i]);
-    // A body that joined takes in the colliders below it that had found none or one further up.
-    for (Rigidbody* b : joinedBodies_) {
-        touchedBodies_.push_back(b);
-        for (Collider* c : b->gameObject().getComponentsInChildren<Collider>()) place(*c);
-    }
-    joinedColliders_.clear();
-    joinedBodies_.clear();
-    for (Rigidbody* b : touchedBodies_)
-        if (b->physics_ == this) syncBody(*b);
-    syncJoints();
-}
-
-void PhysicsWorld::syncMoves() {
-    for (size_t i = 0; i < standalone_.size(); ++i) {
-        Collider& c = *standalone_[i];
-        if (c.body_ || c.transform().version() == c.seenVersion_) continue;
-        syncCollider(c);
-        if (c.body_) syncBody(*c.body_); // moved under a body: it takes the collider in at once
-    }
-    for (Rigidbody* b : unparkedBodies())
-        if (b->inWorld_ && (b->foreignMembers_ > 0 || b->transform().version() != b->syncedVersion_)) syncBody(*b);
-    syncedChange_ = Transform::lastChange();
-}
-
-void PhysicsWorld::syncJoints() {
     for (size_t i = 0; i < joints_.size(); ++i) {
         // Most joints take a few cycles: fetch far enough ahead to cover a trip to memory.
         if (i + 32 < joints_.size()) {
@@ -388,7 +336,6 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
     // Child colliders on other objects may have moved relative to the body.
     btTransform bodyPose, toBody;
     bool posed = false;
-    bool reshaped = false;
     for (int i = 0; b.foreignMembers_ > 0 && i < b.compound_->getNumChildShapes(); ++i) {
         auto* c = static_cast<Collider*>(b.compound_->getChildShape(i)->getUserPointer());
         if (&c->gameObject() == &b.gameObject()) continue;
@@ -401,11 +348,8 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         if (!sameTransform(local, b.compound_->getChildTransform(i))) {
             b.compound_->updateChildTransform(i, local, true);
             body.activate();
-            reshaped = true;
         }
     }
-    // The step refreshes only dynamic bodies' boxes; one moved by code gets its box here.
-    const bool refreshBox = !stepping_ || b.isKinematic;
     if (version != b.syncedVersion_) {
         if (!posed) bodyPose = poseOf(b.gameObject());
         ++posesTaken_;
@@ -414,10 +358,10 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         // velocity that pushes what they run into; a dynamic body moved by code is teleported.
         if (!b.isKinematic) body.setInterpolationWorldTransform(bodyPose);
         body.activate();
+        // Bullet refreshes the boxes of active bodies when it steps; queries before that need it now.
+        if (!stepping_) dynamics_->updateSingleAabb(&body);
         b.syncedVersion_ = version;
-        reshaped = true;
     }
-    if (reshaped && refreshBox) dynamics_->updateSingleAabb(&body);
 }
 
 void PhysicsWorld::recordParkedMove(Rigidbody& b) {

@@ -158,8 +158,6 @@ void Rigidbody::lookAlongVelocity() {
         t.setRotation(toBt(q));
         body_->setWorldTransform(t);
         body_->setInterpolationWorldTransform(t);
-        // The step refreshes the boxes of dynamic bodies only.
-        if (builtKinematic_) physics_->bullet().updateSingleAabb(body_.get());
         syncedVersion_ = transform().version();
     } else if (parked_) {
         // As above: the turn is not a move of its own.

@@ -22,11 +22,4 @@ void SpinLimitedDynamicsWorld::integrateTransforms(btScalar timeStep) {
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
-void SpinLimitedDynamicsWorld::updateAabbs() {
-    for (int i = 0, n = m_nonStaticRigidBodies.size(); i < n; ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isActive() && !body->isStaticOrKinematicObject()) updateSingleAabb(body);
-    }
-}
-
 } // namespace zf
