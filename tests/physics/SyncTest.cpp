@@ -1,5 +1,6 @@
 // Keeping the simulation in step with the objects: only placements that changed are taken, parked
-// bones take none, and bodies switched off and on come back where their objects are.
+// bones take none, kinematic bodies at rest still meet what comes, and bodies switched off and on
+// come back where their objects are.
 #include <gtest/gtest.h>
 
 #include "PhysicsProbe.h"
@@ -79,6 +80,21 @@ TEST_F(SyncTest, QueriesBetweenStepsLeaveParkedBonesAlone) {
     EXPECT_TRUE(hitsAt(bone.transform().position()));
 }
 
+TEST_F(SyncTest, KinematicBodyAtRestStillMeetsWhatComes) {
+    // A platform that has stood for many steps (Bullet no longer refreshes its box) is met by a
+    // falling crate where it stands, also after a move by code.
+    Rigidbody& platform = addBodyBox(tw.world(), "Platform", {0, 0, 0}, {4, 0.2f, 4}, true);
+    tw.frames(30, 0.02f);
+    platform.transform().setPosition({10, 0, 0});
+    tw.frames(30, 0.02f);
+    Rigidbody& crate = addBodyBox(tw.world(), "Crate", {10, 1, 0}, {0.5f, 0.5f, 0.5f});
+    tw.frames(100, 0.02f);
+    EXPECT_NEAR(crate.transform().position().y, 0.35f, 0.02f) << "resting on the platform";
+    platform.transform().setPosition({10, -0.5f, 0});
+    tw.frames(100, 0.02f);
+    EXPECT_NEAR(crate.transform().position().y, -0.15f, 0.02f) << "it followed the platform down";
+}
+
 struct ReturnCase {
     const char* name;
     bool parked; // a bone without a shape, else a body with a box
@@ -95,6 +111,10 @@ TEST_P(SyncReturn, BodySwitchedOffAndOnIsBackWhereItsObjectIs) {
     body.transform().setPosition({3, 0, 0}); // moved while out
     tw.frames(1, 0.02f);
     body.setEnabled(true);
+    if (!GetParam().parked) {
+        EXPECT_TRUE(hitsAt({3, 0, 0})) << "a query before the next step finds it back";
+        EXPECT_FALSE(hitsAt({0, 0, 0}));
+    }
     tw.frames(1, 0.02f);
     EXPECT_TRUE(body.isInPhysicsWorld());
     EXPECT_NEAR(glm::length(body.velocity()), 0, 1e-4f) << "coming back is not a move";

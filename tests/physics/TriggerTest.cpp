@@ -54,6 +54,20 @@ TEST_F(TriggerTest, EnterStayExitInOrderOnBothObjects) {
     EXPECT_TRUE(journal.empty()) << "nothing after the exit";
 }
 
+TEST_F(TriggerTest, BodyAtRestThenMovedByCodeIsSeenToLeaveAndComeBack) {
+    // It stands in the zone long enough for Bullet's broadphase to count it as still; its moves
+    // by code must not hide it from the zone.
+    moveTo(0);
+    tw.frames(30, 0.02f);
+    journal.clear();
+    moveTo(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"zone.exit:Mover", "mover.exit:Zone"}));
+    tw.frames(30, 0.02f);
+    journal.clear();
+    moveTo(0.5f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"zone.enter:Mover", "mover.enter:Zone"}));
+}
+
 TEST_F(TriggerTest, StayRepeatsEveryPhysicsStep) {
     moveTo(0);
     journal.clear();

@@ -339,6 +339,8 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         const btTransform local = toBody * frameOf(*c);
         if (!sameTransform(local, b.compound_->getChildTransform(i))) {
             b.compound_->updateChildTransform(i, local, true);
+            // A new shape counts as a placement: the step refreshes the box of what was placed.
+            body.setWorldTransform(body.getWorldTransform());
             body.activate();
         }
     }

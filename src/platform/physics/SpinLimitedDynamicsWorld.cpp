@@ -22,4 +22,16 @@ void SpinLimitedDynamicsWorld::integrateTransforms(btScalar timeStep) {
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
+void SpinLimitedDynamicsWorld::updateAabbs() {
+    for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        if (o->isStaticOrKinematicObject()) {
+            if (o->getUpdateRevisionInternal() == o->getUserIndex3()) continue;
+            o->setUserIndex3(o->getUpdateRevisionInternal());
+        }
+        updateSingleAabb(o);
+    }
+}
+
 } // namespace zf
