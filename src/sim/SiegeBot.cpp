@@ -454,6 +454,11 @@ SiegeBot::Purchase SiegeBot::wantedPurchase() const {
     // A medic bag: when hurt, or when it does not hold back the next gun.
     if (bagPrice >= 0 && bagPrice <= money && (hurt || cheapestBetter < 0 || money - bagPrice >= cheapestBetter))
         return {Purchase::Kind::MedicBag, bags->item};
+    // No better gun to save for: the money is better in rounds.
+    if (cheapestBetter < 0)
+        for (const Owned& o : owned)
+            if (o.item->priceUnit <= money && o.gun->maxAmmoInPack - roundsOf(*o.gun) >= std::max(1, o.gun->maxAmmoInMag))
+                return {Purchase::Kind::Magazine, o.item};
     return {};
 }
 

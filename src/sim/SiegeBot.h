@@ -99,7 +99,7 @@ private:
     /// pay for with a first load of magazines for the coming wave (and a medic bag when hurt and
     /// without one); else magazines until its guns hold the rounds the coming wave asks for
     /// (or their packs are full); else a medic bag when it has none, unless that would hold back
-    /// the next gun; else it saves.
+    /// the next gun; else it saves for the next gun, or fills its packs when there is none.
     Purchase wantedPurchase() const;
     /// Counts the rounds each gun has spent in waves and the kills made meanwhile, and reads the
     /// HUD's wave forecast while it is shown.
