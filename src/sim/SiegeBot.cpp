@@ -392,7 +392,8 @@ SiegeBot::Purchase SiegeBot::wantedPurchase() const {
         if (entry && entry->item && entry->isBuying)
             if (const ArmControllerScript* gun = gunOf(*entry->item)) owned.push_back({entry->item, gun});
     // Dearest first: the best gun is loaded first, and fought with first.
-    std::sort(owned.begin(), owned.end(), [](const Owned& a, const Owned& b) { return a.item->priceItem > b.item->priceItem; });
+    std::sort(owned.begin(), owned.end(),
+              [](const Owned& a, const Owned& b) { return a.item->priceItem > b.item->priceItem; });
     auto killsIn = [&](const ItemData& item, const ArmControllerScript& gun) {
         return static_cast<float>(roundsOf(gun)) / roundsPerKill(item.itemID);
     };
@@ -457,7 +458,8 @@ SiegeBot::Purchase SiegeBot::wantedPurchase() const {
     // No better gun to save for: the money is better in rounds.
     if (cheapestBetter < 0)
         for (const Owned& o : owned)
-            if (o.item->priceUnit <= money && o.gun->maxAmmoInPack - roundsOf(*o.gun) >= std::max(1, o.gun->maxAmmoInMag))
+            if (o.item->priceUnit <= money &&
+                o.gun->maxAmmoInPack - roundsOf(*o.gun) >= std::max(1, o.gun->maxAmmoInMag))
                 return {Purchase::Kind::Magazine, o.item};
     return {};
 }

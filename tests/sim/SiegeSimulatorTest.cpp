@@ -86,6 +86,20 @@ protected:
         return false;
     }
     const std::vector<SiegeRecorder::WaveRecord>& waves() { return sim->recorder().waves(); }
+    /// A continued game after `wave` waves, whose next wave is won before a shot (its zombies
+    /// gone, none left to come): the break in the hall that follows, its forecast on the HUD.
+    /// The zombies its forecast shows, -1 when the break never came.
+    int32_t unfoughtBreakAfter(int32_t wave) {
+        savedGame(wave, 0);
+        if (!simulator(wave + 2).begin()) return -1;
+        if (!stepUntil([&] { return manager().isWave && manager().currentLevel == 1; }, 90)) return -1;
+        for (SmartZombieAI* zombie : tw->findObjectsOfType<SmartZombieAI>()) zombie->gameObject().setActive(false);
+        manager().zombiesCount = {0, 0, 0};
+        manager().needPause = true;
+        if (!stepUntil([&] { return !manager().isWave; }, 5) || !WaveForecast::IsShownFor(manager())) return -1;
+        const WaveForecast::Forecast forecast = WaveForecast::ForecastFor(manager());
+        return forecast.zombies[0] + forecast.zombies[1] + forecast.zombies[2];
+    }
 
     /// A gun the bot would fight with (no melee weapon, grenade or launcher).
     static bool isGun(const ItemData& item) {
@@ -116,9 +130,11 @@ protected:
             if (!entry || !entry->item || entry->isBuying || !isGun(*entry->item) ||
                 entry->item->priceItem <= dearestGun(inventory))
                 continue;
-            const bool keepsAnother = std::any_of(inventory.itemsList.begin(), inventory.itemsList.end(), [&](const ItemCollectorRef& e) {
-                return e && e->item && e->isBuying && isGun(*e->item) && e->item->availableShortcut != entry->item->availableShortcut;
-            });
+            const int32_t key = entry->item->availableShortcut;
+            const bool keepsAnother =
+                std::any_of(inventory.itemsList.begin(), inventory.itemsList.end(), [&](const ItemCollectorRef& e) {
+                    return e && e->item && e->isBuying && isGun(*e->item) && e->item->availableShortcut != key;
+                });
             if (keepsAnother) cheapest = std::min(cheapest, entry->item->priceItem + entry->item->priceUnit);
         }
         return cheapest;
@@ -399,19 +415,9 @@ TEST_P(SiegeBotShoppingTest, TheBotBuysTheRoundsTheForecastWaveAsksForBeforeAMed
     // so a player who spends sensibly fills it before anything else. A medic bag comes next
     // when hurt without one; what is left is saved toward the next gun.
     const ShoppingCase& c = GetParam();
-    savedGame(8, 0);
     tw->preferences().setInt("MedicBagCount", c.medicBags);
-    ASSERT_TRUE(simulator(10).begin());
-    ASSERT_TRUE(stepUntil([&] { return manager().isWave && manager().currentLevel == 1; }, 90))
-        << "the bot never got back to a wave";
-    // Wave 8 won before a shot: its zombies gone and none left to come.
-    for (SmartZombieAI* zombie : tw->findObjectsOfType<SmartZombieAI>()) zombie->gameObject().setActive(false);
-    manager().zombiesCount = {0, 0, 0};
-    manager().needPause = true;
-    ASSERT_TRUE(stepUntil([&] { return !manager().isWave; }, 5));
-    ASSERT_TRUE(WaveForecast::IsShownFor(manager())) << "the break's forecast is on the screen";
-    const WaveForecast::Forecast forecast = WaveForecast::ForecastFor(manager());
-    const int32_t zombies = forecast.zombies[0] + forecast.zombies[1] + forecast.zombies[2];
+    const int32_t zombies = unfoughtBreakAfter(8);
+    ASSERT_GT(zombies, 0) << "no break in the hall with a forecast";
 
     const PlayerInventory& inventory = *tw->findObjectOfType<PlayerInventory>(true);
     const ItemCollectorRef pistol = inventory.GetItemByItemID(1);
@@ -439,6 +445,27 @@ TEST_P(SiegeBotShoppingTest, TheBotBuysTheRoundsTheForecastWaveAsksForBeforeAMed
     const int32_t bagPrice = inventory.GetItemByItemID(31)->item->priceUnit;
     EXPECT_EQ(manager().playerMoney,
               c.money - c.magazinesBought * pistol->item->priceUnit - (c.bagsAfter - c.medicBags) * bagPrice);
+}
+
+TEST_F(SiegeSimulatorTest, MoneyForTheNextGunAndAFullLoadForItBuysTheGunInTheBreak) {
+    // The most a first load can be is a full pack: with that money the next gun comes now.
+    ASSERT_GT(unfoughtBreakAfter(8), 0) << "no break in the hall with a forecast";
+    const PlayerInventory& inventory = *tw->findObjectOfType<PlayerInventory>(true);
+    const int32_t pistolPrice = dearestGun(inventory);
+    const ItemData* next = nullptr;
+    for (const ItemCollectorRef& entry : inventory.shopList)
+        if (entry && entry->item && !entry->isBuying && isGun(*entry->item) &&
+            entry->item->priceItem + entry->item->priceUnit == cheapestGunBesidesOwned(inventory))
+            next = entry->item;
+    ASSERT_NE(next, nullptr);
+    const auto* nextArms = next->gameObject().getComponent<ArmControllerScript>();
+    const int32_t money = next->priceItem + next->priceUnit * (nextArms->maxAmmoInPack / nextArms->maxAmmoInMag);
+    manager().playerMoney = money;
+
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 40)) << "wave 9 never began";
+    EXPECT_GT(dearestGun(inventory), pistolPrice)
+        << "the next gun, " << next->itemName << ", with " << money << " money";
+    EXPECT_LT(manager().playerMoney, money - next->priceItem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
