@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "flow/GameLayers.h"
 #include "flow/GameplayManager.h"
@@ -500,12 +501,15 @@ bool SiegeBot::shop(World& world, InputState& state) {
             const Purchase wanted = purchases_ < kPurchasesPerBreak ? wantedPurchase() : Purchase{};
             if (wanted.kind != Purchase::Kind::None && tapButton(world, buttonFor(wanted)) == Tap::Done) {
                 ++purchases_;
-                // For the designer reading the log: what a sensible player bought with what money.
+                // For the designer reading the log: what a sensible player bought, and why.
                 const char* kind = wanted.kind == Purchase::Kind::Weapon     ? "gun "
                                    : wanted.kind == Purchase::Kind::Magazine ? "magazine for "
                                                                              : "";
+                char perKill[16];
+                std::snprintf(perKill, sizeof perKill, "%.1f", roundsPerKill(wanted.item->itemID));
                 Log::info("simulation: wave " + std::to_string(manager_->currentWave) + " break, " +
-                          std::to_string(manager_->playerMoney) + " money: buys " + kind + " " + wanted.item->itemName);
+                          std::to_string(manager_->playerMoney) + " money, " + std::to_string(zombiesExpected()) +
+                          " zombies expected, " + perKill + " rounds a kill: buys " + kind + wanted.item->itemName);
                 return true;
             }
             shopped_ = true;
