@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "flow/GameLayers.h"
 #include "flow/GameplayManager.h"
@@ -14,6 +15,7 @@
 #include "items/MedicBag.h"
 #include "items/PlayerInventory.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/FirstPersonController.h"
 #include "platform/navigation/NavigationWorld.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/CanvasLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
+#include "ui/WaveForecast.h"
 #include "weapons/ArmControllerScript.h"
 #include "weapons/FP_SwitchWeapon.h"
 #include "zombies/DamageManager.h"
@@ -51,8 +54,11 @@ constexpr double kRepairTrySeconds = 15;   // s at a doorway without a plank mor
 constexpr double kRepairGiveUpSeconds = 60; // s it then leaves that doorway alone
 constexpr float kDangerRadius = 6;         // m: a zombie this close to a doorway without planks keeps the bot off it
 constexpr float kShopTripSeconds = 12;     // s of break the bot needs left to go shopping
-constexpr int32_t kPurchasesPerBreak = 10; // taps on buy buttons in one break at most
-constexpr int32_t kSpareRoundsWanted = 60; // a gun with fewer spare rounds gets magazines (up to a full pack)
+constexpr int32_t kPurchasesPerBreak = 14; // taps on buy buttons in one break at most
+constexpr float kRoundsMargin = 1.3f;      // rounds bought for a wave: this many times what its zombies should take
+constexpr float kFirstRoundsPerKill = 6;   // rounds per kill guessed before any is measured
+constexpr int32_t kKillsToMeasure = 3;     // kills with a gun before its own rounds per kill are trusted
+constexpr int32_t kFirstZombiesExpected = 10; // zombies guessed for a wave before any forecast is read
 constexpr float kStepOutMetres = 10;      // m from its post the bot goes toward a zombie out of reach (short of every doorway)
 constexpr float kBodyHalfWidth = 0.35f;    // m: an aim scattered by more than this misses the body more often than not
 constexpr float kBladeStepIn = 0.7f;       // share of a blade's reach the bot steps in to
@@ -128,6 +134,8 @@ void SiegeBot::resolve(World& world) {
     target_ = nullptr;
     repairing_ = nullptr;
     givenUp_ = nullptr;
+    gunSeen_ = nullptr;
+    killsSeen_ = -1;
 }
 
 std::optional<Vec2> SiegeBot::tapPoint(World& world, const CanvasLayout& layout, GameObject& button) const {
@@ -324,56 +332,136 @@ const ArmControllerScript* gunOf(const ItemData& item) {
 int32_t spareMagazines(const ArmControllerScript& gun) {
     return gun.currentAmmoInPack / std::max(1, gun.maxAmmoInMag);
 }
-bool magazineFits(const ArmControllerScript& gun) {
-    return gun.currentAmmoInMag + gun.currentAmmoInPack < gun.maxAmmoInPack;
-}
-/// Magazines to buy for a gun until it has the spare rounds the bot wants (or a full pack).
-int32_t magazinesShort(const ArmControllerScript& gun) {
-    const int32_t perMagazine = std::max(1, gun.maxAmmoInMag);
-    const int32_t room = std::max(0, gun.maxAmmoInPack - gun.currentAmmoInMag - gun.currentAmmoInPack) / perMagazine;
-    const int32_t wanted = std::max(0, kSpareRoundsWanted - gun.currentAmmoInPack + perMagazine - 1) / perMagazine;
-    return std::min(room, wanted);
-}
+int32_t roundsOf(const ArmControllerScript& gun) { return gun.currentAmmoInMag + gun.currentAmmoInPack; }
+bool magazineFits(const ArmControllerScript& gun) { return roundsOf(gun) < gun.maxAmmoInPack; }
 } // namespace
 
+void SiegeBot::keepAccounts() {
+    if (!manager_) return;
+    if (WaveForecast::IsShownFor(*manager_)) {
+        // What the HUD shows in the break: the coming wave's zombies by kind.
+        const WaveForecast::Forecast forecast = WaveForecast::ForecastFor(*manager_);
+        forecastWave_ = forecast.wave;
+        forecastZombies_ = forecast.zombies[0] + forecast.zombies[1] + forecast.zombies[2];
+    }
+    const ArmControllerScript* arms = switcher_ ? switcher_->controllerScript : nullptr;
+    const ItemData* item = arms ? arms->gameObject().getComponent<ItemData>() : nullptr;
+    const bool gunInHand = item && gunOf(*item);
+    const int32_t rounds = gunInHand ? roundsOf(*arms) : 0;
+    if (manager_->isWave && gunInHand) {
+        // Rounds only go down by firing in a wave (a reload moves them, the shop is shut).
+        GunRecord& record = gunRecords_[item->itemID];
+        if (arms == gunSeen_ && rounds < roundsSeen_) record.roundsSpent += roundsSeen_ - rounds;
+        if (killsSeen_ >= 0 && manager_->killCount > killsSeen_) record.kills += manager_->killCount - killsSeen_;
+    }
+    gunSeen_ = arms;
+    roundsSeen_ = rounds;
+    killsSeen_ = manager_->killCount;
+}
+
+float SiegeBot::roundsPerKill(int32_t itemID) const {
+    // A gun bought since, not yet measured, is judged by the others: some gauge is better than none.
+    GunRecord all;
+    for (const auto& [id, record] : gunRecords_) {
+        if (id == itemID && record.kills >= kKillsToMeasure)
+            return std::max(1.0f, static_cast<float>(record.roundsSpent) / static_cast<float>(record.kills));
+        all.roundsSpent += record.roundsSpent;
+        all.kills += record.kills;
+    }
+    if (all.kills >= kKillsToMeasure)
+        return std::max(1.0f, static_cast<float>(all.roundsSpent) / static_cast<float>(all.kills));
+    return kFirstRoundsPerKill;
+}
+
+int32_t SiegeBot::zombiesExpected() const {
+    if (forecastWave_ < 0 || (manager_ && forecastWave_ > manager_->currentWave)) return kFirstZombiesExpected;
+    return forecastZombies_;
+}
+
 SiegeBot::Purchase SiegeBot::wantedPurchase() const {
-    // What a player knows: the money shown, what they own and its rounds, the shop's prices.
+    // What a player knows: the money shown, what they own and its rounds, the shop's prices,
+    // the forecast seen in the break and how many rounds a kill has been taking.
     if (!manager_ || !inventory_) return {};
     const int32_t money = manager_->playerMoney;
-    const ItemData* mainGun = nullptr;
+    const float killsWanted = static_cast<float>(zombiesExpected()) * kRoundsMargin;
+    struct Owned {
+        const ItemData* item;
+        const ArmControllerScript* gun;
+    };
+    std::vector<Owned> owned;
     for (const ItemCollectorRef& entry : inventory_->itemsList)
-        if (entry && entry->item && entry->isBuying && gunOf(*entry->item) &&
-            (!mainGun || entry->item->priceItem > mainGun->priceItem))
-            mainGun = entry->item;
-    const ArmControllerScript* gun = mainGun ? gunOf(*mainGun) : nullptr;
-    const bool magazineAffordable = gun && magazineFits(*gun) && mainGun->priceUnit <= money;
+        if (entry && entry->item && entry->isBuying)
+            if (const ArmControllerScript* gun = gunOf(*entry->item)) owned.push_back({entry->item, gun});
+    // Dearest first: the best gun is loaded first, and fought with first.
+    std::sort(owned.begin(), owned.end(),
+              [](const Owned& a, const Owned& b) { return a.item->priceItem > b.item->priceItem; });
+    auto killsIn = [&](const ItemData& item, const ArmControllerScript& gun) {
+        return static_cast<float>(roundsOf(gun)) / roundsPerKill(item.itemID);
+    };
+    // Kills the rounds held by its guns are good for, leaving out those on a key the new gun takes.
+    auto killsHeld = [&](int32_t exceptShortcut) {
+        float kills = 0;
+        for (const Owned& o : owned)
+            if (o.item->availableShortcut != exceptShortcut) kills += killsIn(*o.item, *o.gun);
+        return kills;
+    };
+    // Magazines for a gun until the rounds of all its guns last the wave (or its pack is full).
+    auto magazinesShort = [&](const ItemData& item, const ArmControllerScript& gun, float killsElsewhere) {
+        const int32_t perMagazine = std::max(1, gun.maxAmmoInMag);
+        const int32_t room = std::max(0, gun.maxAmmoInPack - roundsOf(gun)) / perMagazine;
+        const float killsShort = killsWanted - killsElsewhere - killsIn(item, gun);
+        const float roundsShort = std::max(0.0f, killsShort) * roundsPerKill(item.itemID);
+        return std::min(room, static_cast<int32_t>(std::ceil(roundsShort / static_cast<float>(perMagazine))));
+    };
+    const ItemData* mainGun = owned.empty() ? nullptr : owned.front().item;
+    const ArmControllerScript* gun = owned.empty() ? nullptr : owned.front().gun;
     // No spare magazine for the best gun: rounds first, a gun without them is no use.
-    if (magazineAffordable && spareMagazines(*gun) < 1) return {Purchase::Kind::Magazine, mainGun};
-    // A better gun: the dearest it can pay for together with the rounds it wants for it. A gun
-    // takes its slot's key from the one there, so one that would leave no gun on another key to
-    // fall back on when it runs dry is passed over.
+    if (gun && magazineFits(*gun) && mainGun->priceUnit <= money && spareMagazines(*gun) < 1)
+        return {Purchase::Kind::Magazine, mainGun};
+
+    const ItemCollectorRef bags = medicBag_ ? inventory_->GetItemByItemID(medicBag_->itemID) : ItemCollectorRef{};
+    const int32_t bagPrice = medicBag_ && medicBagsLeft() < 1 && bags && bags->item ? bags->item->priceUnit : -1;
+    const bool hurt = health_ && health_->maxHP > 0 && health_->currentHP < health_->maxHP;
+
+    // A better gun: the dearest it can pay for with a first load for the wave (and a medic bag
+    // first when hurt without one). A gun takes its slot's key from the one there, so one that
+    // would leave no gun on another key to fall back on when it runs dry is passed over.
     auto keepsAnotherGun = [&](const ItemData& item) {
-        return std::any_of(inventory_->itemsList.begin(), inventory_->itemsList.end(), [&](const ItemCollectorRef& e) {
-            return e && e->item && e->isBuying && gunOf(*e->item) && e->item->availableShortcut != item.availableShortcut;
-        });
+        return std::any_of(owned.begin(), owned.end(),
+                           [&](const Owned& o) { return o.item->availableShortcut != item.availableShortcut; });
     };
     const ItemData* better = nullptr;
+    int32_t cheapestBetter = -1; // with its first load
     for (const ItemCollectorRef& entry : inventory_->shopList) {
         if (!entry || !entry->item || entry->isBuying) continue;
         const ArmControllerScript* candidate = gunOf(*entry->item);
         if (!candidate) continue;
         const ItemData& item = *entry->item;
         if ((mainGun && item.priceItem <= mainGun->priceItem) || !keepsAnotherGun(item)) continue;
-        const int32_t cost = item.priceItem + std::max(1, magazinesShort(*candidate)) * item.priceUnit;
-        if (cost > money || (better && item.priceItem <= better->priceItem)) continue;
+        const int32_t load = std::max(1, magazinesShort(item, *candidate, killsHeld(item.availableShortcut)));
+        const int32_t cost = item.priceItem + load * item.priceUnit;
+        if (cheapestBetter < 0 || cost < cheapestBetter) cheapestBetter = cost;
+        if (cost + (hurt && bagPrice > 0 ? bagPrice : 0) > money || (better && item.priceItem <= better->priceItem))
+            continue;
         better = &item;
     }
     if (better) return {Purchase::Kind::Weapon, better};
-    if (magazineAffordable && magazinesShort(*gun) > 0) return {Purchase::Kind::Magazine, mainGun};
-    if (medicBag_ && medicBagsLeft() < 1)
-        if (const ItemCollectorRef bags = inventory_->GetItemByItemID(medicBag_->itemID); bags && bags->item &&
-                                                                                            bags->item->priceUnit <= money)
-            return {Purchase::Kind::MedicBag, bags->item};
+
+    // Rounds for the wave, the best gun's first.
+    const float killsNow = killsHeld(-1);
+    for (const Owned& o : owned)
+        if (o.item->priceUnit <= money && magazinesShort(*o.item, *o.gun, killsNow - killsIn(*o.item, *o.gun)) > 0)
+            return {Purchase::Kind::Magazine, o.item};
+
+    // A medic bag: when hurt, or when it does not hold back the next gun.
+    if (bagPrice >= 0 && bagPrice <= money && (hurt || cheapestBetter < 0 || money - bagPrice >= cheapestBetter))
+        return {Purchase::Kind::MedicBag, bags->item};
+    // No better gun to save for: the money is better in rounds.
+    if (cheapestBetter < 0)
+        for (const Owned& o : owned)
+            if (o.item->priceUnit <= money &&
+                o.gun->maxAmmoInPack - roundsOf(*o.gun) >= std::max(1, o.gun->maxAmmoInMag))
+                return {Purchase::Kind::Magazine, o.item};
     return {};
 }
 
@@ -413,6 +501,15 @@ bool SiegeBot::shop(World& world, InputState& state) {
             const Purchase wanted = purchases_ < kPurchasesPerBreak ? wantedPurchase() : Purchase{};
             if (wanted.kind != Purchase::Kind::None && tapButton(world, buttonFor(wanted)) == Tap::Done) {
                 ++purchases_;
+                // For the designer reading the log: what a sensible player bought, and why.
+                const char* kind = wanted.kind == Purchase::Kind::Weapon     ? "gun "
+                                   : wanted.kind == Purchase::Kind::Magazine ? "magazine for "
+                                                                             : "";
+                char perKill[16];
+                std::snprintf(perKill, sizeof perKill, "%.1f", roundsPerKill(wanted.item->itemID));
+                Log::info("simulation: wave " + std::to_string(manager_->currentWave) + " break, " +
+                          std::to_string(manager_->playerMoney) + " money, " + std::to_string(zombiesExpected()) +
+                          " zombies expected, " + perKill + " rounds a kill: buys " + kind + wanted.item->itemName);
                 return true;
             }
             shopped_ = true;
@@ -486,6 +583,7 @@ int32_t SiegeBot::medicBagsLeft() const {
 InputState SiegeBot::next(World& world) {
     InputState state;
     resolve(world);
+    keepAccounts();
     const float dt = world.clock().deltaTime() > 0 ? world.clock().deltaTime() : 1.0f / 60;
     const double now = world.clock().time();
     if (world.clock().realTime() - sceneSince_ < kSettleSeconds) {

@@ -95,10 +95,21 @@ private:
         Kind kind = Kind::None;
         const ItemData* item = nullptr;
     };
-    /// Rounds for its best gun when it has no spare magazine, else the dearest better gun it
-    /// can pay for together with its magazines, else magazines up to some 60 spare rounds (or a
-    /// full pack), else a medic bag when it has none.
+    /// A magazine for its best gun when that has none spare; else the dearest better gun it can
+    /// pay for with a first load of magazines for the coming wave (and a medic bag when hurt and
+    /// without one); else magazines until its guns hold the rounds the coming wave asks for
+    /// (or their packs are full); else a medic bag when it has none, unless that would hold back
+    /// the next gun; else it saves for the next gun, or fills its packs when there is none.
     Purchase wantedPurchase() const;
+    /// Counts the rounds each gun has spent in waves and the kills made meanwhile, and reads the
+    /// HUD's wave forecast while it is shown.
+    void keepAccounts();
+    /// Rounds the bot expects to spend per kill with the gun: what it has spent so far with it,
+    /// else with its guns, else a first guess.
+    float roundsPerKill(int32_t itemID) const;
+    /// Zombies the coming wave brings: the forecast read for it, else the last one read (waves
+    /// only grow), else a first guess.
+    int32_t zombiesExpected() const;
     /// The shop's button that buys it, nullptr when the shop does not show it.
     GameObject* buttonFor(const Purchase& purchase) const;
     /// How far the weapon in hand hits what the bot aims at: a melee weapon's reach, a gun's
@@ -175,6 +186,18 @@ private:
     bool wasWave_ = false;
     int32_t purchases_ = 0;
     bool reloadTapped_ = false;
+    // Its accounts for shopping, kept through revivals and restarts: by gun item, the rounds
+    // spent in waves and the kills made with it in hand; the last forecast read.
+    struct GunRecord {
+        int64_t roundsSpent = 0;
+        int32_t kills = 0;
+    };
+    std::map<int32_t, GunRecord> gunRecords_;
+    const ArmControllerScript* gunSeen_ = nullptr; // in hand last frame, with its rounds then
+    int32_t roundsSeen_ = 0;
+    int32_t killsSeen_ = -1; // the kill count last frame, -1 after a scene change
+    int32_t forecastWave_ = -1;
+    int32_t forecastZombies_ = 0;
 };
 
 } // namespace zf

@@ -32,11 +32,13 @@
 #include "ui/HoldTap.h"
 #include "ui/LoadingScene.h"
 #include "ui/MusicScript.h"
+#include "ui/WaveForecast.h"
 #include "weapons/ArmControllerScript.h"
 #include "weapons/FP_SwitchWeapon.h"
 #include "zombies/DamageManager.h"
 #include "zombies/EnemySpawner.h"
 #include "zombies/PlankPlace.h"
+#include "zombies/SmartZombieAI.h"
 
 namespace zf {
 namespace {
@@ -84,6 +86,20 @@ protected:
         return false;
     }
     const std::vector<SiegeRecorder::WaveRecord>& waves() { return sim->recorder().waves(); }
+    /// A continued game after `wave` waves, whose next wave is won before a shot (its zombies
+    /// gone, none left to come): the break in the hall that follows, its forecast on the HUD.
+    /// The zombies its forecast shows, -1 when the break never came.
+    int32_t unfoughtBreakAfter(int32_t wave) {
+        savedGame(wave, 0);
+        if (!simulator(wave + 2).begin()) return -1;
+        if (!stepUntil([&] { return manager().isWave && manager().currentLevel == 1; }, 90)) return -1;
+        for (SmartZombieAI* zombie : tw->findObjectsOfType<SmartZombieAI>()) zombie->gameObject().setActive(false);
+        manager().zombiesCount = {0, 0, 0};
+        manager().needPause = true;
+        if (!stepUntil([&] { return !manager().isWave; }, 5) || !WaveForecast::IsShownFor(manager())) return -1;
+        const WaveForecast::Forecast forecast = WaveForecast::ForecastFor(manager());
+        return forecast.zombies[0] + forecast.zombies[1] + forecast.zombies[2];
+    }
 
     /// A gun the bot would fight with (no melee weapon, grenade or launcher).
     static bool isGun(const ItemData& item) {
@@ -105,6 +121,22 @@ protected:
             if (entry && entry->item && !entry->isBuying && isGun(*entry->item) &&
                 entry->item->priceItem > dearestGun(inventory))
                 cheapest = std::min(cheapest, entry->item->priceItem + entry->item->priceUnit);
+        return cheapest;
+    }
+    /// The same for a gun that leaves an owned gun on another key: the bot buys no other.
+    static int32_t cheapestGunBesidesOwned(const PlayerInventory& inventory) {
+        int32_t cheapest = INT32_MAX;
+        for (const ItemCollectorRef& entry : inventory.shopList) {
+            if (!entry || !entry->item || entry->isBuying || !isGun(*entry->item) ||
+                entry->item->priceItem <= dearestGun(inventory))
+                continue;
+            const int32_t key = entry->item->availableShortcut;
+            const bool keepsAnother =
+                std::any_of(inventory.itemsList.begin(), inventory.itemsList.end(), [&](const ItemCollectorRef& e) {
+                    return e && e->item && e->isBuying && isGun(*e->item) && e->item->availableShortcut != key;
+                });
+            if (keepsAnother) cheapest = std::min(cheapest, entry->item->priceItem + entry->item->priceUnit);
+        }
         return cheapest;
     }
     static int32_t medicBags(const PlayerInventory& inventory) {
@@ -361,6 +393,88 @@ TEST_F(SiegeSimulatorTest, OutOfRoundsAndShortOfMoneyTheBotBuysMagazinesBeforeAn
     EXPECT_GT(arms->currentAmmoInMag + arms->currentAmmoInPack, 0);
     EXPECT_EQ(waves()[0].moneySpent, 2 * pistol->item->priceUnit);
 }
+
+
+/// A break in the hall and what the bot is to leave the shop with.
+struct ShoppingCase {
+    const char* what;
+    int32_t money;
+    int32_t medicBags;
+    bool hurt;
+    bool fullPack; // the pistol leaves the shop with a full pack
+    int32_t magazinesBought;
+    int32_t bagsAfter;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShoppingCase& c) { return out << c.what; }
+
+class SiegeBotShoppingTest : public SiegeSimulatorTest, public ::testing::WithParamInterface<ShoppingCase> {};
+
+TEST_P(SiegeBotShoppingTest, TheBotBuysTheRoundsTheForecastWaveAsksForBeforeAMedicBagOrSaving) {
+    // The break after wave 8 shows wave 9's zombies: more than a pistol's full pack can kill,
+    // so a player who spends sensibly fills it before anything else. A medic bag comes next
+    // when hurt without one; what is left is saved toward the next gun.
+    const ShoppingCase& c = GetParam();
+    tw->preferences().setInt("MedicBagCount", c.medicBags);
+    const int32_t zombies = unfoughtBreakAfter(8);
+    ASSERT_GT(zombies, 0) << "no break in the hall with a forecast";
+
+    const PlayerInventory& inventory = *tw->findObjectOfType<PlayerInventory>(true);
+    const ItemCollectorRef pistol = inventory.GetItemByItemID(1);
+    ASSERT_TRUE(pistol && pistol->item);
+    auto* arms = pistol->item->gameObject().getComponent<ArmControllerScript>();
+    ASSERT_NE(arms, nullptr);
+    // A pistol round takes `damage` off a zombie's health of 60 and more (the crawler's): the
+    // forecast asks for more rounds than the pack holds however well the bot shoots.
+    const int32_t leastRounds = zombies * ((60 + arms->damage - 1) / arms->damage);
+    ASSERT_GT(leastRounds, arms->maxAmmoInPack) << zombies << " zombies forecast";
+    arms->currentAmmoInMag = arms->maxAmmoInMag;
+    arms->currentAmmoInPack = 0;
+    manager().playerMoney = c.money;
+    if (c.hurt) player().currentHP = player().maxHP / 2;
+    ASSERT_LT(c.money, cheapestGunBesidesOwned(inventory)) << "the case needs money short of the next gun";
+
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 40)) << "wave 9 never began";
+    EXPECT_EQ(manager().currentLevel, 1) << "back in the hall for the wave";
+    const int32_t rounds = arms->currentAmmoInMag + arms->currentAmmoInPack;
+    if (c.fullPack) {
+        EXPECT_EQ(rounds, arms->maxAmmoInPack) << "a full pack for " << zombies << " zombies";
+    }
+    EXPECT_EQ(rounds, arms->maxAmmoInMag * (1 + c.magazinesBought));
+    EXPECT_EQ(medicBags(inventory), c.bagsAfter);
+    const int32_t bagPrice = inventory.GetItemByItemID(31)->item->priceUnit;
+    EXPECT_EQ(manager().playerMoney,
+              c.money - c.magazinesBought * pistol->item->priceUnit - (c.bagsAfter - c.medicBags) * bagPrice);
+}
+
+TEST_F(SiegeSimulatorTest, MoneyForTheNextGunAndAFullLoadForItBuysTheGunInTheBreak) {
+    // The most a first load can be is a full pack: with that money the next gun comes now.
+    ASSERT_GT(unfoughtBreakAfter(8), 0) << "no break in the hall with a forecast";
+    const PlayerInventory& inventory = *tw->findObjectOfType<PlayerInventory>(true);
+    const int32_t pistolPrice = dearestGun(inventory);
+    const ItemData* next = nullptr;
+    for (const ItemCollectorRef& entry : inventory.shopList)
+        if (entry && entry->item && !entry->isBuying && isGun(*entry->item) &&
+            entry->item->priceItem + entry->item->priceUnit == cheapestGunBesidesOwned(inventory))
+            next = entry->item;
+    ASSERT_NE(next, nullptr);
+    const auto* nextArms = next->gameObject().getComponent<ArmControllerScript>();
+    const int32_t money = next->priceItem + next->priceUnit * (nextArms->maxAmmoInPack / nextArms->maxAmmoInMag);
+    manager().playerMoney = money;
+
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 40)) << "wave 9 never began";
+    EXPECT_GT(dearestGun(inventory), pistolPrice)
+        << "the next gun, " << next->itemName << ", with " << money << " money";
+    EXPECT_LT(manager().playerMoney, money - next->priceItem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, SiegeBotShoppingTest,
+    ::testing::Values(ShoppingCase{"money for the rounds and more: the rest is saved", 900, 1, false, true, 7, 1},
+                      ShoppingCase{"money for the rounds, not a medic bag too: the rounds", 500, 0, true, true, 7, 0},
+                      ShoppingCase{"short of the rounds: every magazine it can pay for", 300, 0, true, false, 6, 0},
+                      ShoppingCase{"money for both, hurt: the rounds and a medic bag", 900, 0, true, true, 7, 1},
+                      ShoppingCase{"money for both, unhurt: the rounds, the rest saved", 900, 0, false, true, 7, 0}));
 
 } // namespace
 } // namespace zf
