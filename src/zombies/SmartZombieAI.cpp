@@ -418,18 +418,18 @@ void SmartZombieAI::update() {
     // Held at a barricade: the zombie stands and beats on it.
     if (!isPlayerHit) _agent->setSpeed(0);
     if (remainingDistance <= 0.2f) state = kStand;
-    _agent->steeringInterval = steeringIntervalFor(toPlayer);
+    chooseSteering(toPlayer);
 }
 
-int SmartZombieAI::steeringIntervalFor(float toPlayer) const {
-    // A large horde is steered by turns where the player cannot tell: every frame near him, in
-    // view not too far, or while fighting or at a barricade; the others every few frames.
-    if (toPlayer < kSteerAlwaysWithin || !isPlayerHit || needCheckPlank || isThrowing || state == kAttack ||
-        state == kEat || state == kThrow)
-        return 1;
+void SmartZombieAI::chooseSteering(float toPlayer) {
+    // A large horde is steered with less care where the player cannot tell: fully while fighting,
+    // at a barricade or in view not too far; plainly (no avoidance) out of view, every frame near
+    // him and every few frames farther off.
+    const bool busy = !isPlayerHit || needCheckPlank || isThrowing || state == kAttack || state == kEat || state == kThrow;
     const MeshRenderer* body = damageManagerZombie ? damageManagerZombie->render : nullptr;
-    if (toPlayer < kSteerInViewWithin && (!body || body->isVisible())) return 1;
-    return kUnseenSteeringInterval;
+    const bool seen = toPlayer < kSteerInViewWithin && (!body || body->isVisible());
+    _agent->fullSteering = busy || seen;
+    _agent->steeringInterval = busy || seen || toPlayer < kSteerAlwaysWithin ? 1 : kUnseenSteeringInterval;
 }
 
 void SmartZombieAI::radiate(float distanceToPlayer) {
