@@ -77,6 +77,7 @@ TEST_F(NavAgentTest, SteeredByTurnsItCoastsBetweenSteeringsAndStillWalksAroundTh
         SCOPED_TRACE(testing::Message() << "interval " << c.interval << (c.full ? "" : ", plain steering")
                                         << (c.turnsAllowed ? "" : ", turns off"));
         nav().setSteeringByTurns(c.turnsAllowed);
+        nav().setFullSteeringAgents(0); // a crowd of one is steered plainly when it asks
         NavAgent& agent = spawnAgent(tw.world(), {0, 0, -5});
         agent.steeringInterval = c.interval;
         agent.fullSteering = c.full;
@@ -115,7 +116,8 @@ const dtCrowdAgent* crowdAgentOf(NavigationWorld& nav, const NavAgent& agent) {
     return nullptr;
 }
 
-TEST_F(NavAgentTest, PlainlySteeredItAvoidsNothingAndGetsFullCareBackWhenAskedOrWhenTurnsAreOff) {
+TEST_F(NavAgentTest, PlainlySteeredItAvoidsNothingAndGetsFullCareBackWhenAskedInASmallCrowdOrWithTurnsOff) {
+    nav().setFullSteeringAgents(0);
     NavAgent& agent = spawnAgent(tw.world(), {0, 0, -5});
     ASSERT_TRUE(agent.SetDestination({0, 0, 5}));
     dtCrowdAgentParams full;
@@ -157,6 +159,17 @@ TEST_F(NavAgentTest, PlainlySteeredItAvoidsNothingAndGetsFullCareBackWhenAskedOr
     tw.frames(1, kFrame);
     EXPECT_FALSE(agent.steeredFully()) << "turns on again";
     EXPECT_EQ(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE, 0);
+
+    // A crowd within the level's budget is steered fully, one past it as each agent asks.
+    spawnAgent(tw.world(), {3, 0, -5}, "Other");
+    nav().setFullSteeringAgents(2);
+    tw.frames(1, kFrame);
+    expectFull("two agents within a budget of two");
+    NavAgent& third = spawnAgent(tw.world(), {-3, 0, -5}, "Third");
+    tw.frames(1, kFrame);
+    EXPECT_FALSE(agent.steeredFully()) << "three agents, past the budget";
+    EXPECT_EQ(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE, 0);
+    EXPECT_TRUE(third.steeredFully()) << "it asks for full care";
 }
 
 TEST_F(NavAgentTest, PlainlySteeredAgentsCrossingEachOthersWaysAllArrive) {
@@ -171,6 +184,7 @@ TEST_F(NavAgentTest, PlainlySteeredAgentsCrossingEachOthersWaysAllArrive) {
         agents.push_back(&spawnAgent(tw.world(), {8, 0, z + 0.05f}, "West" + std::to_string(i)));
         goals.emplace_back(-8, 0, z);
     }
+    nav().setFullSteeringAgents(0);
     for (size_t i = 0; i < agents.size(); ++i) {
         agents[i]->fullSteering = false;
         ASSERT_TRUE(agents[i]->SetDestination(goals[i]));

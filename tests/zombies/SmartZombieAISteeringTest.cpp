@@ -45,6 +45,7 @@ TEST_F(SmartZombieAISteeringTest, AWanderingZombieNoticesThePlayerAtItsFindRadiu
         SCOPED_TRACE(turns ? "steered by turns" : "steered every step");
         NavigationWorld& nav = tw->system<NavigationWorld>();
         nav.setSteeringByTurns(turns);
+        nav.setFullSteeringAgents(0); // even a lone zombie is steered plainly out of view
         const Vec3 playerAt{0, 0, 20};
         placePlayer(playerAt);
         Zombie z = behindThePlayer(playerAt);
@@ -87,6 +88,7 @@ TEST_F(SmartZombieAISteeringTest, AChaserFromFarBehindAttacksInReachEitherWay) {
         SCOPED_TRACE(turns ? "steered by turns" : "steered every step");
         NavigationWorld& nav = tw->system<NavigationWorld>();
         nav.setSteeringByTurns(turns);
+        nav.setFullSteeringAgents(0); // even a lone zombie is steered plainly out of view
         const Vec3 playerAt{0, 0, 20};
         placePlayer(playerAt);
         Zombie z = behindThePlayer(playerAt);

@@ -102,7 +102,7 @@ void NavAgent::fillCrowdParams(dtCrowdAgentParams& p) const {
     p.userData = const_cast<NavAgent*>(this);
 }
 
-bool NavAgent::steeredFully() const { return fullSteering || !live_.nav || !live_.nav->steeringByTurns(); }
+bool NavAgent::steeredFully() const { return fullSteering || !live_.nav || live_.nav->steersEveryAgentFully(); }
 
 void NavAgent::crowdParams(dtCrowdAgentParams& p) const {
     fillCrowdParams(p);

@@ -78,7 +78,7 @@ public:
     /// The crowd parameters of these fields with full steering (also for bare-crowd comparisons).
     void fillCrowdParams(dtCrowdAgentParams& params) const;
     /// Steered with full care in the crowd's coming step (fullSteering, unless the
-    /// NavigationWorld steers every agent fully).
+    /// NavigationWorld steers every agent fully: a small crowd, or turns off).
     bool steeredFully() const;
 
 private:
