@@ -779,7 +779,7 @@ void BM_HordeWave(benchmark::State& state) {
         frames.push_back(ms(g));
         alive += run.alive();
         coasting += world.system<NavigationWorld>().coastingAgents();
-        for (const NavAgent* a : agents) plain += a->isOnNavMesh() && a->enabled() && !a->steeredFully() ? 1 : 0;
+        for (const PoolZombie& z : run.pool()) plain += z.alive() && !z.agent->steeredFully() ? 1 : 0;
     }
     std::sort(frames.begin(), frames.end());
     const double n = static_cast<double>(state.iterations());

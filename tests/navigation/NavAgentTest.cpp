@@ -172,6 +172,40 @@ TEST_F(NavAgentTest, PlainlySteeredItAvoidsNothingAndGetsFullCareBackWhenAskedIn
     EXPECT_TRUE(third.steeredFully()) << "it asks for full care";
 }
 
+TEST(NavAgentHeldStill, ItIsPushedExactlyAsWithAvoidanceAndSeparation) {
+    // An agent with a top speed of 0 on its way somewhere (a zombie at a barricade) leaves the
+    // crowd's avoidance and separation out: the same walk with them (turns off: every agent as
+    // its fields say) comes out the same to the last bit, the walkers that bump into it included.
+    std::vector<std::vector<Vec3>> walks(2);
+    for (const bool turns : {false, true}) {
+        TestWorld tw;
+        loadLevel(tw.world(), tw.dataDir() / "navmesh", {kGround});
+        NavigationWorld& nav = tw->system<NavigationWorld>();
+        nav.setSteeringByTurns(turns);
+        NavAgent& held = spawnAgent(tw.world(), {0, 0, 0}, "Held");
+        ASSERT_TRUE(held.SetDestination({0, 0, 8}));
+        held.setSpeed(0);
+        std::vector<NavAgent*> agents{&held};
+        for (int i = 0; i < 3; ++i) {
+            const float x = -0.4f + 0.4f * static_cast<float>(i);
+            agents.push_back(&spawnAgent(tw.world(), {x, 0, -6 - 1.1f * static_cast<float>(i)}, "Walker" + std::to_string(i)));
+            ASSERT_TRUE(agents.back()->SetDestination({-x, 0, 6}));
+        }
+        tw.frames(1, kFrame);
+        const dtCrowdAgent* ag = crowdAgentOf(nav, held);
+        ASSERT_NE(ag, nullptr);
+        EXPECT_EQ((ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0, !turns);
+        for (int frame = 0; frame < 240; ++frame) {
+            tw.frames(1, kFrame);
+            for (const NavAgent* a : agents) walks[turns ? 1 : 0].push_back(a->transform().position());
+        }
+        EXPECT_GT(glm::length(held.transform().position()), 0.05f) << "the walkers pushed it";
+    }
+    ASSERT_EQ(walks[0].size(), walks[1].size());
+    for (size_t i = 0; i < walks[0].size(); ++i)
+        ASSERT_EQ(walks[0][i], walks[1][i]) << "agent " << i % 4 << ", frame " << i / 4;
+}
+
 TEST_F(NavAgentTest, PlainlySteeredAgentsCrossingEachOthersWaysAllArrive) {
     // Two files of four walk through each other, straight at one another: without avoidance they
     // are pushed apart when they touch and still get where they go.

@@ -106,6 +106,10 @@ bool NavAgent::steeredFully() const { return fullSteering || !live_.nav || live_
 
 void NavAgent::crowdParams(dtCrowdAgentParams& p) const {
     fillCrowdParams(p);
+    if (!live_.nav || !live_.nav->steeringByTurns()) return; // as the fields say, to compare
+    // Held still (stopped, or a top speed of 0: a zombie at a barricade), avoidance and
+    // separation can only choose the velocity 0: leaving them out changes nothing.
+    if (p.maxSpeed <= 0) p.updateFlags &= static_cast<unsigned char>(~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION));
     if (steeredFully()) return;
     p.updateFlags = kPlainSteeringFlags;
     p.collisionQueryRange = p.radius * kPlainNeighbourRange;
@@ -165,6 +169,7 @@ void NavAgent::rememberApplied() {
     live_.appliedHeight = height;
     live_.appliedAvoidance = obstacleAvoidance;
     live_.appliedFullSteering = steeredFully();
+    live_.appliedTurns = live_.nav && live_.nav->steeringByTurns();
 }
 
 bool NavAgent::relocate(const Vec3& position) {
@@ -206,7 +211,7 @@ void NavAgent::beforeCrowdStep() {
     if (live_.crowdIndex < 0) return;
     if (speed != live_.appliedSpeed || acceleration != live_.appliedAcceleration || radius != live_.appliedRadius ||
         height != live_.appliedHeight || obstacleAvoidance != live_.appliedAvoidance ||
-        steeredFully() != live_.appliedFullSteering)
+        steeredFully() != live_.appliedFullSteering || live_.nav->steeringByTurns() != live_.appliedTurns)
         applyParams();
     if (updatePosition && movedFromOutside()) relocate(transform().position());
     dtCrowdAgent& ag = *live_.nav->crowd()->getEditableAgent(live_.crowdIndex);

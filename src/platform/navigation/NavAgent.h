@@ -102,6 +102,7 @@ private:
         float appliedSpeed = -1, appliedAcceleration = -1, appliedRadius = -1, appliedHeight = -1;
         bool appliedAvoidance = true;
         bool appliedFullSteering = true;
+        bool appliedTurns = true;
         // What this agent last wrote to its transform, to notice moves from outside.
         uint64_t writtenVersion = 0;
         Vec3 writtenPosition{0};
