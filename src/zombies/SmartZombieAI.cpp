@@ -56,6 +56,7 @@ constexpr float kDirtFlightTime = 3.0f;
 constexpr float kDirtScreenFadePerSecond = 0.25f;
 constexpr float kRadiationInterval = 2.0f;
 constexpr float kFreezeAfterDeath = 5.0f;
+constexpr float kSteerFullyWithin = 8.0f;    // [m] the fight at his doorway, seen or not
 constexpr float kSteerAlwaysWithin = 16.0f;  // [m] past every reach up close (attack, dirt, radiation)
 constexpr float kSteerInViewWithin = 40.0f;  // [m] farther, a few frames' coasting does not show
 constexpr int kUnseenSteeringInterval = 4;   // [crowd steps]
@@ -423,12 +424,12 @@ void SmartZombieAI::update() {
 
 void SmartZombieAI::chooseSteering(float toPlayer) {
     // A large horde is steered with less care where the player cannot tell: fully while fighting,
-    // at a barricade or in view not too far; plainly (no avoidance) out of view, every frame near
-    // him and every few frames farther off.
+    // at a barricade, near him or in view not too far; plainly (no avoidance) out of view farther
+    // off, every frame and past every reach every few frames.
     const bool busy = !isPlayerHit || needCheckPlank || isThrowing || state == kAttack || state == kEat || state == kThrow;
     const MeshRenderer* body = damageManagerZombie ? damageManagerZombie->render : nullptr;
     const bool seen = toPlayer < kSteerInViewWithin && (!body || body->isVisible());
-    _agent->fullSteering = busy || seen;
+    _agent->fullSteering = busy || seen || toPlayer < kSteerFullyWithin;
     _agent->steeringInterval = busy || seen || toPlayer < kSteerAlwaysWithin ? 1 : kUnseenSteeringInterval;
 }
 

@@ -138,11 +138,11 @@ TEST_F(NavAgentTest, PlainlySteeredItAvoidsNothingAndGetsFullCareBackWhenAskedIn
     for (int i = 0; i < 8; ++i) {
         tw.frames(1, kFrame);
         EXPECT_FALSE(agent.steeredFully());
-        EXPECT_EQ(ag->params.updateFlags & (DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO), 0)
+        EXPECT_EQ(ag->params.updateFlags & (DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO), 0) << "step " << i;
+        EXPECT_EQ(ag->params.updateFlags & (DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION),
+                  DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION)
             << "step " << i;
-        EXPECT_TRUE(ag->params.updateFlags & DT_CROWD_ANTICIPATE_TURNS) << "step " << i;
-        EXPECT_LT(ag->params.collisionQueryRange, full.collisionQueryRange) << "neighbours nearby only";
-        EXPECT_GE(ag->params.collisionQueryRange, 2 * full.radius) << "but every one it can touch";
+        EXPECT_FLOAT_EQ(ag->params.collisionQueryRange, full.collisionQueryRange) << "the same neighbours";
         shortcutSteps += (ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) ? 1 : 0;
     }
     EXPECT_EQ(shortcutSteps, 2) << "a shortcut looked for every fourth step";
@@ -208,7 +208,7 @@ TEST(NavAgentHeldStill, ItIsPushedExactlyAsWithAvoidanceAndSeparation) {
 
 TEST_F(NavAgentTest, PlainlySteeredAgentsCrossingEachOthersWaysAllArrive) {
     // Two files of four walk through each other, straight at one another: without avoidance they
-    // are pushed apart when they touch and still get where they go.
+    // keep apart and are pushed out of each other, and still get where they go.
     std::vector<NavAgent*> agents;
     std::vector<Vec3> goals;
     for (int i = 0; i < 4; ++i) {

@@ -131,7 +131,7 @@ TEST_F(SmartZombieAISteeringTest, ZombiesInViewOrBusyAreSteeredFullyEveryStep) {
     };
     const Case cases[] = {{"far behind", -30, false, 4, false},
                           {"near behind", -10, false, 1, false},
-                          {"close behind", -3, false, 1, false},
+                          {"close behind, at the fight", -5, false, 1, true},
                           {"ahead in view", 30, false, 1, true},
                           {"close ahead", 3, false, 1, true},
                           {"far ahead, past the view's reach", 60, false, 4, false},

@@ -38,11 +38,9 @@ constexpr int kMaxSteeringInterval = 8;
 /// How near (as a share of its top speed) an agent's velocity must be to the one it was last
 /// steered to before it may coast.
 constexpr float kSettledVelocity = 0.1f;
-/// Without full steering: what the crowd still does for the agent (the shortcut search is added
-/// on its turns), how far it looks for neighbours (as many radii: the ones it can touch within
-/// a step or two), and every how many crowd steps it looks for a shortcut.
-constexpr unsigned char kPlainSteeringFlags = DT_CROWD_ANTICIPATE_TURNS;
-constexpr float kPlainNeighbourRange = 4;
+/// Without full steering: what the crowd still does for the agent (no velocity sampling; the
+/// shortcut search is added on its turns), and every how many crowd steps it looks for a shortcut.
+constexpr unsigned char kPlainSteeringFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
 constexpr int kPlainShortcutInterval = 4;
 
 float distanceXZ(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
@@ -111,8 +109,10 @@ void NavAgent::crowdParams(dtCrowdAgentParams& p) const {
     // separation can only choose the velocity 0: leaving them out changes nothing.
     if (p.maxSpeed <= 0) p.updateFlags &= static_cast<unsigned char>(~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION));
     if (steeredFully()) return;
-    p.updateFlags = kPlainSteeringFlags;
-    p.collisionQueryRange = p.radius * kPlainNeighbourRange;
+    // Separation keeps a plainly steered crowd as spread out as an avoiding one: without it,
+    // zombies out of view press into a doorway's crowd and beat its planks down faster.
+    p.updateFlags = (p.updateFlags & DT_CROWD_SEPARATION) ? kPlainSteeringFlags
+                                                           : static_cast<unsigned char>(DT_CROWD_ANTICIPATE_TURNS);
 }
 
 // ---- Crowd membership -------------------------------------------------------------------------
@@ -218,7 +218,8 @@ void NavAgent::beforeCrowdStep() {
     if (!live_.appliedFullSteering) {
         // Spread over the steps by slot, as the steering turns are.
         const bool shortcutTurn = (live_.nav->crowdSteps() + live_.slot) % kPlainShortcutInterval == 0;
-        ag.params.updateFlags = shortcutTurn ? kPlainSteeringFlags | DT_CROWD_OPTIMIZE_VIS : kPlainSteeringFlags;
+        const unsigned char plain = ag.params.updateFlags & static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+        ag.params.updateFlags = shortcutTurn ? plain | DT_CROWD_OPTIMIZE_VIS : plain;
     }
     if (live_.stopped) stopDead(ag);
 }

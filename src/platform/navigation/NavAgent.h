@@ -40,11 +40,11 @@ public:
     /// and other agents do not avoid it. 1 steers every step. Set every frame by whoever knows
     /// which agents matter (zombies far from the player and out of view). [Limit: 1..8]
     int steeringInterval = 1;
-    /// Steered with full care: avoids the agents around it by sampling velocities, keeps its
-    /// distance from them and looks for shortcuts every step. Off (an agent nobody sees close
-    /// up), it walks its path, is only pushed out of the agents it touches, looks for shortcuts
-    /// every few steps and searches for neighbours near it only; others still avoid it. Set
-    /// every frame like steeringInterval.
+    /// Steered with full care: avoids the agents around it by sampling velocities and looks for
+    /// shortcuts every step. Off (an agent nobody sees, away from the fight), it walks its path
+    /// keeping its distance from the others and pushed out of those it touches, without sampling
+    /// (the costliest part of a crowd step), and looks for shortcuts every few steps; others
+    /// still avoid it. Set every frame like steeringInterval.
     bool fullSteering = true;
 
     void declareFields(FieldVisitor& f) override;
