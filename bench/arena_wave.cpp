@@ -769,7 +769,7 @@ void BM_HordeWave(benchmark::State& state) {
     const int broken0 = run.planksBroken(), nailed0 = run.planksNailed();
     std::vector<double> frames;
     Clock::duration game{}, rawCrowd{}, rawBullet{};
-    double alive = 0, coasting = 0;
+    double alive = 0, coasting = 0, plain = 0;
     for (auto _ : state) {
         Clock::duration g{}, c{}, b{};
         frame(&g, &c, &b);
@@ -779,6 +779,7 @@ void BM_HordeWave(benchmark::State& state) {
         frames.push_back(ms(g));
         alive += run.alive();
         coasting += world.system<NavigationWorld>().coastingAgents();
+        for (const PoolZombie& z : run.pool()) plain += z.alive() && !z.agent->steeredFully() ? 1 : 0;
     }
     std::sort(frames.begin(), frames.end());
     const double n = static_cast<double>(state.iterations());
@@ -791,6 +792,7 @@ void BM_HordeWave(benchmark::State& state) {
     state.counters["ratio"] = ms(game) / ms(raw);
     state.counters["alive"] = alive / n;
     state.counters["coasting"] = coasting / n;
+    state.counters["plain"] = plain / n;
     state.counters["per_zombie_us"] = alive > 0 ? 1000 * ms(game) / alive : 0;
     state.counters["spawns"] = run.spawns() - spawns0;
     state.counters["kills"] = run.kills() - kills0;

@@ -56,6 +56,7 @@ constexpr float kDirtFlightTime = 3.0f;
 constexpr float kDirtScreenFadePerSecond = 0.25f;
 constexpr float kRadiationInterval = 2.0f;
 constexpr float kFreezeAfterDeath = 5.0f;
+constexpr float kSteerFullyWithin = 8.0f;    // [m] the fight at his doorway, seen or not
 constexpr float kSteerAlwaysWithin = 16.0f;  // [m] past every reach up close (attack, dirt, radiation)
 constexpr float kSteerInViewWithin = 40.0f;  // [m] farther, a few frames' coasting does not show
 constexpr int kUnseenSteeringInterval = 4;   // [crowd steps]
@@ -418,18 +419,18 @@ void SmartZombieAI::update() {
     // Held at a barricade: the zombie stands and beats on it.
     if (!isPlayerHit) _agent->setSpeed(0);
     if (remainingDistance <= 0.2f) state = kStand;
-    _agent->steeringInterval = steeringIntervalFor(toPlayer);
+    chooseSteering(toPlayer);
 }
 
-int SmartZombieAI::steeringIntervalFor(float toPlayer) const {
-    // A large horde is steered by turns where the player cannot tell: every frame near him, in
-    // view not too far, or while fighting or at a barricade; the others every few frames.
-    if (toPlayer < kSteerAlwaysWithin || !isPlayerHit || needCheckPlank || isThrowing || state == kAttack ||
-        state == kEat || state == kThrow)
-        return 1;
+void SmartZombieAI::chooseSteering(float toPlayer) {
+    // A large horde is steered with less care where the player cannot tell: fully while fighting,
+    // at a barricade, near him or in view not too far; plainly (no avoidance) out of view farther
+    // off, every frame and past every reach every few frames.
+    const bool busy = !isPlayerHit || needCheckPlank || isThrowing || state == kAttack || state == kEat || state == kThrow;
     const MeshRenderer* body = damageManagerZombie ? damageManagerZombie->render : nullptr;
-    if (toPlayer < kSteerInViewWithin && (!body || body->isVisible())) return 1;
-    return kUnseenSteeringInterval;
+    const bool seen = toPlayer < kSteerInViewWithin && (!body || body->isVisible());
+    _agent->fullSteering = busy || seen || toPlayer < kSteerFullyWithin;
+    _agent->steeringInterval = busy || seen || toPlayer < kSteerAlwaysWithin ? 1 : kUnseenSteeringInterval;
 }
 
 void SmartZombieAI::radiate(float distanceToPlayer) {

@@ -166,8 +166,9 @@ public:
     void EndThrow();
 
 private:
-    /// Crowd steps between this zombie's steerings (NavAgent::steeringInterval) for now.
-    int steeringIntervalFor(float toPlayer) const;
+    /// How carefully and how often the crowd steers this zombie now (NavAgent::fullSteering,
+    /// NavAgent::steeringInterval).
+    void chooseSteering(float toPlayer);
     void applyState();
     void TurningToPoint(const Vec3& point, float speed);
     void FindSomething();

@@ -67,15 +67,20 @@ TEST_F(NavAgentTest, WalksAroundTheWallToItsDestination) {
 TEST_F(NavAgentTest, SteeredByTurnsItCoastsBetweenSteeringsAndStillWalksAroundTheWall) {
     struct Case {
         int interval;
+        bool full;
         bool turnsAllowed;
         bool coasts;
     };
     int arrivedAt[2] = {-1, -1};
-    for (const Case c : {Case{1, true, false}, Case{4, false, false}, Case{4, true, true}, Case{8, true, true}}) {
-        SCOPED_TRACE(testing::Message() << "interval " << c.interval << (c.turnsAllowed ? "" : ", turns off"));
+    for (const Case c : {Case{1, true, true, false}, Case{4, true, false, false}, Case{4, true, true, true},
+                         Case{8, true, true, true}, Case{1, false, true, false}, Case{4, false, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << (c.full ? "" : ", plain steering")
+                                        << (c.turnsAllowed ? "" : ", turns off"));
         nav().setSteeringByTurns(c.turnsAllowed);
+        nav().setFullSteeringAgents(0); // a crowd of one is steered plainly when it asks
         NavAgent& agent = spawnAgent(tw.world(), {0, 0, -5});
         agent.steeringInterval = c.interval;
+        agent.fullSteering = c.full;
         const Vec3 goal{0, 0, 5};
         ASSERT_TRUE(agent.SetDestination(goal));
         int coasted = 0, frame = 0;
@@ -91,7 +96,7 @@ TEST_F(NavAgentTest, SteeredByTurnsItCoastsBetweenSteeringsAndStillWalksAroundTh
         EXPECT_LT(distanceXZ(agent.transform().position(), goal), 0.1f);
         EXPECT_EQ(coasted > 0, c.coasts);
         // Of every 4 steps it sits out 3, but for speeding up, the corners and arriving.
-        if (c.interval == 4 && c.coasts) {
+        if (c.interval == 4 && c.full && c.coasts) {
             EXPECT_GE(coasted, frame / 3);
             arrivedAt[1] = frame;
         }
@@ -100,6 +105,163 @@ TEST_F(NavAgentTest, SteeredByTurnsItCoastsBetweenSteeringsAndStillWalksAroundTh
         tw.frames(1, kFrame);
     }
     EXPECT_NEAR(arrivedAt[1], arrivedAt[0], 0.1 * arrivedAt[0]) << "coasting, it keeps its pace";
+}
+
+/// The crowd's record of agent (nullptr when it is not in the crowd).
+const dtCrowdAgent* crowdAgentOf(NavigationWorld& nav, const NavAgent& agent) {
+    for (int i = 0; i < nav.crowd()->getAgentCount(); ++i) {
+        const dtCrowdAgent* ag = nav.crowd()->getAgent(i);
+        if (ag->active && ag->params.userData == &agent) return ag;
+    }
+    return nullptr;
+}
+
+TEST_F(NavAgentTest, PlainlySteeredItAvoidsNothingAndGetsFullCareBackWhenAskedInASmallCrowdOrWithTurnsOff) {
+    nav().setFullSteeringAgents(0);
+    NavAgent& agent = spawnAgent(tw.world(), {0, 0, -5});
+    ASSERT_TRUE(agent.SetDestination({0, 0, 5}));
+    dtCrowdAgentParams full;
+    agent.fillCrowdParams(full);
+    ASSERT_TRUE(full.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE);
+    const dtCrowdAgent* ag = crowdAgentOf(nav(), agent);
+    ASSERT_NE(ag, nullptr);
+    auto expectFull = [&](const char* when) {
+        EXPECT_TRUE(agent.steeredFully()) << when;
+        EXPECT_EQ(ag->params.updateFlags, full.updateFlags) << when;
+        EXPECT_FLOAT_EQ(ag->params.collisionQueryRange, full.collisionQueryRange) << when;
+    };
+    tw.frames(1, kFrame);
+    expectFull("at first");
+
+    agent.fullSteering = false;
+    int shortcutSteps = 0;
+    for (int i = 0; i < 8; ++i) {
+        tw.frames(1, kFrame);
+        EXPECT_FALSE(agent.steeredFully());
+        EXPECT_EQ(ag->params.updateFlags & (DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO), 0) << "step " << i;
+        EXPECT_EQ(ag->params.updateFlags & (DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION),
+                  DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION)
+            << "step " << i;
+        EXPECT_FLOAT_EQ(ag->params.collisionQueryRange, full.collisionQueryRange) << "the same neighbours";
+        shortcutSteps += (ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) ? 1 : 0;
+    }
+    EXPECT_EQ(shortcutSteps, 2) << "a shortcut looked for every fourth step";
+
+    agent.fullSteering = true;
+    tw.frames(1, kFrame);
+    expectFull("asked for again");
+
+    agent.fullSteering = false;
+    nav().setSteeringByTurns(false);
+    tw.frames(1, kFrame);
+    expectFull("with the crowd's turns off");
+    nav().setSteeringByTurns(true);
+    tw.frames(1, kFrame);
+    EXPECT_FALSE(agent.steeredFully()) << "turns on again";
+    EXPECT_EQ(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE, 0);
+
+    // A crowd within the level's budget is steered fully, one past it as each agent asks.
+    spawnAgent(tw.world(), {3, 0, -5}, "Other");
+    nav().setFullSteeringAgents(2);
+    tw.frames(1, kFrame);
+    expectFull("two agents within a budget of two");
+    NavAgent& third = spawnAgent(tw.world(), {-3, 0, -5}, "Third");
+    tw.frames(1, kFrame);
+    EXPECT_FALSE(agent.steeredFully()) << "three agents, past the budget";
+    EXPECT_EQ(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE, 0);
+    EXPECT_TRUE(third.steeredFully()) << "it asks for full care";
+}
+
+TEST(NavAgentHeldStill, ItIsPushedExactlyAsWithAvoidanceAndSeparation) {
+    // An agent with a top speed of 0 on its way somewhere (a zombie at a barricade) leaves the
+    // crowd's avoidance and separation out: the same walk with them (turns off: every agent as
+    // its fields say) comes out the same to the last bit, the walkers that bump into it included.
+    std::vector<std::vector<Vec3>> walks(2);
+    for (const bool turns : {false, true}) {
+        TestWorld tw;
+        loadLevel(tw.world(), tw.dataDir() / "navmesh", {kGround});
+        NavigationWorld& nav = tw->system<NavigationWorld>();
+        nav.setSteeringByTurns(turns);
+        NavAgent& held = spawnAgent(tw.world(), {0, 0, 0}, "Held");
+        ASSERT_TRUE(held.SetDestination({0, 0, 8}));
+        held.setSpeed(0);
+        std::vector<NavAgent*> agents{&held};
+        for (int i = 0; i < 3; ++i) {
+            const float x = -0.4f + 0.4f * static_cast<float>(i);
+            agents.push_back(&spawnAgent(tw.world(), {x, 0, -6 - 1.1f * static_cast<float>(i)}, "Walker" + std::to_string(i)));
+            ASSERT_TRUE(agents.back()->SetDestination({-x, 0, 6}));
+        }
+        tw.frames(1, kFrame);
+        const dtCrowdAgent* ag = crowdAgentOf(nav, held);
+        ASSERT_NE(ag, nullptr);
+        EXPECT_EQ((ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0, !turns);
+        for (int frame = 0; frame < 240; ++frame) {
+            tw.frames(1, kFrame);
+            for (const NavAgent* a : agents) walks[turns ? 1 : 0].push_back(a->transform().position());
+        }
+        EXPECT_GT(glm::length(held.transform().position()), 0.05f) << "the walkers pushed it";
+    }
+    ASSERT_EQ(walks[0].size(), walks[1].size());
+    for (size_t i = 0; i < walks[0].size(); ++i)
+        ASSERT_EQ(walks[0][i], walks[1][i]) << "agent " << i % 4 << ", frame " << i / 4;
+}
+
+TEST_F(NavAgentTest, PlainlySteeredAgentsCrossingEachOthersWaysAllArrive) {
+    // Two files of four walk through each other, straight at one another: without avoidance they
+    // keep apart and are pushed out of each other, and still get where they go.
+    std::vector<NavAgent*> agents;
+    std::vector<Vec3> goals;
+    for (int i = 0; i < 4; ++i) {
+        const float z = -8 + 1.2f * static_cast<float>(i);
+        agents.push_back(&spawnAgent(tw.world(), {-8, 0, z}, "East" + std::to_string(i)));
+        goals.emplace_back(8, 0, z + 0.05f);
+        agents.push_back(&spawnAgent(tw.world(), {8, 0, z + 0.05f}, "West" + std::to_string(i)));
+        goals.emplace_back(-8, 0, z);
+    }
+    nav().setFullSteeringAgents(0);
+    for (size_t i = 0; i < agents.size(); ++i) {
+        agents[i]->fullSteering = false;
+        ASSERT_TRUE(agents[i]->SetDestination(goals[i]));
+    }
+    float closest = 100;
+    for (int frame = 0; frame < 600; ++frame) {
+        tw.frames(1, kFrame);
+        for (size_t i = 0; i < agents.size(); ++i)
+            for (size_t j = i + 1; j < agents.size(); ++j)
+                closest = std::min(closest, distanceXZ(agents[i]->transform().position(), agents[j]->transform().position()));
+    }
+    EXPECT_GT(closest, 0.5f) << "pushed out of each other, no deeper than half a body";
+    for (size_t i = 0; i < agents.size(); ++i) {
+        SCOPED_TRACE(agents[i]->gameObject().name);
+        EXPECT_FALSE(agents[i]->hasPath()) << "arrived within 20 s";
+        EXPECT_LT(distanceXZ(agents[i]->transform().position(), goals[i]), 0.5f);
+    }
+}
+
+TEST(NavAgentRemainingDistance, AlongAWindingPathItIsThePathLengthFromWhereTheAgentStands) {
+    // Four walls across the ground, open at alternate ends: a path of more corners than the crowd
+    // looks ahead at, whose length beyond them the agent keeps from step to step.
+    TestWorld tw;
+    loadLevel(tw.world(), tw.dataDir() / "navmesh",
+              {kGround, {{-2, 1, -5}, {8, 1, 0.25f}}, {{2, 1, -1.5f}, {8, 1, 0.25f}}, {{-2, 1, 2}, {8, 1, 0.25f}},
+               {{2, 1, 5.5f}, {8, 1, 0.25f}}});
+    NavigationWorld& nav = tw->system<NavigationWorld>();
+    NavAgent& agent = spawnAgent(tw.world(), {0, 0, -8.5f});
+    const Vec3 goal{0, 0, 8.5f};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    int frame = 0, compared = 0;
+    for (; frame < 900 && agent.hasPath(); ++frame) {
+        tw.frames(1, kFrame);
+        if (!agent.hasPath()) break;
+        NavPath planned;
+        ASSERT_TRUE(nav.CalculatePath(agent.transform().position(), goal, planned));
+        if (planned.corners.size() <= 5) continue; // the crowd's own corners reach the end there
+        ++compared;
+        // The crowd's corners are those of the step's start: the agent has walked up to a step on.
+        EXPECT_NEAR(agent.remainingDistance(), planned.length(), 0.1f) << "frame " << frame;
+    }
+    EXPECT_FALSE(agent.hasPath()) << "arrived within 18 s";
+    EXPECT_GT(compared, 60) << "most of the walk has more corners ahead than the crowd looks at";
 }
 
 TEST_F(NavAgentTest, TurnsTowardWhereItWalksAtItsTurnRate) {

@@ -36,7 +36,7 @@ TEST(NavigationWorldTest, ASceneFileSetsUpTheMeshAndItsAgents) {
     TestWorld tw;
     tw->system<NavigationWorld>().setCacheFolder(tw.dataDir() / "navmesh");
     const char* kScene = R"({ "objects": [
-      { "name": "Navigation", "components": [ { "type": "NavMeshSettings", "agentRadius": 0.4, "maxAgents": 64 } ] },
+      { "name": "Navigation", "components": [ { "type": "NavMeshSettings", "agentRadius": 0.4, "maxAgents": 64, "fullSteeringAgents": 5 } ] },
       { "name": "Ground", "static": true, "position": [0, -0.5, 0],
         "components": [ { "type": "TestBox", "halfExtents": [10, 0.5, 10] } ] },
       { "name": "Zombie", "position": [-5, 0, 0],
@@ -46,6 +46,7 @@ TEST(NavigationWorldTest, ASceneFileSetsUpTheMeshAndItsAgents) {
     NavigationWorld& nav = tw->system<NavigationWorld>();
     ASSERT_TRUE(nav.hasMesh());
     EXPECT_EQ(nav.crowd()->getAgentCount(), 64);
+    EXPECT_EQ(nav.fullSteeringAgents(), 5);
     auto* agent = tw->find("Zombie")->getComponent<NavAgent>();
     ASSERT_TRUE(agent->isOnNavMesh());
     ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
@@ -189,13 +190,16 @@ TEST(NavigationWorldTest, BadSettingsAreReplacedByDefaultsWithAnError) {
     settings->cellSize = 0;
     settings->agentSlope = 120;
     settings->maxAgents = -3;
+    settings->fullSteeringAgents = 5000;
     LogCapture log;
     NavigationWorld& nav = tw->system<NavigationWorld>();
     EXPECT_TRUE(nav.rebuild());
     EXPECT_TRUE(log.containsError("navigation settings on \"Navigation\": cellSize"));
     EXPECT_TRUE(log.containsError("agentSlope"));
     EXPECT_TRUE(log.containsError("maxAgents"));
+    EXPECT_TRUE(log.containsError("fullSteeringAgents 5000 is outside 0..4096; using 32"));
     EXPECT_EQ(nav.crowd()->getAgentCount(), 512);
+    EXPECT_EQ(nav.fullSteeringAgents(), NavMeshSettings::kDefaultFullSteeringAgents);
 }
 
 TEST(NavigationWorldTest, AFullCrowdLeavesTheExtraAgentOffTheMesh) {

@@ -111,6 +111,7 @@ TEST_F(SmartZombieAIBarricadeTest, AZombieFromFarOutOfViewIsHeldAtTheBarricadeWh
         SCOPED_TRACE(turns ? "steered by turns" : "steered every step");
         NavigationWorld& nav = tw->system<NavigationWorld>();
         nav.setSteeringByTurns(turns);
+        nav.setFullSteeringAgents(0); // even a lone zombie is steered plainly out of view
         Zombie z = spawn(0, {0, 0, -32});
         z.root->addComponent<MeshRenderer>().size = {0.6f, 1.8f, 0.6f};
         z.ai->stopDistance = 1000;
@@ -128,6 +129,7 @@ TEST_F(SmartZombieAIBarricadeTest, AZombieFromFarOutOfViewIsHeldAtTheBarricadeWh
             << "stopped at the barricade";
         EXPECT_EQ(coasted > 0, turns) << "far and unseen it coasts only when steered by turns";
         EXPECT_EQ(z.agent->steeringInterval, 1) << "held, it is steered every step";
+        EXPECT_TRUE(z.agent->steeredFully()) << "and with full care";
         EXPECT_EQ(z.ai->plankPlace, place);
         frames(2);
         EXPECT_TRUE(z.ai->isDoorHit);

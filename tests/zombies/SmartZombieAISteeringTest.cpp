@@ -45,6 +45,7 @@ TEST_F(SmartZombieAISteeringTest, AWanderingZombieNoticesThePlayerAtItsFindRadiu
         SCOPED_TRACE(turns ? "steered by turns" : "steered every step");
         NavigationWorld& nav = tw->system<NavigationWorld>();
         nav.setSteeringByTurns(turns);
+        nav.setFullSteeringAgents(0); // even a lone zombie is steered plainly out of view
         const Vec3 playerAt{0, 0, 20};
         placePlayer(playerAt);
         Zombie z = behindThePlayer(playerAt);
@@ -87,6 +88,7 @@ TEST_F(SmartZombieAISteeringTest, AChaserFromFarBehindAttacksInReachEitherWay) {
         SCOPED_TRACE(turns ? "steered by turns" : "steered every step");
         NavigationWorld& nav = tw->system<NavigationWorld>();
         nav.setSteeringByTurns(turns);
+        nav.setFullSteeringAgents(0); // even a lone zombie is steered plainly out of view
         const Vec3 playerAt{0, 0, 20};
         placePlayer(playerAt);
         Zombie z = behindThePlayer(playerAt);
@@ -119,18 +121,21 @@ TEST_F(SmartZombieAISteeringTest, AChaserFromFarBehindAttacksInReachEitherWay) {
     EXPECT_NEAR(walks[1].decidedAt, walks[0].decidedAt, 0.05 * walks[0].decidedAt) << "it came at the same pace";
 }
 
-TEST_F(SmartZombieAISteeringTest, ZombiesInViewOrBusyAreSteeredEveryStep) {
+TEST_F(SmartZombieAISteeringTest, ZombiesInViewOrBusyAreSteeredFullyEveryStep) {
     struct Case {
         const char* what;
         float ahead;     // m in front of the player (negative: behind)
         bool held;       // at a barricade
         int interval;
+        bool full;
     };
-    const Case cases[] = {{"far behind", -30, false, 4},
-                          {"near behind", -10, false, 1},
-                          {"ahead in view", 30, false, 1},
-                          {"far ahead, past the view's reach", 60, false, 4},
-                          {"far behind, held at a barricade", -30, true, 1}};
+    const Case cases[] = {{"far behind", -30, false, 4, false},
+                          {"near behind", -10, false, 1, false},
+                          {"close behind, at the fight", -5, false, 1, true},
+                          {"ahead in view", 30, false, 1, true},
+                          {"close ahead", 3, false, 1, true},
+                          {"far ahead, past the view's reach", 60, false, 4, false},
+                          {"far behind, held at a barricade", -30, true, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         placePlayer({0, 0, 0});
@@ -141,9 +146,29 @@ TEST_F(SmartZombieAISteeringTest, ZombiesInViewOrBusyAreSteeredEveryStep) {
         z.ai->isPlayerHit = !c.held;
         frames(2);
         EXPECT_EQ(z.agent->steeringInterval, c.interval);
+        EXPECT_EQ(z.agent->fullSteering, c.full);
         tw->destroy(*z.root);
         frames(1);
     }
+}
+
+TEST_F(SmartZombieAISteeringTest, AFarZombieIsSteeredPlainlyUntilThePlayerComesUpFacingIt) {
+    placePlayer({0, 0, 0});
+    Zombie z = visibleZombie({0, 0, -30});
+    z.ai->stopDistance = 1000;
+    frames(1);
+    z.ai->isHumanTarget = true;
+    frames(2);
+    EXPECT_FALSE(z.agent->fullSteering);
+    EXPECT_EQ(z.agent->steeringInterval, 4);
+    // He turns round and walks up to it: from the first frame it is in his view, it is steered
+    // with full care every step.
+    player->transform().setRotation(glm::angleAxis(glm::radians(180.0f), kUp));
+    placePlayer({0, 0, -20});
+    frames(2);
+    EXPECT_TRUE(z.agent->fullSteering);
+    EXPECT_EQ(z.agent->steeringInterval, 1);
+    EXPECT_TRUE(z.agent->steeredFully());
 }
 
 } // namespace

@@ -38,6 +38,10 @@ constexpr int kMaxSteeringInterval = 8;
 /// How near (as a share of its top speed) an agent's velocity must be to the one it was last
 /// steered to before it may coast.
 constexpr float kSettledVelocity = 0.1f;
+/// Without full steering: what the crowd still does for the agent (no velocity sampling; the
+/// shortcut search is added on its turns), and every how many crowd steps it looks for a shortcut.
+constexpr unsigned char kPlainSteeringFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
+constexpr int kPlainShortcutInterval = 4;
 
 float distanceXZ(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
@@ -67,6 +71,7 @@ void NavAgent::declareFields(FieldVisitor& f) {
     f.field("updatePosition", updatePosition);
     f.field("updateRotation", updateRotation);
     f.field("steeringInterval", steeringInterval, FieldLimits::between(1, 8));
+    f.field("fullSteering", fullSteering);
 }
 
 void NavAgent::onEnable() {
@@ -95,6 +100,21 @@ void NavAgent::fillCrowdParams(dtCrowdAgentParams& p) const {
     p.userData = const_cast<NavAgent*>(this);
 }
 
+bool NavAgent::steeredFully() const { return fullSteering || !live_.nav || live_.nav->steersEveryAgentFully(); }
+
+void NavAgent::crowdParams(dtCrowdAgentParams& p) const {
+    fillCrowdParams(p);
+    if (!live_.nav || !live_.nav->steeringByTurns()) return; // as the fields say, to compare
+    // Held still (stopped, or a top speed of 0: a zombie at a barricade), avoidance and
+    // separation can only choose the velocity 0: leaving them out changes nothing.
+    if (p.maxSpeed <= 0) p.updateFlags &= static_cast<unsigned char>(~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION));
+    if (steeredFully()) return;
+    // Separation keeps a plainly steered crowd as spread out as an avoiding one: without it,
+    // zombies out of view press into a doorway's crowd and beat its planks down faster.
+    p.updateFlags = (p.updateFlags & DT_CROWD_SEPARATION) ? kPlainSteeringFlags
+                                                           : static_cast<unsigned char>(DT_CROWD_ANTICIPATE_TURNS);
+}
+
 // ---- Crowd membership -------------------------------------------------------------------------
 
 void NavAgent::place() {
@@ -108,7 +128,7 @@ void NavAgent::place() {
         return;
     }
     dtCrowdAgentParams params;
-    fillCrowdParams(params);
+    crowdParams(params);
     const int index = nav->crowd()->addAgent(&onMesh.x, &params);
     if (index < 0) {
         if (!live_.reportedFull)
@@ -137,7 +157,7 @@ void NavAgent::unplace() {
 void NavAgent::applyParams() {
     if (live_.crowdIndex < 0) return;
     dtCrowdAgentParams params;
-    fillCrowdParams(params);
+    crowdParams(params);
     live_.nav->crowd()->updateAgentParameters(live_.crowdIndex, &params);
     rememberApplied();
 }
@@ -148,6 +168,8 @@ void NavAgent::rememberApplied() {
     live_.appliedRadius = radius;
     live_.appliedHeight = height;
     live_.appliedAvoidance = obstacleAvoidance;
+    live_.appliedFullSteering = steeredFully();
+    live_.appliedTurns = live_.nav && live_.nav->steeringByTurns();
 }
 
 bool NavAgent::relocate(const Vec3& position) {
@@ -188,10 +210,18 @@ bool NavAgent::relocate(const Vec3& position) {
 void NavAgent::beforeCrowdStep() {
     if (live_.crowdIndex < 0) return;
     if (speed != live_.appliedSpeed || acceleration != live_.appliedAcceleration || radius != live_.appliedRadius ||
-        height != live_.appliedHeight || obstacleAvoidance != live_.appliedAvoidance)
+        height != live_.appliedHeight || obstacleAvoidance != live_.appliedAvoidance ||
+        steeredFully() != live_.appliedFullSteering || live_.nav->steeringByTurns() != live_.appliedTurns)
         applyParams();
     if (updatePosition && movedFromOutside()) relocate(transform().position());
-    if (live_.stopped) stopDead(*live_.nav->crowd()->getEditableAgent(live_.crowdIndex));
+    dtCrowdAgent& ag = *live_.nav->crowd()->getEditableAgent(live_.crowdIndex);
+    if (!live_.appliedFullSteering) {
+        // Spread over the steps by slot, as the steering turns are.
+        const bool shortcutTurn = (live_.nav->crowdSteps() + live_.slot) % kPlainShortcutInterval == 0;
+        const unsigned char plain = ag.params.updateFlags & static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+        ag.params.updateFlags = shortcutTurn ? plain | DT_CROWD_OPTIMIZE_VIS : plain;
+    }
+    if (live_.stopped) stopDead(ag);
 }
 
 void NavAgent::afterCrowdStep(float dt) {
@@ -416,11 +446,13 @@ float NavAgent::remainingDistance() const {
 
 float NavAgent::corridorDistance() const {
     const dtCrowdAgent& ag = *live_.nav->crowd()->getAgent(live_.crowdIndex);
-    // The crowd's step has just found the next few corners; when they reach the end, they are the path.
-    if (ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) {
+    // The crowd's step has just found the next few corners; when they reach the end, they are the
+    // path, else the start of it.
+    if (ag.ncorners > 0) {
         float sum = dtVdist(ag.npos, ag.cornerVerts);
         for (int i = 1; i < ag.ncorners; ++i) sum += dtVdist(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
-        return sum;
+        if (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) return sum;
+        if (const float beyond = lengthBeyondCorners(); beyond >= 0) return sum + beyond;
     }
     float corners[kMaxCorners * 3];
     int count = 0;
@@ -431,6 +463,37 @@ float NavAgent::corridorDistance() const {
         return distanceXZ(ag.npos, ag.corridor.getTarget());
     float sum = dtVdist(ag.npos, corners);
     for (int i = 1; i < count; ++i) sum += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
+    return sum;
+}
+
+float NavAgent::lengthBeyondCorners() const {
+    const dtCrowdAgent& ag = *live_.nav->crowd()->getAgent(live_.crowdIndex);
+    const int last = ag.ncorners - 1;
+    const dtPolyRef* path = ag.corridor.getPath();
+    const int count = ag.corridor.getPathCount();
+    // The rest of the path is pulled from the last corner on, through the polygons from the one
+    // entered there: the corners the whole path would have from that corner on.
+    const dtPolyRef* from = std::find(path, path + count, ag.cornerPolys[last]);
+    if (from == path + count) return -1;
+    const Vec3 corner(ag.cornerVerts[last * 3], ag.cornerVerts[last * 3 + 1], ag.cornerVerts[last * 3 + 2]);
+    const Vec3 end(ag.corridor.getTarget()[0], ag.corridor.getTarget()[1], ag.corridor.getTarget()[2]);
+    const size_t polys = static_cast<size_t>(path + count - from);
+    if (live_.beyondLength >= 0 && corner == live_.beyondFrom && end == live_.beyondTo &&
+        live_.beyondPolys.size() == polys && std::equal(from, path + count, live_.beyondPolys.begin()))
+        return live_.beyondLength;
+
+    float corners[kMaxCorners * 3];
+    int found = 0;
+    if (dtStatusFailed(live_.nav->query()->findStraightPath(&corner.x, &end.x, from, static_cast<int>(polys), corners,
+                                                            nullptr, nullptr, &found, kMaxCorners)) ||
+        found == 0)
+        return -1;
+    float sum = dtVdist(&corner.x, corners);
+    for (int i = 1; i < found; ++i) sum += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
+    live_.beyondLength = sum;
+    live_.beyondFrom = corner;
+    live_.beyondTo = end;
+    live_.beyondPolys.assign(from, path + count);
     return sum;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "DetourNavMesh.h"
 
@@ -39,6 +40,12 @@ public:
     /// and other agents do not avoid it. 1 steers every step. Set every frame by whoever knows
     /// which agents matter (zombies far from the player and out of view). [Limit: 1..8]
     int steeringInterval = 1;
+    /// Steered with full care: avoids the agents around it by sampling velocities and looks for
+    /// shortcuts every step. Off (an agent nobody sees, away from the fight), it walks its path
+    /// keeping its distance from the others and pushed out of those it touches, without sampling
+    /// (the costliest part of a crowd step), and looks for shortcuts every few steps; others
+    /// still avoid it. Set every frame like steeringInterval.
+    bool fullSteering = true;
 
     void declareFields(FieldVisitor& f) override;
     void onEnable() override;
@@ -68,8 +75,11 @@ public:
     /// when no mesh point is near.
     bool Warp(const Vec3& position);
 
-    /// The crowd parameters of these fields (also for bare-crowd comparisons).
+    /// The crowd parameters of these fields with full steering (also for bare-crowd comparisons).
     void fillCrowdParams(dtCrowdAgentParams& params) const;
+    /// Steered with full care in the crowd's coming step (fullSteering, unless the
+    /// NavigationWorld steers every agent fully: a small crowd, or turns off).
+    bool steeredFully() const;
 
 private:
     friend class NavigationWorld;
@@ -91,6 +101,8 @@ private:
         // Crowd parameters last applied, to notice edits of the public fields.
         float appliedSpeed = -1, appliedAcceleration = -1, appliedRadius = -1, appliedHeight = -1;
         bool appliedAvoidance = true;
+        bool appliedFullSteering = true;
+        bool appliedTurns = true;
         // What this agent last wrote to its transform, to notice moves from outside.
         uint64_t writtenVersion = 0;
         Vec3 writtenPosition{0};
@@ -102,6 +114,10 @@ private:
         mutable int64_t remainingStep = -1;
         int64_t pathChange = 0;
         mutable int64_t remainingChange = -1;
+        // The path's length beyond the last corner the crowd found, with what it was found from.
+        mutable float beyondLength = -1;
+        mutable Vec3 beyondFrom{0}, beyondTo{0};
+        mutable std::vector<dtPolyRef> beyondPolys;
     };
 
     void place();                  // joins the crowd at the object's position
@@ -112,6 +128,7 @@ private:
     bool restFromCrowdStep(int64_t step, float dt);
     void coast(float dt);          // after the crowd's step it sat out: on along its velocity
     void applyParams();
+    void crowdParams(dtCrowdAgentParams& params) const; // fillCrowdParams with this step's care
     void rememberApplied();
     bool requestTarget(const Vec3& target, dtPolyRef ref, const Vec3& onMesh);
     bool slideTarget(const Vec3& onMesh);
@@ -123,6 +140,9 @@ private:
     bool stalled(float distanceToEnd, float dt);
     void writeTransform(float dt);
     float corridorDistance() const;
+    /// Length of the path beyond the crowd's last corner (-1 when it is not in the corridor): it
+    /// stays the same while the agent walks toward its next corners, so it is kept.
+    float lengthBeyondCorners() const;
 
     Live live_;
 };

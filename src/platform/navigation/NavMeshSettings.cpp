@@ -20,18 +20,31 @@ void NavMeshSettings::declareFields(FieldVisitor& f) {
     f.field("cellSize", cellSize);
     f.field("cellHeight", cellHeight);
     f.field("maxAgents", maxAgents);
+    f.field("fullSteeringAgents", fullSteeringAgents);
 }
 
 // The navigation service must exist before the scene's load is announced, so that it hears it.
 void NavMeshSettings::awake() { world().system<NavigationWorld>(); }
 
+namespace {
+
+int32_t checkedCount(const GameObject& where, const char* name, int32_t value, int32_t low, int32_t high,
+                     int32_t fallback) {
+    if (value >= low && value <= high) return value;
+    Log::error("navigation settings on \"" + where.path() + "\": " + name + " " + std::to_string(value) +
+               " is outside " + std::to_string(low) + ".." + std::to_string(high) + "; using " +
+               std::to_string(fallback));
+    return fallback;
+}
+
+} // namespace
+
 int NavMeshSettings::crowdCapacity() const {
-    constexpr int32_t kLow = 1, kHigh = 4096, kDefault = kDefaultMaxAgents;
-    if (maxAgents >= kLow && maxAgents <= kHigh) return maxAgents;
-    Log::error("navigation settings on \"" + gameObject().path() + "\": maxAgents " + std::to_string(maxAgents) +
-               " is outside " + std::to_string(kLow) + ".." + std::to_string(kHigh) + "; using " +
-               std::to_string(kDefault));
-    return kDefault;
+    return checkedCount(gameObject(), "maxAgents", maxAgents, 1, 4096, kDefaultMaxAgents);
+}
+
+int NavMeshSettings::fullSteeringBudget() const {
+    return checkedCount(gameObject(), "fullSteeringAgents", fullSteeringAgents, 0, 4096, kDefaultFullSteeringAgents);
 }
 
 NavMeshBuilder::Config NavMeshSettings::config() const {

@@ -22,6 +22,11 @@ public:
     float cellHeight = NavMeshBuilder::Config{}.cellHeight;   ///< [Unit: m]
     /// Crowd capacity: the most agents walking at once. [Limit: 1..4096]
     int32_t maxAgents = kDefaultMaxAgents;
+    static constexpr int32_t kDefaultFullSteeringAgents = 32;
+    /// Up to this many agents walking, every one is steered with full care, whatever it asks
+    /// (a fight this small costs little and plays exactly as laid out); with more, the ones that
+    /// ask for less (NavAgent::fullSteering off: out of view) get less. [Limit: 0..4096]
+    int32_t fullSteeringAgents = kDefaultFullSteeringAgents;
 
     void declareFields(FieldVisitor& f) override;
     void awake() override;
@@ -31,6 +36,8 @@ public:
     NavMeshBuilder::Config config() const;
     /// maxAgents, checked the same way.
     int crowdCapacity() const;
+    /// fullSteeringAgents, checked the same way.
+    int fullSteeringBudget() const;
 };
 
 } // namespace zf

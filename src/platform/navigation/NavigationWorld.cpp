@@ -75,6 +75,7 @@ bool NavigationWorld::rebuild() {
                                                                           : world_.activeScene().name();
     const NavMeshBuilder::Config config = settings ? settings->config() : NavMeshBuilder::Config{};
     const int capacity = settings ? settings->crowdCapacity() : NavMeshSettings::kDefaultMaxAgents;
+    fullSteeringAgents_ = settings ? settings->fullSteeringBudget() : NavMeshSettings::kDefaultFullSteeringAgents;
     return build(gatherGeometry(), config, capacity, level);
 }
 

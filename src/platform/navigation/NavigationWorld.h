@@ -13,6 +13,7 @@
 #include "platform/core/System.h"
 #include "platform/navigation/NavHit.h"
 #include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshSettings.h"
 #include "platform/navigation/NavPath.h"
 
 class dtNavMeshQuery;
@@ -99,10 +100,19 @@ public:
     const dtQueryFilter* filter() const;
     /// Crowd steps taken so far; agents use it to tell fresh crowd data from stale.
     int64_t crowdSteps() const { return crowdSteps_; }
-    /// Agents may be steered every few steps (NavAgent::steeringInterval); off, every agent is
-    /// steered every step whatever it asks (to compare the two).
+    /// Agents may be steered every few steps and with less care (NavAgent::steeringInterval,
+    /// NavAgent::fullSteering); off, every agent is steered fully every step whatever it asks
+    /// (to compare the two).
     void setSteeringByTurns(bool allowed) { steeringByTurns_ = allowed; }
     bool steeringByTurns() const { return steeringByTurns_; }
+    /// Up to this many agents, every one is steered with full care (NavMeshSettings::
+    /// fullSteeringAgents of the mesh's level; set at each build).
+    void setFullSteeringAgents(int count) { fullSteeringAgents_ = count; }
+    int fullSteeringAgents() const { return fullSteeringAgents_; }
+    /// Whether every agent is steered with full care now, whatever it asks.
+    bool steersEveryAgentFully() const {
+        return !steeringByTurns_ || agentCount() <= fullSteeringAgents_;
+    }
     /// Agents that sat out the last crowd step, coasting.
     int coastingAgents() const { return static_cast<int>(resting_.size()); }
     /// Sets up a crowd's avoidance the way the agents use it (also for bare-crowd comparisons).
@@ -135,6 +145,7 @@ private:
     int cacheLoads_ = 0;
     int64_t crowdSteps_ = 0;
     bool steeringByTurns_ = true;
+    int fullSteeringAgents_ = NavMeshSettings::kDefaultFullSteeringAgents;
 };
 
 } // namespace zf
