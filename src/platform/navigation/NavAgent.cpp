@@ -38,6 +38,8 @@ constexpr int kMaxSteeringInterval = 8;
 /// How near (as a share of its top speed) an agent's velocity must be to the one it was last
 /// steered to before it may coast.
 constexpr float kSettledVelocity = 0.1f;
+/// How hard a neighbour right beside an agent pushes it away, as a share of its top speed.
+constexpr float kSeparationShare = 0.5f;
 
 float distanceXZ(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
@@ -87,7 +89,9 @@ void NavAgent::fillCrowdParams(dtCrowdAgentParams& p) const {
     // Neighbours and walls within a few body widths matter; further ones are left to later frames.
     p.collisionQueryRange = p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
-    p.separationWeight = 2;
+    // Pushed apart in proportion to its own pace: a fixed push would outweigh a slow agent's
+    // way to its goal, and two slow ones at a narrow opening would hold each other out for good.
+    p.separationWeight = kSeparationShare * p.maxSpeed;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (obstacleAvoidance) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
