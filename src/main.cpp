@@ -102,18 +102,6 @@ Display openDisplay(int width, int height) {
     return d;
 }
 
-/// The E key (or a pad button) holds the scene's on-screen nail button, as a finger on it would.
-void holdNailButtonWith(zf::InputFeed& feed) {
-    feed.setListener([held = false](zf::World& world, const zf::InputState& state) mutable {
-        if (state.nailHeld == held) return;
-        held = state.nailHeld;
-        zf::GameObject* button = world.findIncludingInactive("NailButton");
-        zf::HoldTap* hold = button ? button->getComponent<zf::HoldTap>() : nullptr;
-        if (!hold) return;
-        if (held) hold->OnPointerDownButton();
-        else hold->OnPointerUpButton();
-    });
-}
 /// The siege simulator: a bot plays the game scene headless and a report is written. Its saves
 /// go to a store of its own (inside the report folder unless --data-dir says otherwise), so a
 /// player's progress is never touched.
@@ -139,7 +127,7 @@ int simulate(const zf::CommandLine& options) {
     wo.headless = true;
     World world(wo, standardServices(store));
     SiegeSimulator simulator(world, so);
-    simulator.setFeedReady(holdNailButtonWith);
+    simulator.setFeedReady(HoldTap::holdNailButtonWith);
     const int status = SiegeSimulator::exitCode(simulator.run());
     std::fflush(stdout);
     return status;
@@ -208,7 +196,7 @@ int main(int argc, char** argv) {
             WindowedRunner runner(world, *display.window, *display.renderer);
             runner.setScript(script ? &*script : nullptr);
             runner.setUi(display.ui.get());
-            runner.setFeedReady(holdNailButtonWith);
+            runner.setFeedReady(HoldTap::holdNailButtonWith);
             runner.setFixedFrameTime(options->frameTime);
             if (!runner.run(options->frames, options->screenshot)) status = 1;
         } else {
@@ -218,7 +206,7 @@ int main(int argc, char** argv) {
             }
             HeadlessRunner runner(world, options->frameTime > 0 ? options->frameTime : HeadlessRunner::kFrameTime);
             runner.setScript(script ? &*script : nullptr);
-            runner.setFeedReady(holdNailButtonWith);
+            runner.setFeedReady(HoldTap::holdNailButtonWith);
             runner.run(options->frames >= 0 ? options->frames : kHeadlessDemoFrames);
         }
         if (!options->dump.empty()) {

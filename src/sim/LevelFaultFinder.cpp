@@ -43,7 +43,10 @@ bool LevelFaultFinder::found(const std::string& kind) const {
 
 void LevelFaultFinder::checkSpawnPoints(World& world, GameplayManager& manager) {
     const NavigationWorld& nav = world.system<NavigationWorld>();
-    std::vector<Vec3> goals{manager.currentPosition.position};
+    // The player's place in this area: where it lets him in (the game's own place is the one of
+    // the area the scene started in, the hub after a revival).
+    const GameObject* arrival = world.findIncludingInactive("Player_Spawn_Level_" + std::to_string(manager.currentLevel));
+    std::vector<Vec3> goals{arrival ? arrival->transform().position() : manager.currentPosition.position};
     for (PlankPlace* place : world.findObjectsOfType<PlankPlace>()) goals.push_back(place->transform().position());
     for (EnemySpawner* spawner : world.findObjectsOfType<EnemySpawner>()) {
         const std::string name = spawner->gameObject().path();

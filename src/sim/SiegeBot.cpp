@@ -49,10 +49,17 @@ constexpr float kPostRadius = 1.5f;        // m from the post that counts as the
 constexpr float kRepairStandOff = 1.1f;    // m inside the doorway where the bot nails
 constexpr double kRepairTrySeconds = 15;   // s at a doorway without a plank more before the bot leaves it
 constexpr double kRepairGiveUpSeconds = 60; // s it then leaves that doorway alone
-constexpr float kDangerRadius = 6;         // m: a zombie this close to a doorway keeps the bot off it
+constexpr float kDangerRadius = 6;         // m: a zombie this close to a doorway without planks keeps the bot off it
 constexpr float kShopTripSeconds = 12;     // s of break the bot needs left to go shopping
 constexpr int32_t kPurchasesPerBreak = 10; // taps on buy buttons in one break at most
 constexpr int32_t kSpareRoundsWanted = 60; // a gun with fewer spare rounds gets magazines (up to a full pack)
+constexpr float kStepOutMetres = 10;      // m from its post the bot goes toward a zombie out of reach (short of every doorway)
+constexpr float kBodyHalfWidth = 0.35f;    // m: an aim scattered by more than this misses the body more often than not
+constexpr float kBladeStepIn = 0.7f;       // share of a blade's reach the bot steps in to
+constexpr double kBladeWaitSeconds = 20;   // s a zombie may stay out of a blade's reach before the bot goes to it
+constexpr double kBurstSeconds = 1.0;      // s of fire in one burst
+constexpr double kBurstPauseSeconds = 0.6; // s between bursts, for the aim to settle
+constexpr float kPointBlankMetres = 4;     // m: a zombie this close gets no pause between bursts, and a blade wherever the bot is
 constexpr int32_t kShootHoldFrames = 3;    // a semi-automatic gun fires once per press
 constexpr int32_t kShootCycleFrames = 5;
 
@@ -112,9 +119,11 @@ void SiegeBot::resolve(World& world) {
     ownedList_ = world.findObjectOfType<GUIPlayerItemLoader>(true);
     hubDoors_.clear();
     shopDoors_.clear();
+    arrivals_.clear();
     for (size_t i = 0; manager_ && i < manager_->levels.size(); ++i) {
         hubDoors_.push_back(world.findIncludingInactive("Passage_Level_" + std::to_string(i)));
         shopDoors_.push_back(world.findIncludingInactive("Passage_Hub_" + std::to_string(i)));
+        arrivals_.push_back(world.findIncludingInactive("Player_Spawn_Level_" + std::to_string(i)));
     }
     target_ = nullptr;
     repairing_ = nullptr;
@@ -215,7 +224,9 @@ PlankPlace* SiegeBot::doorwayToRepair(World& world, double now) const {
             (place == givenUp_ && now < repairGivenUpUntil_))
             continue;
         const Vec3 at = place->transform().position();
-        const bool threatened = std::any_of(zombies.begin(), zombies.end(), [&](SmartZombieAI* z) {
+        // While a plank is up the zombies at it are held outside: a player nails on as they
+        // beat on the planks (and shoots them through the gaps from there).
+        const bool threatened = planksUp(*place) == 0 && std::any_of(zombies.begin(), zombies.end(), [&](SmartZombieAI* z) {
             return z->damageManagerZombie && !z->damageManagerZombie->isDead &&
                    glm::length(z->transform().position() - at) < kDangerRadius;
         });
@@ -425,6 +436,21 @@ bool SiegeBot::shop(World& world, InputState& state) {
     return true;
 }
 
+float SiegeBot::reachOf(const ArmControllerScript* weapon) const {
+    if (!weapon) return skill_.sightMetres;
+    if (weapon->MeleeSettings.isMeleeWeapon) return weapon->MeleeSettings.hitDistance + weapon->MeleeSettings.hitRadius;
+    // A player knows how far he still hits what he aims at.
+    const float scatter = std::tan(skill_.aimErrorDegrees / kDegrees);
+    return scatter > 0 ? std::min(skill_.sightMetres, kBodyHalfWidth / scatter) : skill_.sightMetres;
+}
+
+Vec3 SiegeBot::post() const {
+    if (!manager_) return body_->transform().position();
+    const size_t area = static_cast<size_t>(std::max(0, manager_->currentLevel));
+    if (area < arrivals_.size() && arrivals_[area]) return arrivals_[area]->transform().position();
+    return manager_->currentPosition.position;
+}
+
 GameObject* SiegeBot::passageFrom(int32_t area, int32_t to) const {
     // The hub's doors lead to the areas, every area's shop door to the hub.
     const size_t index = static_cast<size_t>(area == 0 ? to : area);
@@ -490,8 +516,23 @@ InputState SiegeBot::next(World& world) {
         activity_ = "switch";
         return state;
     }
-    if (weapon && !weapon->MeleeSettings.isMeleeWeapon && weapon->currentAmmoInMag <= 0 && weapon->currentAmmoInPack > 0 &&
-        !weapon->isReloading) {
+    const Vec3 eye = eye_->transform().position();
+    SmartZombieAI* target = pickTarget(world, eye);
+    if (target != target_) {
+        target_ = target;
+        targetSince_ = now;
+        aimOffsetAt_ = -1;
+        outOfReachSince_ = -1;
+    }
+
+    // An empty magazine is reloaded at once, a part-spent one while nothing is in sight (a
+    // reload keeps the rounds left in it), so the next rush does not find it near empty.
+    const bool gunInHand = weapon && !weapon->MeleeSettings.isMeleeWeapon && !weapon->ShootSettings.grenade &&
+                           !weapon->ShootSettings.projectileWeapon;
+    const bool wantsRounds =
+        gunInHand && weapon->currentAmmoInPack > 0 && !weapon->isReloading &&
+        (weapon->currentAmmoInMag <= 0 || (!target_ && weapon->currentAmmoInMag < weapon->maxAmmoInMag));
+    if (wantsRounds) {
         // One tap starts a reload; the next starts only once this one is over.
         state.reloadHeld = !reloadTapped_;
         reloadTapped_ = !reloadTapped_;
@@ -499,34 +540,56 @@ InputState SiegeBot::next(World& world) {
         reloadTapped_ = false;
     }
 
-    const Vec3 eye = eye_->transform().position();
-    SmartZombieAI* target = pickTarget(world, eye);
-    if (target != target_) {
-        target_ = target;
-        targetSince_ = now;
-        aimOffsetAt_ = -1;
-    }
     if (target_) {
         lastSightAt_ = now;
         activity_ = "fight";
+        const float targetDistance = glm::length(aimPointOf(*target_) - eye);
         if (now - aimOffsetAt_ > kAimRedraw) {
             // The error of a human hand: a new miss direction now and then, not every frame.
             const float spread = skill_.aimErrorDegrees / kDegrees;
-            const float distance = glm::length(aimPointOf(*target_) - eye);
             const Vec2 gauss{random_.range(-1.0f, 1.0f) + random_.range(-1.0f, 1.0f) + random_.range(-1.0f, 1.0f),
                              random_.range(-1.0f, 1.0f) + random_.range(-1.0f, 1.0f) + random_.range(-1.0f, 1.0f)};
-            aimOffset_ = (eye_->transform().right() * gauss.x + eye_->transform().up() * gauss.y) * spread * distance;
+            aimOffset_ = (eye_->transform().right() * gauss.x + eye_->transform().up() * gauss.y) * spread * targetDistance;
             aimOffsetAt_ = now;
         }
         const Vec3 aim = aimPointOf(*target_) + aimOffset_;
         const Vec2 turn = turnToward(eye_->transform().forward(), eye, aim);
+        // Too far to hit it (out of a melee weapon's reach, or where its aim scatters past the
+        // body): it steps closer while it may, and holds its fire meanwhile.
+        const bool outOfReach = targetDistance > reachOf(weapon);
+        const bool meleeInHand = weapon && weapon->MeleeSettings.isMeleeWeapon;
+        const Vec3 place = post();
+        const Vec3 me = body_->transform().position();
+        if (!outOfReach || outOfReachSince_ < 0) outOfReachSince_ = now;
+        // With a blade it meets a zombie at arm's length wherever it stands, and goes out to
+        // one that stays out of its reach (held at the planks, it would beat on them for ever).
+        const bool mayStepCloser = glm::length(Vec2{place.x - me.x, place.z - me.z}) < kStepOutMetres ||
+                                   (meleeInHand && (targetDistance < kPointBlankMetres ||
+                                                    now - outOfReachSince_ > kBladeWaitSeconds));
+        // A blade is swung from the edge of its reach, and the bot steps on into it.
+        const bool closeIn = outOfReach || (meleeInHand && targetDistance > kBladeStepIn * reachOf(weapon));
+        if (closeIn && mayStepCloser) {
+            activity_ = "close in";
+            walkTo(world, target_->transform().position(), state, false);
+        }
         turnBy(turn, state, dt);
         const float offBy = std::hypot(turn.x, turn.y);
         const bool onTarget = offBy < 1.5f;
-        if (onTarget && now - targetSince_ >= skill_.reactionSeconds && !state.reloadHeld) {
+        const bool holdFire = outOfReach && (mayStepCloser || meleeInHand);
+        // Held fire scatters: past a short burst a player lets the sights settle, unless the
+        // zombie is on top of him.
+        const bool settle = gunInHand && now < burstPauseUntil_ && targetDistance > kPointBlankMetres;
+        if (onTarget && !holdFire && !settle && now - targetSince_ >= skill_.reactionSeconds && !state.reloadHeld) {
             const bool automatic = weapon && weapon->ShootSettings.automaticFire;
             state.shootHeld = automatic || (shootPhase_ % kShootCycleFrames) < kShootHoldFrames;
             ++shootPhase_;
+            if (burstSince_ < 0) burstSince_ = now;
+            if (now - burstSince_ > kBurstSeconds) {
+                burstPauseUntil_ = now + kBurstPauseSeconds;
+                burstSince_ = -1;
+            }
+        } else if (!settle) {
+            burstSince_ = -1;
         }
         return state;
     }
@@ -548,8 +611,7 @@ InputState SiegeBot::next(World& world) {
     if (doorway) {
         activity_ = "repair";
         const Vec3 at = doorway->transform().position();
-        const Vec3 post = manager_ ? manager_->currentPosition.position : body_->transform().position();
-        Vec3 inside = post - at;
+        Vec3 inside = post() - at;
         inside.y = 0;
         const Vec3 stand = at + (glm::length(inside) > 0 ? glm::normalize(inside) * kRepairStandOff : Vec3{0, 0, 0});
         if (doorway->buttonVisiblity) state.nailHeld = true;
@@ -568,11 +630,11 @@ InputState SiegeBot::next(World& world) {
         }
 
     if (manager_) {
-        const Vec3 post = manager_->currentPosition.position;
+        const Vec3 place = post();
         const Vec3 me = body_->transform().position();
-        if (glm::length(Vec2{post.x - me.x, post.z - me.z}) > kPostRadius) {
+        if (glm::length(Vec2{place.x - me.x, place.z - me.z}) > kPostRadius) {
             activity_ = "walk";
-            walkTo(world, post, state, true);
+            walkTo(world, place, state, true);
             return state;
         }
     }

@@ -101,6 +101,12 @@ private:
     Purchase wantedPurchase() const;
     /// The shop's button that buys it, nullptr when the shop does not show it.
     GameObject* buttonFor(const Purchase& purchase) const;
+    /// How far the weapon in hand hits what the bot aims at: a melee weapon's reach, a gun's
+    /// distance at which its aim error still lands on a body.
+    float reachOf(const ArmControllerScript* weapon) const;
+    /// Where the bot holds the area it is in: where the area lets the player in. (The game's own
+    /// place is the one of the area the scene started in: the hub after a revival.)
+    Vec3 post() const;
     /// The passage from an area to another (the hub is 0), nullptr when there is none.
     GameObject* passageFrom(int32_t area, int32_t to) const;
     /// Where a tap reaches the button: its centre, when it is shown and nothing lies over it.
@@ -142,6 +148,7 @@ private:
     GUIPlayerItemLoader* ownedList_ = nullptr;
     std::vector<GameObject*> hubDoors_;  // by area: the hub's passage into it
     std::vector<GameObject*> shopDoors_; // by area: its passage into the hub
+    std::vector<GameObject*> arrivals_;  // by area: where the player comes into it
 
     SmartZombieAI* target_ = nullptr;
     double targetSince_ = 0;
@@ -159,6 +166,9 @@ private:
     double lastHealAt_ = -10;
     double lastSwitchAt_ = -10;
     int32_t shootPhase_ = 0;
+    double outOfReachSince_ = -1; // game time the target has been out of reach since
+    double burstSince_ = -1;      // game time the present burst of fire began, -1 none
+    double burstPauseUntil_ = -1; // game time the pause after a burst ends
     // The break's shopping trip: the area it left for the hub, and whether it is over.
     int32_t homeArea_ = 0;
     bool shopped_ = false;

@@ -19,6 +19,15 @@ namespace zf {
 
 namespace {
 constexpr double kHealthSampleSeconds = 0.5;
+constexpr float kAtDoorwayMetres = 3.5f; // m from a doorway (its wall) a zombie has come to it
+
+float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2{a.x - b.x, a.z - b.z}); }
+
+/// Where the doorway of a plank place stands: its copy (the parent), else the place.
+Vec3 doorwayPlace(const PlankPlace& place) {
+    const Transform* parent = place.transform().parent();
+    return parent ? parent->position() : place.transform().position();
+}
 } // namespace
 
 SiegeRecorder::SiegeRecorder() {
@@ -194,7 +203,10 @@ void SiegeRecorder::observe(World& world) {
             }
         }
         seen.alive = alive;
-        const bool atDoorway = alive && ai->plankPlace != nullptr;
+        // The doorway a zombie came to stays with it into its next life: it counts once the
+        // zombie is held at the planks or stands in the doorway, not where it comes out.
+        const bool atDoorway = alive && ai->plankPlace &&
+                               (!ai->isPlayerHit || flatDistance(at, doorwayPlace(*ai->plankPlace)) < kAtDoorwayMetres);
         if (atDoorway && !seen.atDoorway) {
             const std::string doorway = doorwayName(*ai->plankPlace);
             ++doorwayUse_[doorway].arrivals;

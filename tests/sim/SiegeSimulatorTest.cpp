@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "balance/BalanceSettings.h"
@@ -18,18 +19,24 @@
 #include "localisation/LanguageManager.h"
 #include "localisation/Translate.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Preferences.h"
 #include "sim/LevelFaultFinder.h"
 #include "sim/SiegeRecorder.h"
 #include "sim/SiegeSimulator.h"
 #include "support/GameProcess.h"
 #include "support/TestWorld.h"
+#include "ui/HoldTap.h"
 #include "ui/LoadingScene.h"
 #include "ui/MusicScript.h"
 #include "weapons/ArmControllerScript.h"
 #include "weapons/FP_SwitchWeapon.h"
 #include "zombies/DamageManager.h"
+#include "zombies/EnemySpawner.h"
+#include "zombies/PlankPlace.h"
 
 namespace zf {
 namespace {
@@ -62,6 +69,7 @@ protected:
         options.reportFolder = report.path();
         options.drawPlots = false;
         sim = std::make_unique<SiegeSimulator>(tw.world(), options);
+        sim->setFeedReady(HoldTap::holdNailButtonWith); // as the game binary does
         return *sim;
     }
     GameplayManager& manager() { return *tw->findObjectOfType<GameplayManager>(); }
@@ -126,6 +134,140 @@ TEST_F(SiegeSimulatorTest, FromTheHubTheBotGoesBackToItsAreaAndPlaysTheWaveAgain
     EXPECT_EQ(waves()[1].attempt, 2);
     EXPECT_EQ(waves()[1].area, 1);
     EXPECT_EQ(manager().currentLevel, 1);
+}
+
+/// Where an area's floor lies.
+Bounds floorOf(World& world, int32_t area) {
+    GameObject* root = world.findIncludingInactive("Level_" + std::to_string(area));
+    Transform* floor = root ? root->transform().find("Floor") : nullptr;
+    const Collider* collider = floor ? floor->gameObject().getComponent<Collider>() : nullptr;
+    return collider ? collider->shapeBounds().value_or(Bounds{}) : Bounds{};
+}
+
+bool onFloor(const Bounds& floor, const Vec3& at) {
+    return at.x >= floor.min().x && at.x <= floor.max().x && at.z >= floor.min().z && at.z <= floor.max().z;
+}
+
+TEST_F(SiegeSimulatorTest, ComeFromTheHubTheBotHoldsItsAreaEveryFrameOfTheWave) {
+    // A continued game (and every revival) starts in the hub, whose place is not the hall's: the
+    // bot holds the hall it came into, where the zombies come for it, not the hub's empty room
+    // out of their reach.
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3).begin());
+    const Bounds hall = floorOf(tw.world(), 1);
+    ASSERT_GT(hall.extents.x, 1.0f) << "the hall's floor";
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 90)) << "the bot never got back to a wave";
+    ASSERT_EQ(manager().currentLevel, 1);
+
+    // The wave's zombies held up out there (as at a doorway they cannot pass): nothing to shoot,
+    // the planks nailed, the bot has only its post to keep. Up to the time it would go out after
+    // them.
+    for (EnemySpawner* spawner : tw->findObjectsOfType<EnemySpawner>()) spawner->onActive = false;
+    for (DamageManager* zombie : tw->findObjectsOfType<DamageManager>())
+        if (!zombie->isPlayer) zombie->ApplyDamage(100000);
+    const double start = tw->clock().time();
+    while (tw->clock().time() - start < 50) {
+        ASSERT_TRUE(sim->step());
+        ASSERT_TRUE(manager().isWave) << "zombies of the wave are left";
+        const Vec3 at = tw->findWithTag("Player")->transform().position();
+        ASSERT_TRUE(onFloor(hall, at)) << "off the hall's floor at (" << at.x << ", " << at.z << "), "
+                                       << tw->clock().time() - start << " s into the wave, "
+                                       << sim->bot().activity();
+    }
+    EXPECT_EQ(sim->bot().activity(), "watch") << "at its post";
+}
+
+TEST_F(SiegeSimulatorTest, APartSpentMagazineIsReloadedBeforeTheWave) {
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(sim->step()) << "the scene's start steps";
+    ArmControllerScript* pistol = tw->findObjectOfType<FP_SwitchWeapon>(true)->controllerScript;
+    ASSERT_NE(pistol, nullptr);
+    // Three rounds left in the magazine after the last fight, spare ones in the pack.
+    pistol->currentAmmoInMag = 3;
+    const int32_t rounds = pistol->currentAmmoInMag + pistol->currentAmmoInPack;
+    ASSERT_GT(pistol->currentAmmoInPack, pistol->maxAmmoInMag);
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 90)) << "the bot never got back to a wave";
+    EXPECT_EQ(pistol->currentAmmoInMag, pistol->maxAmmoInMag) << "a full magazine for the rush";
+    EXPECT_EQ(pistol->currentAmmoInMag + pistol->currentAmmoInPack, rounds) << "no round lost by the reload";
+}
+
+TEST_F(SiegeSimulatorTest, TheBotShootsAtZombiesWithinItsReachOrFromAsFarOutAsItGoes) {
+    // At its post the hall's doorways are 15 m and more away; an aim error of 2.5 degrees puts
+    // most shots past a body from some 8 m on. A player steps up (while he stays inside) rather
+    // than empty his magazines at a zombie held at the planks over there.
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 90)) << "the bot never got back to a wave";
+    const Vec3 post = tw->findIncludingInactive("Player_Spawn_Level_1")->transform().position();
+    GameObject& body = *tw->findWithTag("Player");
+    const ArmControllerScript* pistol = tw->findObjectOfType<FP_SwitchWeapon>(true)->controllerScript;
+    ASSERT_NE(pistol, nullptr);
+    int32_t rounds = pistol->currentAmmoInMag + pistol->currentAmmoInPack, shots = 0;
+    const double start = tw->clock().time();
+    while (manager().isWave && !player().isDead && tw->clock().time() - start < 60 &&
+           tw->findObjectOfType<FP_SwitchWeapon>(true)->controllerScript == pistol) {
+        ASSERT_TRUE(sim->step());
+        const int32_t left = pistol->currentAmmoInMag + pistol->currentAmmoInPack;
+        if (left >= rounds) continue;
+        rounds = left;
+        ++shots;
+        const Vec3 eye = body.getComponentInChildren<Camera>()->transform().position();
+        float nearest = 1e9f;
+        for (DamageManager* zombie : tw->findObjectsOfType<DamageManager>())
+            if (!zombie->isPlayer && !zombie->isDead)
+                nearest = std::min(nearest, glm::length(zombie->transform().position() - eye));
+        const Vec3 at = body.transform().position();
+        const float out = glm::length(Vec2{at.x - post.x, at.z - post.z});
+        EXPECT_TRUE(nearest < 9.5f || out > 9.5f) << "a shot at " << nearest << " m from " << out << " m off its post, "
+                                                 << tw->clock().time() - start << " s into the wave";
+    }
+    EXPECT_GT(shots, 10) << "a fight to look at";
+}
+
+TEST_F(SiegeSimulatorTest, WithOnlyAKnifeLeftTheBotStepsUpToTheZombiesAndStrikes) {
+    // Its rounds spent and no money for more: the knife's reach is less than a zombie's, so a
+    // player steps in to strike instead of waiting to be hit.
+    savedGame(3, 0);
+    Preferences& p = tw->preferences();
+    p.setInt("CurrentAmmoInMag1", 0);
+    p.setInt("CurrentAmmoInPack1", 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 90)) << "the bot never got back to a wave";
+    ASSERT_TRUE(stepUntil([&] { return waves()[0].outcome != "running" || waves()[0].kills >= 2; }, 240));
+    EXPECT_GE(waves()[0].kills, 2) << waves()[0].outcome << " with " << waves()[0].damageDealt << " damage dealt";
+}
+
+TEST_F(SiegeSimulatorTest, AZombieComesToADoorwayAtTheDoorwayNotWhereItComesOutInItsNextLife) {
+    // Its doorway stays with a zombie into its next life: an arrival counted at its yard would
+    // have the wave's zombies at the building at once.
+    savedGame(3, 0);
+    ASSERT_TRUE(simulator(3).begin());
+    ASSERT_TRUE(stepUntil([&] { return waves().size() == 1 && waves()[0].outcome != "running"; }, 400))
+        << "the wave never ended";
+    sim->finish();
+    std::vector<Vec3> doorways;
+    for (PlankPlace* place : tw->findObjectsOfType<PlankPlace>())
+        doorways.push_back(place->transform().parent()->position());
+    ASSERT_FALSE(doorways.empty());
+    std::map<std::string, int32_t> lives;
+    int32_t arrivals = 0, reborn = 0;
+    std::istringstream events(test::readFile(report.path() / "events.csv"));
+    for (std::string line; std::getline(events, line);) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        if (cells.size() < 7) continue;
+        if (cells[2] == "zombie_spawned") reborn += ++lives[cells[3]] > 1;
+        if (cells[2] != "zombie_at_doorway") continue;
+        ++arrivals;
+        const Vec3 at{std::stof(cells[4]), 0, std::stof(cells[6])};
+        float nearest = 1e9f;
+        for (const Vec3& d : doorways) nearest = std::min(nearest, glm::length(Vec2{at.x - d.x, at.z - d.z}));
+        EXPECT_LT(nearest, 4.0f) << cells[3] << " counted at a doorway from (" << at.x << ", " << at.z << ")";
+    }
+    EXPECT_GT(arrivals, 0);
+    EXPECT_GT(reborn, 0) << "the case needs zombies in a second life";
 }
 
 TEST_F(SiegeSimulatorTest, AWaveLostAThirdTimeIsGivenUpForARestartFromTheBeginning) {
