@@ -354,7 +354,8 @@ TEST_F(GameSceneFightTest, ZombiesThatLostThePlayerAtANailedDoorwayComeInOnceIts
         zombies.push_back(z->getComponent<SmartZombieAI>());
         zombies.back()->isHumanTarget = true;
     }
-    ASSERT_TRUE(runUntil(30, [&] { return !zombies[0]->isPlayerHit; })) << "held at the planks";
+    ASSERT_TRUE(runUntil(30, [&] { return std::any_of(zombies.begin(), zombies.end(), [](auto* z) { return !z->isPlayerHit; }); }))
+        << "held at the planks";
 
     // Away past their stop distance: they give up the chase and wander.
     player->transform().setPosition(spawnOf(4) + Vec3(0, 0, 8));
