@@ -103,14 +103,15 @@ void HitFlinch::bend(Bent& b, float degrees) {
     b.animated = b.bone->localRotation();
     const Quat parent = b.bone->parent() ? b.bone->parent()->rotation() : Quat(1, 0, 0, 0);
     const Vec3 localAxis = glm::inverse(parent * b.animated) * axis_;
-    b.written = b.animated * glm::angleAxis(glm::radians(degrees), localAxis);
-    b.bone->setLocalRotation(b.written);
+    b.bone->setLocalRotation(b.animated * glm::angleAxis(glm::radians(degrees), localAxis));
+    b.written = b.bone->localRotation(); // as stored, so that putBack knows its own bend
     b.bent = true;
 }
 
 void HitFlinch::putBack(Bent& b) {
     if (!b.bent) return;
-    if (b.bone && b.bone->localRotation() == b.written) b.bone->setLocalRotation(b.animated);
+    // Exactly as it was: the physics must find the animation's pose, not one a rounding away.
+    if (b.bone && b.bone->localRotation() == b.written) b.bone->restoreLocalRotation(b.animated);
     b.bent = false;
 }
 

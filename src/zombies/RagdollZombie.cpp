@@ -60,6 +60,15 @@ void RagdollZombie::RagdollEnable() {
     if (isRagdolled) return;
     isRagdolled = true;
     SetKinematicBones(false);
+    // The limbs fall on with the motion the animation last gave them: a runner pitches forward.
+    const bool animated = _anim && _anim->isActiveAndEnabled();
+    for (Rigidbody* rb : bonesRB) {
+        if (!rb || rb == rootRB) continue;
+        Vec3 linear(0, 0, 0), angular(0, 0, 0);
+        if (animated) _anim->boneVelocity(rb->transform(), linear, angular);
+        rb->setVelocity(linear);
+        rb->setAngularVelocity(angular);
+    }
     SetColliderBones(true);
     if (capsuleCollider) capsuleCollider->setEnabled(false);
     if (headCollider) headCollider->setEnabled(false);

@@ -37,6 +37,7 @@ public:
     void InitializeBones();
     void SetKinematicBones(bool active);
     void SetColliderBones(bool active);
+    /// The bones go limp, each with the velocity the animation gave it over the last frame.
     void RagdollEnable();
     void RagdollDisable();
     /// The explosion death push; like the hit push it only switches off the body capsule.

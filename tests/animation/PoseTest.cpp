@@ -151,5 +151,91 @@ TEST_F(PoseTest, CopyOfAnAnimatedObjectMovesItsOwnBones) {
     EXPECT_NEAR(bone(original, "Arm").localPosition().x, 2.0f, 1e-4f);
 }
 
+// ---- Bone motion: what a ragdoll's limbs start with ---------------------------------------------
+
+struct MotionCase {
+    const char* name;
+    float slide, turn;  ///< the clip's motion of the arm [units/s, degrees/s]
+    Vec3 carry;         ///< the rig object's own velocity, moved by code like a walking zombie [units/s]
+    float carryTurn;    ///< and its turn about y [degrees/s]
+};
+
+class BoneMotionTest : public AnimationTest, public ::testing::WithParamInterface<MotionCase> {
+protected:
+    /// Arm slides along x at `slide` units/s and turns about y at `turn` degrees/s for 2 s.
+    std::shared_ptr<AnimatorController> slidingArm(float slide, float turn) {
+        return parse(R"({"clips": {"Go": {"length": 2, "curves": [{"bone": "Arm",
+            "position": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [)" + std::to_string(2 * slide) + R"(, 0, 0]}],
+            "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [0, )" + std::to_string(2 * turn) + R"(, 0]}]}]}},
+            "layers": [{"states": [{"name": "Go", "clip": "Go"}]}]})");
+    }
+};
+
+TEST_P(BoneMotionTest, ABoneMovesAsItsAnimationAndItsObjectCarryIt) {
+    const MotionCase c = GetParam();
+    Animator& a = rig(slidingArm(c.slide, c.turn));
+    Transform& hand = bone(a, "Arm/Hand");
+    hand.setLocalPosition({0, 0, 1}); // at the end of the arm: the arm's turn swings it round
+    Transform& object = a.transform();
+    const float dt = 0.125f;
+    Vec3 before = hand.position();
+    Vec3 linear, angular;
+    for (int i = 0; i < 6; ++i) {
+        a.boneVelocity(hand, linear, angular);
+        if (i < 2) {
+            EXPECT_EQ(linear, Vec3(0, 0, 0)) << "no motion before two frames have been played";
+        }
+        before = hand.position();
+        object.translate(c.carry * dt);
+        object.rotate({0, c.carryTurn * dt, 0});
+        frames(1, dt);
+    }
+    a.boneVelocity(hand, linear, angular);
+    const Vec3 moved = (hand.position() - before) / dt;
+    EXPECT_NEAR(glm::distance(linear, moved), 0, 1e-3f) << "the hand's last frame: " << moved.x << ", " << moved.y
+                                                        << ", " << moved.z;
+    EXPECT_NEAR(glm::distance(angular, Vec3(0, glm::radians(c.turn + c.carryTurn), 0)), 0, 1e-3f);
+    if (c.slide == 0 && c.turn == 0 && c.carry == Vec3(0) && c.carryTurn == 0) {
+        EXPECT_EQ(linear, Vec3(0, 0, 0)) << "a still body starts still";
+    } else {
+        EXPECT_GT(glm::length(linear), 0.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoneMotionTest,
+                         ::testing::Values(MotionCase{"Still", 0, 0, {0, 0, 0}, 0},
+                                           MotionCase{"Animated", 2, 30, {0, 0, 0}, 0},
+                                           MotionCase{"Carried", 0, 0, {0, 0, 3}, 20},
+                                           MotionCase{"AnimatedAndCarried", 2, 30, {1, 0, 3}, -20}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(PoseTest, BoneMotionHoldsThroughACrossFadeAndStartsAfreshWithANewLife) {
+    Animator& a = rig(parse(kSwing));
+    Transform& arm = bone(a, "Arm");
+    frames(1);
+    a.SetTrigger("Swing");
+    frames(2);
+    ASSERT_TRUE(a.IsInTransition(0));
+    const Vec3 before = arm.position();
+    frames(1);
+    ASSERT_TRUE(a.IsInTransition(0));
+    Vec3 linear, angular;
+    a.boneVelocity(arm, linear, angular);
+    EXPECT_NEAR(glm::distance(linear, (arm.position() - before) / 0.125f), 0, 1e-3f);
+    EXPECT_GT(linear.x, 1) << "the fade carries the arm toward the swing";
+    EXPECT_GT(angular.y, 0.5f);
+
+    GameObject& elsewhere = tw->createObject("Elsewhere");
+    a.boneVelocity(elsewhere.transform(), linear, angular);
+    EXPECT_EQ(linear, Vec3(0, 0, 0)) << "not one of its bones";
+
+    a.setEnabled(false);
+    a.setEnabled(true);
+    frames(1);
+    a.boneVelocity(arm, linear, angular);
+    EXPECT_EQ(linear, Vec3(0, 0, 0)) << "the new life has no frame before it";
+    EXPECT_EQ(angular, Vec3(0, 0, 0));
+}
+
 } // namespace
 } // namespace zf::test

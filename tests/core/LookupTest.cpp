@@ -324,6 +324,28 @@ TEST_F(LookupTest, RemovedComponentsLeaveEveryListAtTheFrameEnd) {
     EXPECT_EQ(probes[29]->waypoints, (std::vector<GameObject*>{nullptr, crowd[5], nullptr}));
 }
 
+// Objects that switch off and on for a whole session (muzzle flashes, pooled effects) leave the
+// kept lists no longer than what they hold, whether their tag and type are looked up or not, and
+// the lookups still answer as a scan does.
+TEST_F(LookupTest, KeptListsStayBoundedOverALongSession) {
+    World& w = tw.world();
+    (void)onActiveObjects<Marker>(w); // the type's list is kept from its first lookup on
+    const size_t before = w.keptListEntries();
+    for (int frame = 0; frame < 2000; ++frame) {
+        hinge->setActive(false); // "Untagged" and a Marker, neither looked up again
+        hinge->setActive(true);
+        shed->setActive(frame % 2 == 0); // "Respawn", a Marker under it
+        if (frame % 500 == 0) (void)w.findAllWithTag("Respawn");
+        w.step(1.0f / 60);
+    }
+    EXPECT_LT(w.keptListEntries(), before + 200) << "grew with every switch";
+    for (const char* tag : {"Respawn", "Untagged"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(w.findAllWithTag(tag), scanForTag(w, tag));
+    }
+    EXPECT_EQ(onActiveObjects<Marker>(w), scanOnActiveObjects<Marker>(w));
+}
+
 // A type lookup answers for base classes and leaves unrelated ones alone, on any object.
 TEST_F(LookupTest, ComponentTypeAnswersIncludeBaseClasses) {
     SubMarker& sub = yardGate->addComponent<SubMarker>();

@@ -101,6 +101,24 @@ TEST_F(TransformTest, WorldPlacementThroughTheHierarchy) {
     expectNear(base.transform().position(), {0, 5, 0}); // the parent does not move
 }
 
+// What lays a pose over a bone for one picture must leave the bone exactly as it found it.
+// Normalizing a unit rotation again can move its last bit; a restored one keeps every bit.
+TEST_F(TransformTest, ARestoredRotationKeepsEveryBit) {
+    Transform& bone = tw.world().createObject("Bone").transform();
+    int moved = 0;
+    for (int i = 0; i < 200; ++i) {
+        bone.setLocalRotation(quatFromEuler({3.7f * static_cast<float>(i), 11.3f * static_cast<float>(i), 1.9f}));
+        const Quat kept = bone.localRotation();
+        bone.setLocalRotation(kept);
+        if (bone.localRotation() != kept) ++moved;
+        const uint64_t before = bone.version();
+        bone.restoreLocalRotation(kept);
+        EXPECT_EQ(bone.localRotation(), kept) << i;
+        EXPECT_NE(bone.version(), before) << "a restore is a change that mirrors see";
+    }
+    EXPECT_GT(moved, 0) << "no rotation here moves when normalized again: the case is not tested";
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocal) {
     World& w = tw.world();
     GameObject& mount = w.createObject("Mount");

@@ -388,7 +388,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](BoxCollider& g, PhysicsWorld& p) { p.setLayerCollision(0, 0, false); }}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST_F(RigidbodyTest, AKinematicBodyWithoutAShapeKeepsItsMotionWhenItGoesDynamic) {
+TEST_F(RigidbodyTest, AKinematicBodyWithoutAShapeGoesDynamicWithTheVelocityItIsGiven) {
+    // As a living zombie's limb bone: moved by its animation, which gives it its motion when it goes limp.
     GameObject& o = tw->createObject("Bone");
     o.transform().setPosition({0, 5, 0});
     auto& body = o.addComponent<Rigidbody>();
@@ -399,17 +400,20 @@ TEST_F(RigidbodyTest, AKinematicBodyWithoutAShapeKeepsItsMotionWhenItGoesDynamic
         o.transform().translate({0.02f, 0, 0});
         tw.frames(1, 0.02f);
     }
-    EXPECT_NEAR(body.velocity().x, 1, 1e-3f) << "the velocity of its last move";
     EXPECT_TRUE(body.isInPhysicsWorld());
-    o.transform().translate({0.1f, 0, 0});
-    physics().syncTransforms();
-    EXPECT_NEAR(body.velocity().x, 1, 1e-3f) << "a move since the last step counts from the next";
+    body.setVelocity({3, 0, 0});
+    EXPECT_EQ(body.velocity(), Vec3(0, 0, 0)) << "a kinematic body takes no velocity";
 
     body.isKinematic = false;
+    body.setVelocity({1, 0, 0});
+    body.setAngularVelocity({0, 0, 2});
+    EXPECT_NEAR(body.velocity().x, 1, 1e-6f) << "held until it joins the simulation";
     box.setEnabled(true);
     tw.frames(1, 0.02f);
     EXPECT_NEAR(body.velocity().x, 1, 1e-3f) << "carried on as it falls";
+    EXPECT_NEAR(body.angularVelocity().z, 2, 0.01f);
     EXPECT_LT(body.velocity().y, 0);
+    EXPECT_NEAR(o.transform().position().x, 0.12f, 1e-3f) << "from where it was moved to";
     RaycastHit hit;
     EXPECT_TRUE(physics().Raycast(o.transform().position() + Vec3(0, 3, 0), {0, -1, 0}, hit, 10, AllLayers));
 }

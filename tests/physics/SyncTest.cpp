@@ -1,6 +1,5 @@
-// Keeping the simulation in step with the objects: only placements that changed are taken, the
-// poses of parked bones wait for the step, and bodies switched off and on come back where their
-// objects are.
+// Keeping the simulation in step with the objects: only placements that changed are taken, parked
+// bones take none, and bodies switched off and on come back where their objects are.
 #include <gtest/gtest.h>
 
 #include "PhysicsProbe.h"
@@ -50,12 +49,16 @@ TEST_F(SyncTest, OnlyWhatMovedIsTaken) {
 
     hips.transform().setPosition({5, 1, 1}); // the thigh goes with it
     tw.frames(1, 0.02f);
-    EXPECT_EQ(physics().posesTaken(), 2u) << "the hips and the thigh under them";
+    EXPECT_EQ(physics().posesTaken(), 0u) << "parked bones touch nothing: their moves are not followed";
+    // Let go, the hips start from where they were moved to.
+    hips.isKinematic = false;
+    hips.gameObject().getComponent<BoxCollider>()->setEnabled(true);
     tw.frames(1, 0.02f);
-    EXPECT_EQ(physics().posesTaken(), 0u);
+    EXPECT_NEAR(glm::distance(hips.transform().position(), Vec3(5, 1, 1)), 0, 0.01f);
+    EXPECT_TRUE(hitsAt(hips.transform().position()));
 }
 
-TEST_F(SyncTest, QueriesBetweenStepsLeaveParkedBonesToTheStep) {
+TEST_F(SyncTest, QueriesBetweenStepsLeaveParkedBonesAlone) {
     Rigidbody& bone = addBone("Bone", {0, 5, 0});
     tw.frames(1, 0.02f);
     for (int i = 0; i < 5; ++i) {
@@ -66,14 +69,14 @@ TEST_F(SyncTest, QueriesBetweenStepsLeaveParkedBonesToTheStep) {
         EXPECT_EQ(physics().posesTaken(), 1u) << "the new prop, not the bone";
         tw.frames(1, 0.02f);
     }
-    EXPECT_NEAR(bone.velocity().x, 1, 1e-3f) << "the bone's moves were all recorded at the steps";
-    bone.transform().translate({0.02f, 0, 0});
-    addBox(tw.world(), "LastProp", {20, 0, 0}, {0.2f, 0.2f, 0.2f});
-    EXPECT_TRUE(hitsAt({20, 0, 0}));
+    EXPECT_EQ(physics().posesTaken(), 0u) << "nor at the step";
+    EXPECT_EQ(bone.velocity(), Vec3(0, 0, 0)) << "a parked bone's moves are not followed";
     bone.isKinematic = false;
     bone.gameObject().getComponent<BoxCollider>()->setEnabled(true);
     tw.frames(1, 0.02f);
-    EXPECT_NEAR(bone.velocity().x, 1, 1e-3f) << "going limp keeps the motion of its last move";
+    EXPECT_NEAR(bone.transform().position().x, 0.1f, 1e-4f) << "let go, it falls from where it was moved to";
+    EXPECT_NEAR(bone.velocity().x, 0, 1e-4f);
+    EXPECT_TRUE(hitsAt(bone.transform().position()));
 }
 
 struct ReturnCase {

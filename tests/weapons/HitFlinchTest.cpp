@@ -101,6 +101,17 @@ TEST_F(HitFlinchTest, ABodyShotBendsTheSpineAndItEasesBackInGameTime) {
     // Outside the picture the body keeps the animation's pose.
     EXPECT_NEAR(bentBy("Spine", false), spineBefore, 0.1f);
     EXPECT_NEAR(bentBy("Head", false), headBefore, 0.1f);
+    // Bit for bit, picture after picture: a pose a rounding away would start a ragdoll elsewhere,
+    // and a window's run would part from a headless one.
+    for (const char* name : {"Spine", "Head"}) {
+        const Transform& bone = RagdollZombie::FindDeep(*target, name)->transform();
+        const Quat kept = bone.localRotation();
+        for (int i = 0; i < 3; ++i) {
+            tw->beginPicture();
+            tw->endPicture();
+        }
+        EXPECT_EQ(bone.localRotation(), kept) << name;
+    }
 
     // Game time paused: the pose holds where it is.
     tw->clock().setTimeScale(0);

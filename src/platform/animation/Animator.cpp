@@ -109,6 +109,7 @@ void Animator::restart() {
     pending_.clear();
     poseDirty_ = true;
     bound_ = false; // a re-enabled object may have had its children changed meanwhile
+    snapshots_ = 0; // a new life does not move on from the last one's poses
     if (!data_) return;
     for (const auto& layer : data_->layers()) {
         LayerPlayback& lp = layers_.emplace_back();
@@ -309,6 +310,7 @@ void Animator::advance(float deltaTime) {
         for (int l = 0; l < layerCount(); ++l) stepLayer(l, step);
     if (step > 0 || poseDirty_) writePose();
     poseDirty_ = false;
+    if (deltaTime > 0) keepSnapshot(deltaTime);
     dispatch();
 }
 
@@ -436,14 +438,28 @@ void Animator::writePose() {
         writeKeysToBones(layers_[0].current);
         return;
     }
+    blend(layers_, pose_);
+    for (size_t b = 0; b < bones_.size(); ++b) {
+        Transform* bone = bones_[b];
+        if (!bone) continue;
+        if (pose_.hasPosition[b] && pose_.hasRotation[b])
+            bone->setLocalPositionAndRotation(pose_.position[b], pose_.rotation[b]);
+        else if (pose_.hasPosition[b])
+            bone->setLocalPosition(pose_.position[b]);
+        else if (pose_.hasRotation[b])
+            bone->setLocalRotation(pose_.rotation[b]);
+    }
+}
+
+void Animator::blend(const std::vector<LayerPlayback>& layers, Pose& out) {
     const size_t bones = bones_.size();
-    pose_.reset(bones);
-    for (int l = 0; l < layerCount(); ++l) {
-        const LayerPlayback& lp = layers_[static_cast<size_t>(l)];
+    out.reset(bones);
+    for (int l = 0; l < static_cast<int>(layers.size()); ++l) {
+        const LayerPlayback& lp = layers[static_cast<size_t>(l)];
         const float weight = l == 0 ? 1.0f : lp.weight;
         if (lp.current.state < 0 || weight <= 0) continue;
         if (l == 0 && lp.next.state < 0) {
-            sample(l, lp.current, pose_); // nothing below it and no fade: its pose is taken as is
+            sample(l, lp.current, out); // nothing below it and no fade: its pose is taken as is
             continue;
         }
         sample(l, lp.current, layerPose_);
@@ -468,29 +484,72 @@ void Animator::writePose() {
         }
         for (size_t b = 0; b < bones; ++b) {
             if (layerPose_.hasPosition[b]) {
-                const Vec3 below = pose_.hasPosition[b] ? pose_.position[b] : restPosition_[b];
-                pose_.position[b] =
+                const Vec3 below = out.hasPosition[b] ? out.position[b] : restPosition_[b];
+                out.position[b] =
                     weight >= 1 ? layerPose_.position[b] : glm::mix(below, layerPose_.position[b], weight);
-                pose_.hasPosition[b] = 1;
+                out.hasPosition[b] = 1;
             }
             if (layerPose_.hasRotation[b]) {
-                const Quat below = pose_.hasRotation[b] ? pose_.rotation[b] : restRotation_[b];
-                pose_.rotation[b] =
+                const Quat below = out.hasRotation[b] ? out.rotation[b] : restRotation_[b];
+                out.rotation[b] =
                     weight >= 1 ? layerPose_.rotation[b] : glm::slerp(below, layerPose_.rotation[b], weight);
-                pose_.hasRotation[b] = 1;
+                out.hasRotation[b] = 1;
             }
         }
     }
-    for (size_t b = 0; b < bones; ++b) {
-        Transform* bone = bones_[b];
-        if (!bone) continue;
-        if (pose_.hasPosition[b] && pose_.hasRotation[b])
-            bone->setLocalPositionAndRotation(pose_.position[b], pose_.rotation[b]);
-        else if (pose_.hasPosition[b])
-            bone->setLocalPosition(pose_.position[b]);
-        else if (pose_.hasRotation[b])
-            bone->setLocalRotation(pose_.rotation[b]);
+}
+
+// ---- Bone motion ------------------------------------------------------------------------------
+
+void Animator::keepSnapshot(float frameTime) {
+    // A few dozen bytes a frame: the limbs' motion is worked out from it only when asked.
+    std::swap(before_, written_);
+    written_.layers = layers_;
+    transform().worldPlacement(written_.position, written_.rotation);
+    written_.frameTime = frameTime;
+    snapshots_ = std::min(snapshots_ + 1, 2);
+}
+
+bool Animator::placementAt(const Snapshot& shot, const Pose& pose, const Transform& bone, Vec3& position,
+                           Quat& rotation) const {
+    std::vector<const Transform*> chain; // from the bone up to, not including, this object
+    for (const Transform* t = &bone; t != &transform(); t = t->parent()) {
+        if (!t) return false;
+        chain.push_back(t);
     }
+    Mat4 world = glm::translate(Mat4(1.0f), shot.position) * glm::mat4_cast(shot.rotation) *
+                 glm::scale(Mat4(1.0f), transform().lossyScale());
+    rotation = shot.rotation;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& t = **it;
+        const auto index = std::find(bones_.begin(), bones_.end(), &t) - bones_.begin();
+        const auto b = static_cast<size_t>(index);
+        const bool animated = b < bones_.size();
+        const Vec3 p = animated && pose.hasPosition[b] ? pose.position[b] : t.localPosition();
+        const Quat q = animated && pose.hasRotation[b] ? pose.rotation[b] : t.localRotation();
+        world = world * glm::translate(Mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(Mat4(1.0f), t.localScale());
+        rotation = rotation * q;
+    }
+    position = Vec3(world[3]);
+    return true;
+}
+
+void Animator::boneVelocity(const Transform& bone, Vec3& linear, Vec3& angular) {
+    linear = angular = Vec3(0, 0, 0);
+    if (snapshots_ < 2 || !(written_.frameTime > 0) || !data_ || !bound_) return;
+    Pose now, before;
+    blend(written_.layers, now);
+    blend(before_.layers, before);
+    Vec3 from, to;
+    Quat fromTurn, toTurn;
+    if (!placementAt(before_, before, bone, from, fromTurn) || !placementAt(written_, now, bone, to, toTurn)) return;
+    const float dt = written_.frameTime;
+    linear = (to - from) / dt;
+    Quat turn = glm::normalize(toTurn * glm::inverse(fromTurn));
+    if (turn.w < 0) turn = -turn; // the short way round
+    const Vec3 axis(turn.x, turn.y, turn.z);
+    const float s = glm::length(axis);
+    angular = s > 1e-6f ? axis / s * (2 * std::atan2(s, turn.w) / dt) : axis * (2 / dt);
 }
 
 // ---- Events and behaviours --------------------------------------------------------------------

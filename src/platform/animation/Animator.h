@@ -94,6 +94,13 @@ public:
     /// One frame step of deltaTime seconds of game time (called by AnimationWorld).
     void advance(float deltaTime);
 
+    /// How a bone under this object moved over the last frame step, in world terms: linear [m/s]
+    /// and angular [rad/s] velocity, from the pose that step wrote and the one before it, each
+    /// carried by where this object stood then. Zero for a bone elsewhere, and until two frame
+    /// steps have passed since the start. A ragdoll's limbs start with it: no pose history is kept
+    /// per bone.
+    void boneVelocity(const Transform& bone, Vec3& linear, Vec3& angular);
+
 private:
     struct Playing {
         int state = -1;
@@ -130,6 +137,8 @@ private:
     double advanceState(int layer, Playing& playing, float deltaTime);
     void startTransition(int layer, const AnimatorTransition& t);
     void writePose();
+    /// The pose the layers give the bones (bones no state keys are left unset).
+    void blend(const std::vector<LayerPlayback>& layers, Pose& out);
     /// Layer 0's state at `playing`, written to the bones as its clip has it.
     void writeKeysToBones(const Playing& playing);
     void sample(int layer, const Playing& playing, Pose& out) const;
@@ -159,6 +168,19 @@ private:
     int generation_ = 0; ///< grows when the controller is replaced (stops a stale dispatch)
     std::vector<Notice> pending_;
     Pose pose_, layerPose_, fadePose_;
+    /// What a frame step left: the playback that posed the bones and where this object stood.
+    struct Snapshot {
+        std::vector<LayerPlayback> layers;
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        float frameTime = 0; ///< game seconds since the frame step before
+    };
+    void keepSnapshot(float frameTime);
+    /// Where the bone stood in world terms at a snapshot posed as `pose`; false if it is not ours.
+    bool placementAt(const Snapshot& shot, const Pose& pose, const Transform& bone, Vec3& position,
+                     Quat& rotation) const;
+    Snapshot written_, before_; ///< the last frame step's and the one before it
+    int snapshots_ = 0;         ///< frame steps kept since the start, up to 2
     AnimationWorld* registeredWith_ = nullptr;
 };
 

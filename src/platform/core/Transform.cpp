@@ -146,6 +146,10 @@ void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
     markDirty();
 }
+void Transform::restoreLocalRotation(const Quat& q) {
+    localRotation_ = q;
+    markDirty();
+}
 void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);

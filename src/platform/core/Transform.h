@@ -40,6 +40,9 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(const Vec3& p);
     void setLocalRotation(const Quat& q);
+    /// Puts back a value read from localRotation() bit for bit (setLocalRotation normalizes it
+    /// again, which may move the last bit): for a pose laid over a bone for one picture only.
+    void restoreLocalRotation(const Quat& q);
     /// Both local values at once: what an animated bone writes each frame.
     void setLocalPositionAndRotation(const Vec3& p, const Quat& q);
     void setLocalScale(const Vec3& s);

@@ -308,6 +308,7 @@ void World::finishFrame() {
         pendingLoad_.clear();
         loadNamed(name);
     }
+    tidyKeptLists();
 }
 
 // ---- Scenes -------------------------------------------------------------------------------
@@ -553,6 +554,25 @@ TagList* World::tidyTagList(std::string_view tag) const {
     list.holes = 0;
     list.sorted = true;
     return &list;
+}
+
+void World::tidyKeptLists() {
+    // Tidied once they are more than half waste: each tidy is paid for by as many switches as the
+    // list has entries left, and lists looked up every frame are never that untidy.
+    constexpr size_t kSlack = 32;
+    for (auto& [tag, list] : tagLists_)
+        if (list.holes > kSlack && list.holes * 2 > list.objects.size()) tidyTagList(tag);
+    for (const auto& entry : componentsByType_)
+        if (entry && !entry->activeTidy && entry->active.size() > 2 * entry->components.size() + kSlack)
+            activeOfType(*entry);
+}
+
+size_t World::keptListEntries() const {
+    size_t entries = 0;
+    for (const auto& [tag, list] : tagLists_) entries += list.objects.size();
+    for (const auto& entry : componentsByType_)
+        if (entry) entries += entry->active.size();
+    return entries;
 }
 
 bool World::classRefers(Component& c) {

@@ -197,6 +197,9 @@ public:
 
     /// Number of live components (for benchmarks and tests).
     size_t componentCount() const { return components_.size(); }
+    /// Entries the kept lookup lists hold, the holes and repeats of objects that switched off and
+    /// on since their last lookup included (for tests: a long session must keep it bounded).
+    size_t keptListEntries() const;
 
 private:
     template <class T, class Base = Component>
@@ -225,6 +228,9 @@ private:
     /// Puts the object in its tag's list or takes it out, as its state says.
     void relist(GameObject& o);
     TagList* tidyTagList(std::string_view tag) const;
+    /// At a frame's end, tidies the kept lists that are mostly holes and repeats: a tag or type
+    /// nobody looks up would otherwise grow by one entry each time an object of it switches on.
+    void tidyKeptLists();
     /// The first system of a type (nullptr if none), remembered until systems are added: looked up
     /// every frame by components (a renderer's visibility test, a raycast).
     System* systemOfType(bool (*isOfType)(const System*)) const;

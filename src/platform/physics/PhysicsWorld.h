@@ -153,10 +153,6 @@ private:
     void parkIfIdle(Rigidbody& b);
     void unpark(Rigidbody& b);
     void writeParkedPose(Rigidbody& b);
-    /// Takes a parked body's pose into its record if its object moved since it was last taken.
-    void recordParkedMove(Rigidbody& b);
-    /// The velocity Bullet would give a parked body from its last move.
-    void parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const;
     void syncJoint(Joint& j); // one whose bodies or connected body changed since it was looked at
     void buildJoint(Joint& j, Rigidbody& own, Rigidbody* other);
     void takeOutOfBullet(Joint& j);

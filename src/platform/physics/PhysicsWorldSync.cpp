@@ -57,11 +57,6 @@ void prefetchForMove(const btRigidBody& body) {
         if (offset < sizeof(btRigidBody)) __builtin_prefetch(p + offset, 1);
 }
 
-void prefetchForWrite(const void* p, size_t size) {
-    __builtin_prefetch(p, 1);
-    __builtin_prefetch(static_cast<const char*>(p) + size - 1, 1);
-}
-
 /// The collider's surface values as a contact may use them: a value out of its limits becomes the
 /// nearest sound one (the default for a negative or NaN friction), with an error line when asked.
 std::array<float, 3> surfaceOf(const Collider& c, bool reportBadValues) {
@@ -111,19 +106,19 @@ void PhysicsWorld::sync() {
     for (size_t i = 0; i < bodies_.size(); ++i) {
         const size_t n = bodies_.size();
         if (i + 8 < n) {
-            // All a parked body's step reads: its settings, then its poses.
+            // All a parked body's step reads: its settings.
             const Rigidbody* ahead = bodies_[i + 8];
             __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->syncedVersion_);
-            __builtin_prefetch(&ahead->parkedMoveStep_);
         }
         if (i + 4 < n) {
             const Rigidbody* near = bodies_[i + 4];
             const GameObject& o = near->gameObject();
             __builtin_prefetch(&o.layer);
-            prefetchVersion(o);
-            if (!near->parked_) prefetchForMove(*near->body_);
-            else prefetchForWrite(&near->parkedBefore(), sizeof(Rigidbody::Pose)); // the slot a move writes
+            if (!near->parked_) {
+                prefetchVersion(o);
+                prefetchForMove(*near->body_);
+            }
         }
         syncBody(*bodies_[i]);
         if (!bodies_[i]->parked_) bulletBodies_.push_back(bodies_[i]);
@@ -326,12 +321,9 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
         b.builtGravity_ = b.useGravity;
         body.activate();
     }
-    if (b.parked_) {
-        // Between steps nothing reads a parked pose but what catches it up first (a query sees no
-        // parked body): a thousand animated bones are recorded once a step, not at every query.
-        if (stepping_) recordParkedMove(b);
-        return;
-    }
+    // A parked body touches nothing, and its pose is taken when it leaves the park: a thousand
+    // animated bones cost no pose a step. What lets it go limp gives it its velocity.
+    if (b.parked_) return;
     const uint64_t version = b.transform().version();
     // Child colliders on other objects may have moved relative to the body.
     btTransform bodyPose, toBody;
@@ -364,24 +356,6 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
     }
 }
 
-void PhysicsWorld::recordParkedMove(Rigidbody& b) {
-    // Unmoved, the chain walk finds the world placement current and builds nothing.
-    Vec3 position;
-    Quat rotation;
-    const uint64_t version = b.transform().worldPlacement(position, rotation);
-    if (version == b.syncedVersion_) return;
-    // As Bullet does for kinematic bodies: the pose at the last step is where the move starts.
-    if (b.parkedMoveStep_ != steps_) {
-        // The pose now becomes the one of the last step, that one the one before.
-        b.parkedNow_ = static_cast<uint8_t>((b.parkedNow_ + 1) % 3);
-        b.parkedEarlierMove_ = b.parkedMoveStep_;
-    }
-    b.parkedAt() = Rigidbody::Pose{position, rotation};
-    b.parkedMoveStep_ = steps_;
-    b.syncedVersion_ = version;
-    ++posesTaken_;
-}
-
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
     b.stateStamp_ = ++stateEpoch_;
     btRigidBody& body = *b.body_;
@@ -389,15 +363,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
         dynamics_->removeRigidBody(&body);
         b.inWorld_ = false;
     }
-    if (b.parked_) {
-        // A bone going limp keeps the velocity it was moved with, as it would have in Bullet.
-        recordParkedMove(b);
-        Vec3 linear, angular;
-        parkedVelocity(b, linear, angular);
-        body.setLinearVelocity(toBt(linear));
-        body.setAngularVelocity(toBt(angular));
-        b.parked_ = false;
-    }
+    b.parked_ = false; // a bone going limp keeps the velocity it was given
     const btTransform pose = poseOf(b.gameObject());
     const btTransform toBody = pose.inverse();
     // A tree over a handful of children costs more than it saves: each ray or sweep through it
@@ -457,9 +423,6 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
 
     if (b.isKinematic && b.compound_->getNumChildShapes() == 0 && b.bulletJoints_ == 0) {
         b.parked_ = true;
-        b.parkedMoveStep_ = b.parkedEarlierMove_ = -2;
-        const Rigidbody::Pose now{b.transform().position(), b.transform().rotation()};
-        b.parkedBefore() = b.parkedFrom() = b.parkedAt() = now;
         return;
     }
     addToBullet(b);
@@ -478,11 +441,6 @@ void PhysicsWorld::addToBullet(Rigidbody& b) {
 
 void PhysicsWorld::unpark(Rigidbody& b) {
     if (!b.parked_) return;
-    btRigidBody& body = *b.body_;
-    Vec3 linear, angular;
-    parkedVelocity(b, linear, angular);
-    body.setLinearVelocity(toBt(linear));
-    body.setAngularVelocity(toBt(angular));
     writeParkedPose(b);
     addToBullet(b);
 }
@@ -496,42 +454,17 @@ void PhysicsWorld::parkIfIdle(Rigidbody& b) {
     b.inWorld_ = false;
     b.parked_ = true;
     b.stateStamp_ = ++stateEpoch_;
-    // Bullet keeps the pose of the last step as the start of the move; it differs if moved since.
-    const btTransform& from = body.getInterpolationWorldTransform();
-    const btTransform& at = body.getWorldTransform();
-    b.parkedBefore() = b.parkedFrom() = Rigidbody::Pose{toVec3(from.getOrigin()), toQuat(from.getRotation())};
-    b.parkedEarlierMove_ = -2;
-    b.parkedAt() = Rigidbody::Pose{toVec3(at.getOrigin()), toQuat(at.getRotation())};
-    const bool moved = from.getOrigin() != at.getOrigin() || !(from.getBasis() == at.getBasis());
-    b.parkedMoveStep_ = moved ? steps_ : -2;
+    // Out of Bullet its moves are not followed: it has no velocity until it is given one.
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::writeParkedPose(Rigidbody& b) {
-    recordParkedMove(b);
-    // Bullet starts a kinematic move from the pose of the last step.
-    const bool moving = b.parkedMoveStep_ == steps_;
-    b.body_->setWorldTransform(toBt(b.parkedAt().position, b.parkedAt().rotation));
-    b.body_->setInterpolationWorldTransform(moving ? toBt(b.parkedFrom().position, b.parkedFrom().rotation)
-                                                   : b.body_->getWorldTransform());
-}
-
-void PhysicsWorld::parkedVelocity(const Rigidbody& b, Vec3& linear, Vec3& angular) const {
-    linear = angular = Vec3(0, 0, 0);
-    // Bullet gives a kinematic body the velocity of the move it made in the last step, if any.
-    btTransform from, to;
-    if (b.parkedMoveStep_ == steps_ - 1) {
-        from = toBt(b.parkedFrom().position, b.parkedFrom().rotation);
-        to = toBt(b.parkedAt().position, b.parkedAt().rotation);
-    } else if (b.parkedMoveStep_ == steps_ && b.parkedEarlierMove_ == steps_ - 1) {
-        from = toBt(b.parkedBefore().position, b.parkedBefore().rotation); // moved again since
-        to = toBt(b.parkedFrom().position, b.parkedFrom().rotation);
-    } else {
-        return;
-    }
-    btVector3 lin, ang;
-    btTransformUtil::calculateVelocity(from, to, stepTime(), lin, ang);
-    linear = toVec3(lin);
-    angular = toVec3(ang);
+    // Where its object is now: a parked body keeps no record of how it got there.
+    const btTransform pose = poseOf(b.gameObject());
+    b.body_->setWorldTransform(pose);
+    b.body_->setInterpolationWorldTransform(pose);
+    b.syncedVersion_ = b.transform().version();
 }
 
 } // namespace zf

@@ -57,12 +57,7 @@ void Rigidbody::onDestroy() {
 
 bool Rigidbody::isInPhysicsWorld() const { return physics_ && (inWorld_ || parked_); }
 
-Vec3 Rigidbody::velocity() const {
-    if (!parked_) return toVec3(body_->getLinearVelocity());
-    Vec3 linear, angular;
-    physics_->parkedVelocity(*this, linear, angular);
-    return linear;
-}
+Vec3 Rigidbody::velocity() const { return toVec3(body_->getLinearVelocity()); }
 
 void Rigidbody::setVelocity(const Vec3& v) {
     if (isKinematic) return;
@@ -70,12 +65,7 @@ void Rigidbody::setVelocity(const Vec3& v) {
     body_->activate();
 }
 
-Vec3 Rigidbody::angularVelocity() const {
-    if (!parked_) return toVec3(body_->getAngularVelocity());
-    Vec3 linear, angular;
-    physics_->parkedVelocity(*this, linear, angular);
-    return angular;
-}
+Vec3 Rigidbody::angularVelocity() const { return toVec3(body_->getAngularVelocity()); }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     if (isKinematic) return;
@@ -158,11 +148,6 @@ void Rigidbody::lookAlongVelocity() {
         t.setRotation(toBt(q));
         body_->setWorldTransform(t);
         body_->setInterpolationWorldTransform(t);
-        syncedVersion_ = transform().version();
-    } else if (parked_) {
-        // As above: the turn is not a move of its own.
-        parkedAt().rotation = q;
-        parkedBefore() = parkedFrom() = parkedAt();
         syncedVersion_ = transform().version();
     }
 }

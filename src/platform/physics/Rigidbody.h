@@ -48,6 +48,8 @@ public:
     bool useGravity = true;
     bool isKinematic = false;
 
+    /// A kinematic body's is that of its move in the last step; one without shapes, kept out of the
+    /// simulation, has none. Going limp, a body keeps what was set after isKinematic was cleared.
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);
     Vec3 angularVelocity() const;
@@ -106,30 +108,14 @@ private:
     bool compoundDirty_ = true;
     bool inWorld_ = false; // in the Bullet world
     // Built but kept out of Bullet: kinematic, without shapes and without a joint that acts, it
-    // touches nothing (a living zombie's limb bones). Its last poses stand in for Bullet's.
+    // touches nothing (a living zombie's limb bones). Its moves are not followed while parked.
     bool parked_ = false;
-    uint8_t parkedNow_ = 0; // the slot of parkedPoses_ that holds its pose now
     int builtLayer_ = -1;
     float builtMass_ = -1, builtDrag_ = -1, builtAngularDrag_ = -1;
     float builtMaxAngularVelocity_ = kDefaultMaxAngularVelocity; // a bad value is reported once
     uint64_t syncedVersion_ = ~uint64_t(0); // transform version the body last matched
     int foreignMembers_ = 0; // members on other objects (descendants), as of the last rebuild
     std::unique_ptr<btRigidBody> body_;
-    int64_t parkedMoveStep_ = -2;     // the step whose sync last moved it while parked
-    int64_t parkedEarlierMove_ = -2;  // the one before
-    // Its poses now and at the two last steps, kept here so that parked bodies leave Bullet's
-    // memory alone; a ring, so that a step's move writes one pose instead of shifting three.
-    struct Pose {
-        Vec3 position{0, 0, 0};
-        Quat rotation{1, 0, 0, 0};
-    };
-    Pose parkedPoses_[3];
-    Pose& parkedAt() { return parkedPoses_[parkedNow_]; }
-    const Pose& parkedAt() const { return parkedPoses_[parkedNow_]; }
-    Pose& parkedFrom() { return parkedPoses_[(parkedNow_ + 2) % 3]; }
-    const Pose& parkedFrom() const { return parkedPoses_[(parkedNow_ + 2) % 3]; }
-    const Pose& parkedBefore() const { return parkedPoses_[(parkedNow_ + 1) % 3]; }
-    Pose& parkedBefore() { return parkedPoses_[(parkedNow_ + 1) % 3]; }
 
     PhysicsWorld* physics_ = nullptr;
     size_t physicsSlot_ = 0; // its place in the physics world's list
