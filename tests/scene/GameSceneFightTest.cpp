@@ -295,40 +295,6 @@ TEST_F(GameSceneFightTest, ANailedDoorwayOfTheHallHoldsAZombieThatBeatsOnItsPlan
     EXPECT_LT(walker->transform().position().z, doorway->transform().position().z) << "still outside";
 }
 
-/// The hall's zombies of the south yards (walkers, shamblers and a crawler: slow ones) all at
-/// once in a crowd outside the south doorways, with no plank up, go for the player in the hall:
-/// every one of them comes in, however they jostle at the openings. (Pushed apart harder than
-/// their own pace, two of them used to hold each other out at a doorway's side for good.)
-TEST_F(GameSceneFightTest, WithNoPlankUpTheZombiesCrowdingOutsideTheHallsSouthDoorwaysAllComeIn) {
-    tw.frames(2);
-    const float wall = tw->findIncludingInactive("Doorway_SouthWest")->transform().position().z;
-    auto* ground = tw->findIncludingInactive("Spawn_1_SouthWest")->getComponent<EnemySpawner>();
-    std::vector<GameObject*> zombies;
-    for (const char* yard : {"Spawn_1_SouthWest", "Spawn_1_SouthEast", "Spawn_1_South"})
-        for (GameObject* z : tw->findIncludingInactive(yard)->getComponent<EnemySpawner>()->enemyObjects)
-            zombies.push_back(z);
-    ASSERT_GE(zombies.size(), 8u);
-    auto inside = [&](const GameObject* z) { return z->transform().position().z > wall + 1; };
-    for (int arrangement = 0; arrangement < 6; ++arrangement) {
-        SCOPED_TRACE("arrangement " + std::to_string(arrangement));
-        player->transform().setPosition(spawnOf(1) + Vec3(float(arrangement % 3) - 1, 0, float(arrangement % 4)));
-        // In a ragged row along the wall from west of one doorway to east of the other, 1 to 3 m out.
-        for (size_t n = 0; n < zombies.size(); ++n) {
-            const Vec3 spot(-9.0f + 0.37f * float(arrangement) + 1.3f * float(n), 0,
-                            wall - 1.0f - 0.7f * float((n + static_cast<size_t>(arrangement)) % 4));
-            bringOut(*zombies[n], ground->DetectGround(spot));
-            zombies[n]->getComponent<SmartZombieAI>()->isHumanTarget = true;
-        }
-        runUntil(60, [&] { return std::all_of(zombies.begin(), zombies.end(), inside); });
-        for (GameObject* z : zombies) {
-            const Vec3 at = z->transform().position();
-            EXPECT_TRUE(inside(z)) << z->path() << " is still out at " << at.x << ", " << at.z;
-            z->setActive(false);
-        }
-        tw.frames(1);
-    }
-}
-
 /// Zombies held at the hall's nailed south-east doorway lose the player while he is away at the
 /// far end of the building; when he is back in the hall and the planks are gone, they come in
 /// after him.

@@ -240,9 +240,10 @@ TEST_F(SiegeSimulatorTest, WithOnlyAKnifeLeftTheBotStepsUpToTheZombiesAndStrikes
 
 TEST_F(SiegeSimulatorTest, AZombieComesToADoorwayAtTheDoorwayNotWhereItComesOutInItsNextLife) {
     // Its doorway stays with a zombie into its next life: an arrival counted at its yard would
-    // have the wave's zombies at the building at once.
-    savedGame(3, 0);
-    ASSERT_TRUE(simulator(3).begin());
+    // have the wave's zombies at the building at once. (Wave 10 brings more of the first kind
+    // than the hall has zombie objects of it.)
+    savedGame(10, 0);
+    ASSERT_TRUE(simulator(10).begin());
     ASSERT_TRUE(stepUntil([&] { return waves().size() == 1 && waves()[0].outcome != "running"; }, 400))
         << "the wave never ended";
     sim->finish();

@@ -38,14 +38,6 @@ constexpr int kMaxSteeringInterval = 8;
 /// How near (as a share of its top speed) an agent's velocity must be to the one it was last
 /// steered to before it may coast.
 constexpr float kSettledVelocity = 0.1f;
-/// Nearer its goal by less than this (along its path) for kNoHeadwayTime, an agent is jammed.
-/// [Unit: m], [Unit: s]
-constexpr float kHeadway = 0.3f;
-constexpr float kNoHeadwayTime = 1;
-/// How hard a neighbour right beside an agent pushes it away. [Unit: m/s]
-constexpr float kSeparationWeight = 2;
-/// The same for a jammed agent, as a share of its top speed.
-constexpr float kJammedSeparationShare = 0.5f;
 
 float distanceXZ(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
@@ -95,10 +87,7 @@ void NavAgent::fillCrowdParams(dtCrowdAgentParams& p) const {
     // Neighbours and walls within a few body widths matter; further ones are left to later frames.
     p.collisionQueryRange = p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
-    // A jammed agent is pushed by its neighbours in proportion to its own pace until it gets on:
-    // the full push (up to 2 m/s, more than a slow agent's own pace) can hold two slow ones out
-    // of a narrow opening for good.
-    p.separationWeight = live_.jammed ? kJammedSeparationShare * p.maxSpeed : kSeparationWeight;
+    p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (obstacleAvoidance) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
@@ -227,8 +216,6 @@ void NavAgent::afterCrowdStep(float dt) {
             if (arrived) {
                 halt();
                 live_.mode = Mode::Arrived;
-            } else {
-                noteHeadway(dt);
             }
         }
     }
@@ -289,22 +276,6 @@ void NavAgent::pathChanged() {
     live_.stalledFor = 0;
 }
 
-void NavAgent::noteHeadway(float dt) {
-    const float toGoal = remainingDistance();
-    bool jammed = live_.jammed;
-    if (toGoal < live_.bestHeadway - kHeadway) {
-        live_.bestHeadway = toGoal;
-        live_.noHeadwayFor = 0;
-        jammed = false;
-    } else if ((live_.noHeadwayFor += dt) >= kNoHeadwayTime) {
-        jammed = true;
-    }
-    if (jammed != live_.jammed) {
-        live_.jammed = jammed;
-        applyParams();
-    }
-}
-
 bool NavAgent::stalled(float distanceToEnd, float dt) {
     if (distanceToEnd < live_.closestToEnd - 0.01f) {
         live_.closestToEnd = distanceToEnd;
@@ -347,8 +318,6 @@ bool NavAgent::requestTarget(const Vec3& target, dtPolyRef ref, const Vec3& onMe
     live_.destination = onMesh;
     live_.mode = Mode::Moving;
     pathChanged();
-    live_.bestHeadway = 1e30f;
-    live_.noHeadwayFor = 0;
     return true;
 }
 
@@ -392,8 +361,6 @@ void NavAgent::halt() {
     }
     live_.mode = Mode::Idle;
     pathChanged();
-    live_.bestHeadway = 1e30f;
-    live_.noHeadwayFor = 0;
 }
 
 void NavAgent::ResetPath() { halt(); }

@@ -97,11 +97,6 @@ private:
         // Closest the agent came to the end of its path, and for how long it has not come closer.
         float closestToEnd = 1e30f;
         float stalledFor = 0;
-        // Nearest the agent came to its goal along its path, for how long it has come no nearer,
-        // and whether it is jammed for that (see noteHeadway).
-        float bestHeadway = 1e30f;
-        float noHeadwayFor = 0;
-        bool jammed = false;
         // remainingDistance() is computed once per crowd step and path change.
         mutable float remaining = 0;
         mutable int64_t remainingStep = -1;
@@ -126,9 +121,6 @@ private:
     bool movedFromOutside();
     void pathChanged();
     bool stalled(float distanceToEnd, float dt);
-    /// Follows how the agent gets on toward its goal; one that has come no nearer for a while is
-    /// jammed: its neighbours push it less until it does.
-    void noteHeadway(float dt);
     void writeTransform(float dt);
     float corridorDistance() const;
 
