@@ -400,6 +400,10 @@ void SmartZombieAI::update() {
             }
         }
     } else {
+        // A wandering zombie has no chase state: the next chase (noticing the player, a hit, the
+        // end of a throw) picks a moving one. Kept from a chase that ended, it would leave a
+        // zombie that stopped to wander standing through every later chase.
+        stateAfterFind = 0;
         if (toPlayer <= findRadius) isHumanTarget = true;
         if (timethink <= 0) {
             timethink = world().random().range(500, 1000);

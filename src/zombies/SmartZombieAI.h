@@ -74,7 +74,7 @@ public:
     int32_t state = 0;
     /// The state last applied to the animator and agent; -1 forces a re-apply.
     int32_t tmpState = -1;
-    /// The moving state chosen for the present chase; 0 while none is chosen.
+    /// The moving state chosen for the present chase; 0 while none is chosen and while wandering.
     int32_t stateAfterFind = 0;
     /// Radiating kind: radiation level 0, 1, 2 by distance, -1 for none. [Limit: -1..2]
     int32_t geigerIndex = -1;

@@ -295,5 +295,55 @@ TEST_F(GameSceneFightTest, ANailedDoorwayOfTheHallHoldsAZombieThatBeatsOnItsPlan
     EXPECT_LT(walker->transform().position().z, doorway->transform().position().z) << "still outside";
 }
 
+/// Zombies held at the hall's nailed south-east doorway lose the player while he is away at the
+/// far end of the building; when he is back in the hall and the planks are gone, they come in
+/// after him.
+TEST_F(GameSceneFightTest, ZombiesThatLostThePlayerAtANailedDoorwayComeInOnceItsPlanksAreGone) {
+    tw.frames(2);
+    GameObject* doorway = tw->findIncludingInactive("Doorway_SouthEast");
+    auto* place = doorway->getComponentInChildren<PlankPlace>();
+    player->transform().setPosition(Vec3(place->transform().position().x, spawnOf(1).y, place->transform().position().z));
+    auto* nailButton = tw->findIncludingInactive("NailButton")->getComponent<HoldTap>();
+    nailButton->OnPointerDownButton();
+    ASSERT_TRUE(runUntil(12, [&] {
+        return std::all_of(place->plankPlaces.begin(), place->plankPlaces.end(), [](auto& s) { return s.onPlace; });
+    })) << "the planks did not go up";
+    nailButton->OnPointerUpButton();
+    player->transform().setPosition(spawnOf(1));
+
+    auto* ground = tw->findIncludingInactive("Spawn_1_SouthEast")->getComponent<EnemySpawner>();
+    const Vec3 barricade = doorway->getComponentInChildren<PlankZombie>()->transform().position();
+    std::vector<SmartZombieAI*> zombies;
+    for (const char* name : {"Walker_1_SouthEast_0", "Walker_1_SouthEast_1", "Shambler_1_SouthEast_0"}) {
+        GameObject* z = tw->findIncludingInactive(name);
+        bringOut(*z, ground->DetectGround(barricade + Vec3(float(zombies.size()) - 1, 0, -3)));
+        zombies.push_back(z->getComponent<SmartZombieAI>());
+        zombies.back()->isHumanTarget = true;
+    }
+    ASSERT_TRUE(runUntil(30, [&] { return std::any_of(zombies.begin(), zombies.end(), [](auto* z) { return !z->isPlayerHit; }); }))
+        << "held at the planks";
+
+    // Away past their stop distance: they give up the chase and wander.
+    player->transform().setPosition(spawnOf(4) + Vec3(0, 0, 8));
+    ASSERT_TRUE(runUntil(5, [&] {
+        return std::none_of(zombies.begin(), zombies.end(), [](auto* z) { return z->isHumanTarget; });
+    })) << "they lost him";
+    for (PlankManager* p : tw->findObjectsOfType<PlankManager>())
+        if (glm::distance(p->transform().position(), place->transform().position()) < 3) p->currentHP = 0;
+    runUntil(30, [] { return false; });
+
+    player->transform().setPosition(spawnOf(1));
+    const float wall = doorway->transform().position().z;
+    auto allIn = [&] {
+        return std::all_of(zombies.begin(), zombies.end(), [&](auto* z) { return z->transform().position().z > wall + 1; });
+    };
+    runUntil(60, allIn);
+    for (SmartZombieAI* z : zombies) {
+        const Vec3 at = z->transform().position();
+        EXPECT_GT(at.z, wall + 1) << z->gameObject().path() << " is still out at " << at.x << ", " << at.z
+                                  << " (state " << z->state << ")";
+    }
+}
+
 } // namespace
 } // namespace zf::test

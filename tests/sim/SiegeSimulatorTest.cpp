@@ -239,7 +239,7 @@ TEST_F(SiegeSimulatorTest, TheBotShootsAtZombiesWithinItsReachOrFromAsFarOutAsIt
     const double start = tw->clock().time();
     while (manager().isWave && !player().isDead && tw->clock().time() - start < 60 &&
            tw->findObjectOfType<FP_SwitchWeapon>(true)->controllerScript == pistol) {
-        ASSERT_TRUE(sim->step());
+        if (!sim->step()) break; // the wave won, the run is over
         const int32_t left = pistol->currentAmmoInMag + pistol->currentAmmoInPack;
         if (left >= rounds) continue;
         rounds = left;
@@ -272,9 +272,10 @@ TEST_F(SiegeSimulatorTest, WithOnlyAKnifeLeftTheBotStepsUpToTheZombiesAndStrikes
 
 TEST_F(SiegeSimulatorTest, AZombieComesToADoorwayAtTheDoorwayNotWhereItComesOutInItsNextLife) {
     // Its doorway stays with a zombie into its next life: an arrival counted at its yard would
-    // have the wave's zombies at the building at once.
-    savedGame(3, 0);
-    ASSERT_TRUE(simulator(3).begin());
+    // have the wave's zombies at the building at once. (Wave 10 brings more of the first kind
+    // than the hall has zombie objects of it.)
+    savedGame(10, 0);
+    ASSERT_TRUE(simulator(10).begin());
     ASSERT_TRUE(stepUntil([&] { return waves().size() == 1 && waves()[0].outcome != "running"; }, 400))
         << "the wave never ended";
     sim->finish();

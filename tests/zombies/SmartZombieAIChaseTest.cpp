@@ -187,6 +187,51 @@ TEST_F(SmartZombieAIChaseTest, LosesThePlayerAtItsStopDistance) {
     }
 }
 
+/// A zombie that lost the player stops to wander and comes to a stand; a new chase, however it
+/// starts, has it walk up to the player again (not stand where it stopped with the old chase's
+/// choice of gait).
+TEST_F(SmartZombieAIChaseTest, AZombieThatLostThePlayerAndStoodStillChasesHimAgain) {
+    enum class Renewal { Noticed, Hurt };
+    for (const Renewal renewal : {Renewal::Noticed, Renewal::Hurt}) {
+        SCOPED_TRACE(renewal == Renewal::Noticed ? "noticed within its find radius" : "hurt from afar");
+        placePlayer({0, 0, 6});
+        Zombie z = spawn(0, {0, 0, 0});
+        frames(1);
+        z.ai->isHumanTarget = true;
+        frames(1);
+        ASSERT_GT(z.ai->stateAfterFind, 0) << "chasing";
+
+        placePlayer({0, 0, 35}); // past its stop distance of 30
+        frames(1);
+        ASSERT_FALSE(z.ai->isHumanTarget) << "lost him";
+        z.ai->timethink = 0; // wanders about where it is, not on toward him
+        double waited = 0;
+        while (z.ai->state != 0 && waited < 60) {
+            frames(1);
+            waited += kFrame;
+        }
+        ASSERT_EQ(z.ai->state, 0) << "stands at the end of its wander";
+        seconds(0.5);
+        const Vec3 stoodAt = z.root->transform().position();
+
+        if (renewal == Renewal::Noticed) {
+            placePlayer(stoodAt + Vec3(0, 0, 6));
+        } else {
+            placePlayer(stoodAt + Vec3(0, 0, 20)); // out of its find radius of 10
+            z.health->ApplyDamage(1);
+        }
+        waited = 0;
+        while (z.ai->state != 4 && waited < 40) {
+            frames(1);
+            waited += kFrame;
+        }
+        EXPECT_EQ(z.ai->state, 4) << "in reach of the player again within 40 s";
+        EXPECT_GT(glm::distance(z.root->transform().position(), stoodAt), 3.0f) << "it left the spot it stood at";
+        tw->destroy(*z.root);
+        frames(1);
+    }
+}
+
 TEST_F(SmartZombieAIChaseTest, FootstepsNeedTheirOwnSource) {
     Zombie walker = spawn(0, {0, 0, 0});
     Zombie quiet = spawn(ZombieSetup{0, {5, 0, 0}, 0, true, false});
