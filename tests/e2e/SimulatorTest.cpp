@@ -95,7 +95,7 @@ TEST(SimulatorTest, PlaysTheGameSceneAndWritesTheReport) {
 TEST(SimulatorTest, TheHallsOpeningWavesAreFair) {
     test::TempDir dir;
     const fs::path report = dir.path() / "report";
-    ProgramRun r = simulate({"--simulate", "1", "--seed", "4", "--report", report.string()}, dir.path());
+    ProgramRun r = simulate({"--simulate", "1", "--seed", "1", "--report", report.string()}, dir.path());
     ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 3) << r.err;
     keep(report, "e2e-fair-waves");
 

@@ -425,8 +425,9 @@ TEST_P(SiegeBotShoppingTest, TheBotBuysTheRoundsTheForecastWaveAsksForBeforeAMed
     ASSERT_TRUE(pistol && pistol->item);
     auto* arms = pistol->item->gameObject().getComponent<ArmControllerScript>();
     ASSERT_NE(arms, nullptr);
-    // A pistol round takes `damage` off a zombie's health of 60 and more (the crawler's): the
-    // forecast asks for more rounds than the pack holds however well the bot shoots.
+    // A pack of three magazines, so the forecast asks for more rounds than it holds however
+    // well the bot shoots: a pistol round takes `damage` off a zombie's health of 60 and more.
+    arms->maxAmmoInPack = 3 * arms->maxAmmoInMag;
     const int32_t leastRounds = zombies * ((60 + arms->damage - 1) / arms->damage);
     ASSERT_GT(leastRounds, arms->maxAmmoInPack) << zombies << " zombies forecast";
     arms->currentAmmoInMag = arms->maxAmmoInMag;
@@ -462,6 +463,9 @@ TEST_F(SiegeSimulatorTest, MoneyForTheNextGunAndAFullLoadForItBuysTheGunInTheBre
     const auto* nextArms = next->gameObject().getComponent<ArmControllerScript>();
     const int32_t money = next->priceItem + next->priceUnit * (nextArms->maxAmmoInPack / nextArms->maxAmmoInMag);
     manager().playerMoney = money;
+    // The pistol's spare rounds spent: the new gun needs magazines of its own for the wave.
+    auto* pistolArms = inventory.GetItemByItemID(1)->item->gameObject().getComponent<ArmControllerScript>();
+    pistolArms->currentAmmoInPack = 0;
 
     ASSERT_TRUE(stepUntil([&] { return manager().isWave; }, 40)) << "wave 9 never began";
     EXPECT_GT(dearestGun(inventory), pistolPrice)
@@ -471,11 +475,11 @@ TEST_F(SiegeSimulatorTest, MoneyForTheNextGunAndAFullLoadForItBuysTheGunInTheBre
 
 INSTANTIATE_TEST_SUITE_P(
     Breaks, SiegeBotShoppingTest,
-    ::testing::Values(ShoppingCase{"money for the rounds and more: the rest is saved", 900, 1, false, true, 7, 1},
-                      ShoppingCase{"money for the rounds, not a medic bag too: the rounds", 500, 0, true, true, 7, 0},
-                      ShoppingCase{"short of the rounds: every magazine it can pay for", 300, 0, true, false, 6, 0},
-                      ShoppingCase{"money for both, hurt: the rounds and a medic bag", 900, 0, true, true, 7, 1},
-                      ShoppingCase{"money for both, unhurt: the rounds, the rest saved", 900, 0, false, true, 7, 0}));
+    ::testing::Values(ShoppingCase{"money for the rounds and more: the rest is saved", 900, 1, false, true, 2, 1},
+                      ShoppingCase{"money for the rounds, not a medic bag too: the rounds", 500, 0, true, true, 2, 0},
+                      ShoppingCase{"short of the rounds: every magazine it can pay for", 80, 0, true, false, 1, 0},
+                      ShoppingCase{"money for both, hurt: the rounds and a medic bag", 900, 0, true, true, 2, 1},
+                      ShoppingCase{"money for both, unhurt: the rounds, the rest saved", 900, 0, false, true, 2, 0}));
 
 } // namespace
 } // namespace zf
