@@ -44,6 +44,12 @@ constexpr unsigned char kPlainSteeringFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CRO
 constexpr int kPlainShortcutInterval = 4;
 
 float distanceXZ(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
+/// The length of the way from `start` through `count` corners (x, y, z each).
+float lengthThrough(const float* start, const float* corners, int count) {
+    float sum = dtVdist(start, corners);
+    for (int i = 1; i < count; ++i) sum += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
+    return sum;
+}
 
 /// The turn about the vertical that faces +z toward the level direction (x, 0, z) of length 1, by
 /// the half-angle formulas (no trigonometry: a crowd turns every frame).
@@ -449,8 +455,7 @@ float NavAgent::corridorDistance() const {
     // The crowd's step has just found the next few corners; when they reach the end, they are the
     // path, else the start of it.
     if (ag.ncorners > 0) {
-        float sum = dtVdist(ag.npos, ag.cornerVerts);
-        for (int i = 1; i < ag.ncorners; ++i) sum += dtVdist(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
+        const float sum = lengthThrough(ag.npos, ag.cornerVerts, ag.ncorners);
         if (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) return sum;
         if (const float beyond = lengthBeyondCorners(); beyond >= 0) return sum + beyond;
     }
@@ -461,9 +466,7 @@ float NavAgent::corridorDistance() const {
                                                             &count, kMaxCorners)) ||
         count == 0)
         return distanceXZ(ag.npos, ag.corridor.getTarget());
-    float sum = dtVdist(ag.npos, corners);
-    for (int i = 1; i < count; ++i) sum += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
-    return sum;
+    return lengthThrough(ag.npos, corners, count);
 }
 
 float NavAgent::lengthBeyondCorners() const {
@@ -488,8 +491,7 @@ float NavAgent::lengthBeyondCorners() const {
                                                             nullptr, nullptr, &found, kMaxCorners)) ||
         found == 0)
         return -1;
-    float sum = dtVdist(&corner.x, corners);
-    for (int i = 1; i < found; ++i) sum += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
+    const float sum = lengthThrough(&corner.x, corners, found);
     live_.beyondLength = sum;
     live_.beyondFrom = corner;
     live_.beyondTo = end;
